@@ -1,0 +1,279 @@
+#include "app/settings_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "base/dates.h"
+#include "base/numbers.h"
+
+namespace quintor {
+
+const char* const kDefaultUrl = "https://www.lotto.de";
+const char* const kDefaultLottodruck = "..\\lotto-quintor\\lotto.exe";
+
+double defaultStatisticsStart() { return dayFromCivil(2005, 4, 2); }
+double minimumPickerDate() { return dayFromCivil(1955, 10, 9); }
+
+const std::vector<FlagDef>& persistedFlags() {
+    static const std::vector<FlagDef> defs = {
+        {1, "Zahlen mit einer häufigen Paarebildung bevorzugen", false},
+        {2, "Zahlen die besonders oft gezogen wurden bevorzugen", false},
+        {3, "maximal                      Übereinstimmungen mit anderen Tipps", true},
+        {4, "maximal                     Zahl der letzten Ziehung zulassen", true},
+        {5, "maximal                     Zahl der vorletzten Ziehung zulassen", true},
+        {6, "Zahlen mit einer häufigen Dreiergruppenbildung bevorzugen", false},
+        {7, "Zahlen mit einer häufigen Viergruppenbildung bevorzugen", false},
+        {8, "eine Paarbildung pro Tipp erzwingen", false},
+        {9, "Tipp darf noch keinen                 er aus der Datenbank entsprechen", true},
+        {10, "Zahlen die am längsten überfällig sind", true},
+        {11, "seltensten", false},
+        {12, "seltensten", false},
+        {13, "seltensten", false},
+        {14, "Zahlen die besonders selten gezogen wurden bevorzugen", true},
+        {15, "für den Tipp nur bevorzugte Zahlen verwenden!", false},
+        {18, "keine Dreie, Vierer... Gruppen", true},
+        {19, "benachbarte Zahlen der letzten Ziehung bevorzugen", false},
+        {20, "Liste bearbeiten", false},
+        {22, "mindestens                    Primzahlen in jedem Tipp", false},
+        {23, "maximal                     Zahl der vorvorletzten Ziehung zulassen", true},
+        {24, "minimal                       Übereinstimmungen mit anderen Tipps", true},
+        {25, "mindestens                    gerade Zahlen in jedem Tipp", false},
+        {26, "mindestens                    ungerade Zahlen in jedem Tipp", false},
+        {27, "Min/Max: jeder Tipp muss mit jedem Tipp diese Bedingung erfüllen", true},
+        {29, "Vor Abgabe automatisch einloggen?", false},
+        {30, "Tipp darf keinen                  er aus den letzten                      Ziehungen sein", true},
+        {31, "Tipp darf keinen                  er aus den letzten                    Ziehungen sein", true},
+        {32, "vermeiden der Zahlen 1-12 (Monat oft getippt durch Datums-Tipper) ", false},
+        {33, "Wertigkeit der Zahlen von 1-31 verringern (Datum)  -  selterner im Tipp enthalten", false},
+        {34, "Nur neu berechnen wenn mindestens ein 3er gefunden wurde", false},
+        {35, "Direkt senden", false},
+        {36, "Gewinn Sound spielen", true},
+        {37, "Superzahlen der letzten Ziehungen nicht verwenden", false},
+        {38, "maximal                      maliges Vorkommen einer Zahl auf dem Schein(en)", true},
+        {39, "Aktive Schein laden beim Start", false},
+    };
+    return defs;
+}
+
+const std::vector<SpinDef>& spinDefs() {
+    static const std::vector<SpinDef> defs = {
+        {1, 88, 0, 5, 0},      {2, 37, 21, 279, 125}, {3, 39, 0, 22, 3},    {4, 40, 0, 5, 0},
+        {5, 41, 0, 5, 1},      {6, 42, 3, 6, 5},      {7, 55, 1, 30000, 100}, {8, 80, 1, 14, 12},
+        {9, 1, 1, 960, 12},    {10, 83, 0, 6, 2},     {11, 84, 0, 5, 2},    {12, 85, 5, 75, 30},
+        {13, 86, 5, 75, 30},   {14, 87, 5, 75, 30},   {15, 38, 21, 279, 175}, {16, 89, 0, 6, 2},
+        {17, 90, 0, 6, 2},     {18, 5, 6, 26, 6},     {19, 91, 2, 6, 4},    {20, 92, 4, 128, 40},
+        {21, 6, 2, 6, 3},      {22, 7, 4, 128, 10},   {23, 93, 1, 8, 1},    {24, 8, 0, 1024, 14},
+    };
+    return defs;
+}
+
+const SpinDef& spinDef(int updown) {
+    if (updown < 1 || updown > 24) throw std::out_of_range("UpDown");
+    return spinDefs()[static_cast<size_t>(updown - 1)];
+}
+
+const FlagDef* flagDef(int box) {
+    for (const auto& f : persistedFlags())
+        if (f.box == box) return &f;
+    return nullptr;
+}
+
+AppSettings::AppSettings() {
+    for (const auto& f : persistedFlags()) flags[f.box] = f.defaultOn;
+    for (const auto& d : spinDefs()) updown[static_cast<size_t>(d.updown)] = d.defaultValue;
+    urlEdit = kDefaultUrl;
+    lottodruck = kDefaultLottodruck;
+    dateTimePicker2 = defaultStatisticsStart();
+}
+
+bool AppSettings::flag(int box) const {
+    auto it = flags.find(box);
+    return it != flags.end() && it->second;
+}
+
+void AppSettings::setSpin(int n, int value) {
+    const SpinDef& d = spinDef(n);
+    updown[static_cast<size_t>(n)] = std::clamp(value, d.min, d.max);
+}
+
+namespace {
+
+// Typed readers: nullopt = absent or wrongly typed (the name is recorded in `bad`).
+struct Reader {
+    SettingsStore& store;
+    std::vector<std::string>& bad;
+
+    std::optional<long long> integer(const std::string& name) {
+        StoredValue v = store.read(name);
+        switch (v.kind) {
+            case StoredValue::Kind::Absent: return std::nullopt;
+            case StoredValue::Kind::Int: return v.i;
+            case StoredValue::Kind::Double:
+                if (v.d == std::floor(v.d) && std::fabs(v.d) < 2147483648.0) return static_cast<long long>(v.d);
+                break;
+            case StoredValue::Kind::Text:
+                if (auto i = parseInt(v.s)) return *i;
+                break;
+        }
+        bad.push_back(name);
+        return std::nullopt;
+    }
+    bool readInt(const std::string& name, int& target) {
+        auto v = integer(name);
+        if (v && *v >= -2147483648LL && *v <= 2147483647LL) {
+            target = static_cast<int>(*v);
+            return true;
+        }
+        return false;
+    }
+    void readFlag(const std::string& name, bool& target) {
+        if (auto v = integer(name)) target = *v != 0;
+    }
+    void readText(const std::string& name, std::string& target) {
+        StoredValue v = store.read(name);
+        switch (v.kind) {
+            case StoredValue::Kind::Absent: return;
+            case StoredValue::Kind::Text: target = v.s; return;
+            case StoredValue::Kind::Int: target = std::to_string(v.i); return;
+            case StoredValue::Kind::Double: target = formatGeneral(v.d); return;
+        }
+    }
+    std::optional<double> dbl(const std::string& name, bool recordBad = true) {
+        StoredValue v = store.read(name);
+        switch (v.kind) {
+            case StoredValue::Kind::Absent: return std::nullopt;
+            case StoredValue::Kind::Double: if (std::isfinite(v.d)) return v.d; break;
+            case StoredValue::Kind::Int: return static_cast<double>(v.i);
+            case StoredValue::Kind::Text: {
+                std::string t = v.s;
+                // QSettings writes doubles with a decimal point; the program's own form uses a comma.
+                char* end = nullptr;
+                double d = std::strtod(t.c_str(), &end);
+                if (!t.empty() && end && *end == 0 && std::isfinite(d)) return d;
+                if (auto p = parseNumber(t)) return *p;
+                break;
+            }
+        }
+        if (recordBad) bad.push_back(name);
+        return std::nullopt;
+    }
+};
+
+}  // namespace
+
+std::vector<std::string> loadSettings(SettingsStore& store, AppSettings& s) {
+    std::vector<std::string> bad;
+    Reader r{store, bad};
+
+    // "NeuerSchein": an integer, or else a flag taken as 1 when true.
+    {
+        StoredValue v = store.read("NeuerSchein");
+        if (v.kind == StoredValue::Kind::Int) s.neuerSchein = static_cast<int>(v.i);
+        else if (v.kind == StoredValue::Kind::Double) s.neuerSchein = static_cast<int>(v.d);
+        else if (v.kind == StoredValue::Kind::Text) {
+            if (auto i = parseInt(v.s)) s.neuerSchein = *i;
+            else if (v.s == "true" || v.s == "True" || v.s == "TRUE") s.neuerSchein = 1;
+            else if (v.s == "false" || v.s == "False" || v.s == "FALSE") s.neuerSchein = 0;
+            else bad.push_back("NeuerSchein");
+        }
+    }
+    for (const auto& f : persistedFlags()) {
+        bool v = s.flag(f.box);
+        r.readFlag("Chekcbox" + std::to_string(f.box), v);
+        s.flags[f.box] = v;
+    }
+    r.readFlag("Spiel77", s.spiel77);
+    r.readFlag("Super6", s.super6);
+    r.readFlag("Glueck", s.glueck);
+    r.readInt("Land", s.land);
+    r.readInt("height", s.height);
+    if (s.height < kMinWindowHeight) s.height = kMinWindowHeight;
+    r.readInt("width", s.width);
+    if (s.width < kMinWindowWidth) s.width = kMinWindowWidth;
+    s.tippTop = 39;
+    s.tippLeft = 47;
+    r.readInt("TippTop", s.tippTop);
+    r.readInt("TippLeft", s.tippLeft);
+    r.readInt("System", s.system);
+    auto readSpin = [&](int n) {
+        int v = s.spin(n);
+        if (r.readInt("UpDown" + std::to_string(n), v)) s.setSpin(n, v);
+    };
+    for (int n = 1; n <= 3; ++n) readSpin(n);
+    if (s.spin(3) < s.spin(1)) s.setSpin(3, s.spin(1));
+    for (int n = 4; n <= 24; ++n) readSpin(n);
+    r.readInt("RadioGroup1", s.radioGroup1);
+    if (s.radioGroup1 < 0 || s.radioGroup1 > 2) s.radioGroup1 = 0;
+    r.readInt("RadioGroup2", s.radioGroup2);
+    if (s.radioGroup2 < 0 || s.radioGroup2 > 4) s.radioGroup2 = 3;
+    r.readText("Scheinnummer", s.scheinnummer);
+    r.readText("Spielername", s.spielername);
+    r.readText("EINPREIS", s.einpreis);
+    r.readText("ZWEIPREIS", s.zweipreis);
+    if (auto p = r.dbl("Preis")) s.preis = *p;
+    r.readText("Lottodruck", s.lottodruck);
+    r.readInt("Tippenueber", s.tippenueber);
+    // "Browser": a flag, or else text that checks the box when not empty.
+    {
+        StoredValue v = store.read("Browser");
+        if (v.kind == StoredValue::Kind::Int) s.browser = v.i != 0;
+        else if (v.kind == StoredValue::Kind::Double) s.browser = v.d != 0;
+        else if (v.kind == StoredValue::Kind::Text) {
+            if (auto i = parseInt(v.s)) s.browser = *i != 0;
+            else s.browser = !v.s.empty();
+        }
+    }
+    r.readText("URLEdit", s.urlEdit);
+    r.readText("ProxyHostEdit", s.proxyHost);
+    r.readText("ProxyPortEdit", s.proxyPort);
+    // "DateTimePicker2": a value that is not a date sets the picker to its minimum.
+    {
+        StoredValue v = store.read("DateTimePicker2");
+        if (v.kind != StoredValue::Kind::Absent) {
+            std::vector<std::string> ignored;
+            Reader quiet{store, ignored};
+            auto d = quiet.dbl("DateTimePicker2", false);
+            if (d && *d >= minimumPickerDate() && *d < 2958466) s.dateTimePicker2 = std::floor(*d);
+            else if (d && *d >= 0 && *d < 2958466) s.dateTimePicker2 = minimumPickerDate();
+            else s.dateTimePicker2 = minimumPickerDate();
+        }
+    }
+    if (s.proxyHost.empty()) s.proxyPort = "80";
+    return bad;
+}
+
+void saveSettings(SettingsStore& store, const AppSettings& s) {
+    store.write("NeuerSchein", StoredValue::ofInt(s.neuerSchein));
+    for (const auto& f : persistedFlags())
+        store.write("Chekcbox" + std::to_string(f.box), StoredValue::ofInt(s.flag(f.box) ? 1 : 0));
+    store.write("System", StoredValue::ofInt(s.system));
+    if (s.windowNormal) {
+        store.write("height", StoredValue::ofInt(s.height));
+        store.write("width", StoredValue::ofInt(s.width));
+    }
+    store.write("Spiel77", StoredValue::ofInt(s.spiel77));
+    store.write("Super6", StoredValue::ofInt(s.super6));
+    store.write("Glueck", StoredValue::ofInt(s.glueck));
+    store.write("TippTop", StoredValue::ofInt(s.tippTop));
+    store.write("TippLeft", StoredValue::ofInt(s.tippLeft));
+    for (int n = 1; n <= 24; ++n) store.write("UpDown" + std::to_string(n), StoredValue::ofInt(s.spin(n)));
+    store.write("RadioGroup1", StoredValue::ofInt(s.radioGroup1));
+    store.write("RadioGroup2", StoredValue::ofInt(s.radioGroup2));
+    store.write("Preis", StoredValue::ofDouble(s.preis));
+    store.write("Browser", StoredValue::ofInt(s.browser));
+    store.write("Scheinnummer", StoredValue::ofText(s.scheinnummer));
+    store.write("URLEdit", StoredValue::ofText(s.urlEdit));
+    store.write("ProxyHostEdit", StoredValue::ofText(s.proxyHost));
+    store.write("ProxyPortEdit", StoredValue::ofText(s.proxyPort));
+    store.write("Spielername", StoredValue::ofText(s.spielername));
+    store.write("EINPREIS", StoredValue::ofText(s.einpreis));
+    store.write("ZWEIPREIS", StoredValue::ofText(s.zweipreis));
+    store.write("Lottodruck", StoredValue::ofText(s.lottodruck));
+    store.write("Tippenueber", StoredValue::ofInt(s.tippenueber));
+    store.write("DateTimePicker2", StoredValue::ofDouble(s.dateTimePicker2));
+    store.write("Land", StoredValue::ofInt(s.land));
+}
+
+}  // namespace quintor

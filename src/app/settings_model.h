@@ -1,0 +1,106 @@
+#pragma once
+// The persisted settings of the main window: value names, types, defaults, read order and write
+// order. Plain C++ against a small store interface, so the rules are tested without Qt.
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace quintor {
+
+struct StoredValue {
+    enum class Kind { Absent, Int, Double, Text } kind = Kind::Absent;
+    long long i = 0;
+    double d = 0;
+    std::string s;
+    static StoredValue ofInt(long long v) { StoredValue x; x.kind = Kind::Int; x.i = v; return x; }
+    static StoredValue ofDouble(double v) { StoredValue x; x.kind = Kind::Double; x.d = v; return x; }
+    static StoredValue ofText(std::string v) { StoredValue x; x.kind = Kind::Text; x.s = std::move(v); return x; }
+};
+
+// A per-user key/value store (QSettings in the program, a map in tests).
+struct SettingsStore {
+    virtual ~SettingsStore() = default;
+    virtual StoredValue read(const std::string& name) = 0;
+    virtual void write(const std::string& name, const StoredValue& value) = 0;
+};
+
+struct MemorySettingsStore : SettingsStore {
+    std::map<std::string, StoredValue> values;
+    std::vector<std::string> writeOrder;
+    StoredValue read(const std::string& name) override {
+        auto it = values.find(name);
+        return it == values.end() ? StoredValue{} : it->second;
+    }
+    void write(const std::string& name, const StoredValue& value) override {
+        values[name] = value;
+        writeOrder.push_back(name);
+    }
+};
+
+struct FlagDef {
+    int box;              // CheckBox<box>, stored as "Chekcbox<box>"
+    const char* caption;
+    bool defaultOn;
+};
+
+struct SpinDef {
+    int updown;  // UpDown<updown>, stored under that name
+    int edit;    // Edit<edit>, the associated edit box
+    int min, max, defaultValue;
+};
+
+const std::vector<FlagDef>& persistedFlags();  // in write order
+const std::vector<SpinDef>& spinDefs();        // UpDown1 .. UpDown24
+const SpinDef& spinDef(int updown);
+const FlagDef* flagDef(int box);
+
+constexpr int kMinWindowHeight = 587;
+constexpr int kMinWindowWidth = 625;
+constexpr int kDesignHeight = 640;
+constexpr int kDesignWidth = 900;
+extern const char* const kDefaultUrl;
+extern const char* const kDefaultLottodruck;
+double defaultStatisticsStart();   // 02.04.2005
+double minimumPickerDate();        // 09.10.1955
+
+struct AppSettings {
+    int neuerSchein = 0;
+    std::map<int, bool> flags;      // persisted check boxes by number
+    int system = 0;
+    int height = kDesignHeight;
+    int width = kDesignWidth;
+    bool windowNormal = true;       // height and width are written only in the normal state
+    bool spiel77 = false, super6 = false, glueck = false;
+    int tippTop = 39, tippLeft = 47;
+    std::array<int, 25> updown{};   // index 1..24
+    int radioGroup1 = 0, radioGroup2 = 3;
+    double preis = 0;
+    bool browser = true;
+    std::string scheinnummer = "Scheinnummer";
+    std::string urlEdit;
+    std::string proxyHost;
+    std::string proxyPort = "80";
+    std::string spielername;
+    std::string einpreis = "0,50";
+    std::string zweipreis = "1,00";
+    std::string lottodruck;
+    int tippenueber = 0;
+    double dateTimePicker2 = 0;
+    int land = 1;
+
+    AppSettings();
+    bool flag(int box) const;
+    void setFlag(int box, bool on) { flags[box] = on; }
+    int spin(int n) const { return updown.at(static_cast<size_t>(n)); }
+    // Sets a spin value clamped to its range.
+    void setSpin(int n, int value);
+};
+
+// Reads every value in the start order. Absent or wrongly typed values keep their default and
+// every later value is still read. Returns the names that had a wrong type.
+std::vector<std::string> loadSettings(SettingsStore& store, AppSettings& s);
+// Writes every value in the close order (no password: that lives in the keyring).
+void saveSettings(SettingsStore& store, const AppSettings& s);
+
+}  // namespace quintor

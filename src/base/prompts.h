@@ -1,0 +1,50 @@
+#pragma once
+// What the core may ask of the user. The Qt windows implement it with real dialogs;
+// tests pass a scripted implementation.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quintor {
+
+struct FileDialogSpec {
+    std::string title;
+    std::string presetPath;
+    std::string defaultExtension;  // without dot
+    std::string filter;            // "Textdatei|*.txt"
+};
+
+struct Prompts {
+    virtual ~Prompts() = default;
+    virtual void message(const std::string& text) = 0;
+    virtual bool yesNo(const std::string& text, const std::string& title) = 0;
+    // Returns the preset when the user cancels.
+    virtual std::string input(const std::string& title, const std::string& prompt, const std::string& preset) = 0;
+    virtual std::optional<std::string> saveFile(const FileDialogSpec& spec) = 0;
+    virtual std::optional<std::string> openFile(const FileDialogSpec& spec) = 0;
+};
+
+// Answers nothing interactively; collects messages. For headless use and tests.
+struct RecordingPrompts : Prompts {
+    std::vector<std::string> messages;
+    bool yesAnswer = true;
+    std::vector<std::string> inputs;  // consumed in order; preset when empty
+    std::optional<std::string> savePath;
+    std::optional<std::string> openPath;
+
+    void message(const std::string& text) override { messages.push_back(text); }
+    bool yesNo(const std::string& text, const std::string&) override {
+        messages.push_back(text);
+        return yesAnswer;
+    }
+    std::string input(const std::string&, const std::string&, const std::string& preset) override {
+        if (inputs.empty()) return preset;
+        std::string v = inputs.front();
+        inputs.erase(inputs.begin());
+        return v;
+    }
+    std::optional<std::string> saveFile(const FileDialogSpec&) override { return savePath; }
+    std::optional<std::string> openFile(const FileDialogSpec&) override { return openPath; }
+};
+
+}  // namespace quintor

@@ -1,0 +1,66 @@
+#include <algorithm>
+#include <ostream>
+
+#include "cli/cli.h"
+
+namespace quintor::cli {
+
+Args Args::parse(const std::vector<std::string>& args, const std::vector<std::string>& valued,
+                 const std::vector<std::string>& flags) {
+    Args a;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& s = args[i];
+        if (s.size() > 2 && s.rfind("--", 0) == 0) {
+            std::string name = s.substr(2), value;
+            auto eq = name.find('=');
+            bool hasInline = eq != std::string::npos;
+            if (hasInline) {
+                value = name.substr(eq + 1);
+                name = name.substr(0, eq);
+            }
+            bool takesValue = std::find(valued.begin(), valued.end(), name) != valued.end();
+            bool isFlag = std::find(flags.begin(), flags.end(), name) != flags.end();
+            if (takesValue) {
+                if (!hasInline) {
+                    if (i + 1 >= args.size()) {
+                        a.error = "Option --" + name + " braucht einen Wert.";
+                        return a;
+                    }
+                    value = args[++i];
+                }
+                a.options.emplace_back(name, value);
+            } else if (isFlag && !hasInline) {
+                a.options.emplace_back(name, "");
+            } else {
+                a.error = "Unbekannte Option --" + name + ".";
+                return a;
+            }
+        } else {
+            a.positional.push_back(s);
+        }
+    }
+    return a;
+}
+
+const std::string* Args::get(const std::string& name) const {
+    const std::string* r = nullptr;
+    for (const auto& [k, v] : options)
+        if (k == name) r = &v;
+    return r;
+}
+
+std::vector<std::string> Args::all(const std::string& name) const {
+    std::vector<std::string> r;
+    for (const auto& [k, v] : options)
+        if (k == name) r.push_back(v);
+    return r;
+}
+
+int usageError(Context& ctx, const std::string& command, const std::string& text) {
+    ctx.err << "Fehler: " << text << "\n";
+    for (const auto& c : commands())
+        if (command == c.name) ctx.err << "Aufruf: quintor-cli [--home ORDNER] " << c.name << " " << c.usage << "\n";
+    return 2;
+}
+
+}  // namespace quintor::cli

@@ -1,0 +1,57 @@
+#include <ostream>
+
+#include "base/dates.h"
+#include "cli/cli.h"
+#include "draws/history_file.h"
+#include "draws/import.h"
+
+namespace quintor::cli {
+
+int runImport(Context& ctx, const std::vector<std::string>& argv) {
+    Args a = Args::parse(argv, {}, {});
+    if (!a.error.empty()) return usageError(ctx, "import", a.error);
+    if (a.positional.size() != 1) return usageError(ctx, "import", "Genau eine Datei angeben.");
+    ImportReport rep = importDrawFile(a.positional[0], ctx.home + "Zahlen08.dat");
+    for (const auto& p : rep.problems)
+        ctx.err << "Zeile " << p.line << " übersprungen: " << p.reason << "\n";
+    if (!rep.ok) {
+        ctx.err << "Fehler: " << rep.error << "\n";
+        return 1;
+    }
+    ctx.out << rep.merge.added << " Ziehungen hinzugefügt, " << rep.merge.replaced << " ersetzt, "
+            << rep.merge.unchanged << " unverändert";
+    if (!rep.problems.empty()) ctx.out << ", " << rep.problems.size() << " fehlerhafte Zeilen übersprungen";
+    ctx.out << ".\n";
+    return rep.problems.empty() ? 0 : 3;
+}
+
+int runDraws(Context& ctx, const std::vector<std::string>& argv) {
+    Args a = Args::parse(argv, {"from", "to"}, {});
+    if (!a.error.empty()) return usageError(ctx, "draws", a.error);
+    if (!a.positional.empty()) return usageError(ctx, "draws", "Unerwartetes Argument \"" + a.positional[0] + "\".");
+    double from = -1e9, to = 1e9;
+    if (const auto* f = a.get("from")) {
+        auto d = parseDate(*f);
+        if (!d) return usageError(ctx, "draws", "Ungültiges Datum \"" + *f + "\".");
+        from = *d;
+    }
+    if (const auto* t = a.get("to")) {
+        auto d = parseDate(*t);
+        if (!d) return usageError(ctx, "draws", "Ungültiges Datum \"" + *t + "\".");
+        to = *d;
+    }
+    HistoryLoad h = loadHistory(ctx.home + "Zahlen08.dat");
+    if (h.missing) {
+        ctx.err << "Fehler: Lesen Sie zuerst die Daten der Ziehungen ein (quintor-cli import DATEI).\n";
+        return 1;
+    }
+    if (!h.ok()) {
+        ctx.err << "Fehler: " << h.error << "\n";
+        return 1;
+    }
+    for (const auto& r : h.records)
+        if (r.date >= from && r.date <= to) ctx.out << exportLine(r) << "\n";
+    return 0;
+}
+
+}  // namespace quintor::cli

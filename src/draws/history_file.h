@@ -1,0 +1,39 @@
+#pragma once
+// The draw-history file: a headerless sequence of 32-byte records in ascending date order.
+#include <string>
+#include <vector>
+
+#include "draws/draw_record.h"
+
+namespace quintor {
+
+struct HistoryLoad {
+    std::vector<DrawRecord> records;
+    bool missing = false;  // the file does not exist
+    std::string error;     // German text; empty when the file was read completely and is valid
+    bool ok() const { return !missing && error.empty(); }
+};
+
+// Reads the whole file. A damaged file (length not a multiple of 32, numbers outside 1..49,
+// Superzahl above 9) yields an error naming the record; nothing is changed on disk.
+HistoryLoad loadHistory(const std::string& path);
+
+// Checks one record; empty when it is a valid draw, otherwise a German reason.
+std::string validateRecord(const DrawRecord& r);
+
+std::string encodeHistory(const std::vector<DrawRecord>& records);
+bool writeHistory(const std::string& path, const std::vector<DrawRecord>& records, std::string* error);
+bool appendRecord(const std::string& path, const DrawRecord& r, std::string* error);
+
+// In-memory edits that keep date order.
+// Inserts before the first record dated on or after r's date; a record of the same date is replaced.
+void insertOrReplace(std::vector<DrawRecord>& records, const DrawRecord& r);
+// Removes every record of that day; returns how many.
+int removeDate(std::vector<DrawRecord>& records, DayNumber date);
+// Export lines of every record dated on `date`.
+std::vector<std::string> exportDate(const std::vector<DrawRecord>& records, DayNumber date);
+
+// Sorts six numbers ascending by the dialog's exchange sort.
+void sortSix(std::array<std::uint8_t, 6>& numbers);
+
+}  // namespace quintor

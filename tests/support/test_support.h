@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+
+namespace quintor::test {
+
+// A fresh empty folder below the system's temporary folder, removed at destruction.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }  // with trailing '/'
+    std::string file(const std::string& name) const { return path_ + name; }
+
+private:
+    std::string path_;
+};
+
+// Path of the public archive JSON, or empty when the shared data is absent.
+std::string archiveJsonPath();
+void writeFile(const std::string& path, const std::string& bytes);
+std::string readFile(const std::string& path);
+
+}  // namespace quintor::test
+
+#define QUINTOR_REQUIRE_ARCHIVE()                                                   \
+    do {                                                                            \
+        if (::quintor::test::archiveJsonPath().empty())                             \
+            GTEST_SKIP() << "shared draw archive not present; test skipped";        \
+    } while (0)
