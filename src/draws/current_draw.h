@@ -1,0 +1,39 @@
+#pragma once
+// The current draw: chosen by date or stepped to, the reference of every evaluation.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "draws/day_filter.h"
+#include "draws/draw_record.h"
+
+namespace quintor {
+
+std::string drawLabel(const DrawRecord& r);      // "Sa 05.04.25     3  11  17  28  36  44     S:7"
+std::string crossSumLabel(const DrawRecord& r);  // "Quersumme: 139"
+std::string super6Label(const DrawRecord& r);    // date, two blanks, each digit after two blanks
+std::string spiel77Label(const DrawRecord& r);
+
+// Index of the first record dated on or after `date`, else the last; -1 for an empty history.
+int drawIndexForDate(const std::vector<DrawRecord>& records, DayNumber date);
+
+// Previous / next record that the stepping rule does not skip. When nothing in that direction
+// passes the selection, the position stays where it was before the step.
+int stepPrevious(const std::vector<DrawRecord>& records, int position, const DrawDayFilter& filter);
+int stepNext(const std::vector<DrawRecord>& records, int position, const DrawDayFilter& filter);
+
+// What the main window shows for the current draw.
+struct CurrentDraw {
+    int position = -1;                // index in the history
+    DayNumber datum1 = 0;             // date of the shown record
+    std::array<int, 9> zahl{};        // [1..6] numbers, [7] Zusatzzahl, [8] Superzahl
+    std::string spiel77Zahl;
+    std::string super6Zahl;
+    std::string label29, label13, label77, label79;
+    DrawRecord record;
+    bool valid() const { return position >= 0; }
+};
+
+CurrentDraw showRecord(const std::vector<DrawRecord>& records, int position);
+
+}  // namespace quintor
