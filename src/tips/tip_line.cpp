@@ -1,0 +1,135 @@
+#include "tips/tip_line.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "base/numbers.h"
+
+namespace quintor {
+
+std::string trimBlanks(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+    return std::string(s.substr(b, e - b));
+}
+
+std::string TipLine::numberText(int p) const {
+    if (p >= 1 && p <= count()) return numbers[static_cast<size_t>(p - 1)];
+    return "0";
+}
+
+std::optional<int> TipLine::numberValue(int p) const {
+    if (p < 1 || p > count()) return std::nullopt;
+    return parseInt(numbers[static_cast<size_t>(p - 1)]);
+}
+
+TipLine parseTipLine(std::string_view text) {
+    TipLine t;
+    if (text.empty()) return t;
+    std::string line(text);
+    if (auto colon = line.find(':'); colon != std::string::npos) {
+        t.hasCode = true;
+        t.code = line.substr(colon + 1);
+        if (auto s = t.code.find(":S"); s != std::string::npos) {
+            auto digit = parseInt(t.code.substr(s + 2));
+            // Anything but a single Superzahl 0..9 means "no Superzahl"; the code then keeps the
+            // unreadable rest so that the system box shows what was written.
+            if (digit && *digit >= 0 && *digit <= 9) {
+                t.superzahl = *digit;
+                t.code.erase(s);
+            }
+        }
+        line.erase(colon);
+    }
+    line += ',';
+    if (line.front() == ',') line.erase(0, 1);
+
+    while (!line.empty() && t.count() < kMaxTipNumbers) {
+        line = trimBlanks(line);
+        auto comma = line.find(',');
+        if (comma == std::string::npos) break;
+        t.numbers.push_back(trimBlanks(std::string_view(line).substr(0, comma)));
+        line.erase(0, comma + 1);
+    }
+    return t;
+}
+
+bool isFullSystemCode(const std::string& code) {
+    if (code == "Vollsystem") return true;
+    static const char* const codes[] = {"007", "008", "009", "010", "011", "012", "013"};
+    return std::any_of(std::begin(codes), std::end(codes), [&](const char* c) { return code == c; });
+}
+
+const std::vector<std::string>& reducedSystemCodes() {
+    static const std::vector<std::string> codes = {"609", "610", "612", "616", "622",
+                                                   "626", "710", "711", "712"};
+    return codes;
+}
+
+bool isReducedSystemCode(const std::string& code) {
+    const auto& c = reducedSystemCodes();
+    return std::find(c.begin(), c.end(), code) != c.end();
+}
+
+int reducedSystemSize(const std::string& code) {
+    if (!isReducedSystemCode(code)) return 0;
+    return (code[1] - '0') * 10 + (code[2] - '0');
+}
+
+std::string systemBoxTextForCode(const std::string& code) {
+    if (code == "Normal" || code == "Vollsystem") return code;
+    if (isFullSystemCode(code)) return "Vollsystem";
+    return "VEW:" + code;
+}
+
+std::string codeForSystemBox(const std::string& systemBoxText, int count) {
+    if (systemBoxText == "Vollsystem") {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%.3d", count);
+        return buf;
+    }
+    if (auto colon = systemBoxText.find(':'); colon != std::string::npos) return systemBoxText.substr(colon + 1);
+    return systemBoxText;
+}
+
+std::string formatTipLine(const std::vector<int>& numbers, const std::string& code, std::optional<int> superzahl) {
+    std::string s;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%.2d", numbers[i]);
+        if (i) s += ',';
+        s += buf;
+    }
+    s += ':';
+    s += code;
+    if (superzahl) s += ":S" + std::to_string(*superzahl);
+    return s;
+}
+
+long long binomial(int a, int b) {
+    if (b < 0 || a < 0 || b > a) return 0;
+    b = std::min(b, a - b);
+    long long r = 1;
+    for (int i = 1; i <= b; ++i) r = r * (a - b + i) / i;
+    return r;
+}
+
+std::vector<std::string> systemBoxEntries(int n) {
+    switch (n) {
+        case 6: return {"Normal"};
+        case 7:
+        case 8:
+        case 13: return {"Vollsystem"};
+        case 9: return {"Vollsystem", "VEW:609"};
+        case 10: return {"Vollsystem", "VEW:610", "VEW:710"};
+        case 11: return {"Vollsystem", "VEW:711"};
+        case 12: return {"Vollsystem", "VEW:612", "VEW:712"};
+        case 16: return {"VEW:616"};
+        case 22: return {"VEW:622"};
+        case 26: return {"VEW:626"};
+        default: return {};
+    }
+}
+
+}  // namespace quintor

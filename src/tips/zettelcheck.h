@@ -1,0 +1,49 @@
+#pragma once
+// Evaluation of one tip line against a reference draw.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "draws/draw_record.h"
+#include "tips/prize_classes.h"
+#include "tips/reduced_system.h"
+#include "tips/tip_line.h"
+
+namespace quintor {
+
+// `Zahl`: the six numbers, the Zusatzzahl (0 = none) and the Superzahl of the reference draw.
+struct ReferenceDraw {
+    std::array<int, 6> numbers{};
+    int zusatz = 0;
+    int superzahl = 0;
+
+    static ReferenceDraw fromRecord(const DrawRecord& r);
+};
+
+struct ZettelResult {
+    TipLine line;          // `TippZahl`, `Ende_Zahl`, `vewsystem`, `Superzahl`
+    bool super = false;    // the line's Superzahl equals the reference Superzahl
+    int gewinn = 0;        // hits; for a reduced system the best of its rows
+    bool zusatz = false;   // the Zusatzzahl is among the numbers (of the best row)
+    // The text the system box must show after this line, when the line names its system.
+    std::optional<std::string> systemBoxText;
+    // The system the line was evaluated as: the line's own, else the system box text.
+    std::string evaluatedAs;
+    // German; set when a row of a reduced system marks a number that is not a whole number.
+    // Counts added for earlier rows stand; list evaluations stop at such a line.
+    std::string error;
+
+    bool failed() const { return !error.empty(); }
+};
+
+// Reads `tippzahlen` and counts its hits against `zahl`.
+// `systemBoxText` is the system box before the call ("Normal", "Vollsystem", "VEW:610"); it
+// decides lines that do not name their own system. A full system counts its rows of six from
+// its own number of numbers; a reduced system uses the rows of its own code from `systems`
+// (no source, or an unknown code: no rows, no hits). Wins are added to `counters` when given.
+ZettelResult Zettelcheck(std::string_view tippzahlen, const ReferenceDraw& zahl,
+                         const std::string& systemBoxText, const ReducedSystemSource* systems = nullptr,
+                         PrizeClassCounts* counters = nullptr);
+
+}  // namespace quintor
