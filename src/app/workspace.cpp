@@ -1,0 +1,190 @@
+#include "app/workspace.h"
+
+#include <cmath>
+
+#include "base/textfile.h"
+#include "draws/history_file.h"
+#include "draws/import.h"
+
+namespace quintor {
+
+std::vector<std::string> Workspace::loadAtStart(SettingsStore& store) {
+    sortieren = false;
+    laufMax = 100000;
+    auto bad = loadSettings(store, settings);
+    sortieren = true;
+    laufMax = settings.spin(7) * 1000;
+    loadTipList();
+    soundName = home + "yippee.wav";
+    aktDatum = settings.dateTimePicker2;
+    picker1 = today();
+    return bad;
+}
+
+bool Workspace::saveAtClose(SettingsStore& store, std::string* error) {
+    saveSettings(store, settings);
+    return saveTipList(error);
+}
+
+bool Workspace::loadTipList() {
+    auto lines = readTextLines(tipsPath());
+    if (!lines) return false;
+    tipList = *lines;
+    return true;
+}
+
+bool Workspace::saveTipList(std::string* error) const { return writeTextLinesAtomic(tipsPath(), tipList, error); }
+
+std::optional<std::vector<DrawRecord>> Workspace::readHistory(Prompts& prompts, bool reportMissing) const {
+    HistoryLoad h = loadHistory(historyPath());
+    if (h.missing) {
+        if (reportMissing) prompts.message("Lesen Sie zuerst die Daten der Ziehungen ein");
+        return std::nullopt;
+    }
+    if (!h.ok()) {
+        prompts.message(h.error);
+        return std::nullopt;
+    }
+    return std::move(h.records);
+}
+
+void Workspace::show(const std::vector<DrawRecord>& records, int position) {
+    if (position < 0) return;
+    current = showRecord(records, position);
+    picker1 = current.datum1;
+}
+
+void Workspace::showDrawForChosenDate(Prompts& prompts) {
+    auto records = readHistory(prompts);
+    if (!records) return;
+    aktDatum = std::floor(picker1);
+    int pos = drawIndexForDate(*records, aktDatum);
+    if (pos >= 0) show(*records, pos);
+    if (evaluateList) evaluateList();
+}
+
+void Workspace::showPreviousDraw(Prompts& prompts) {
+    auto records = readHistory(prompts);
+    if (!records || records->empty()) return;
+    int pos = stepPrevious(*records, current.position < 0 ? 0 : current.position, days);
+    show(*records, pos);
+    aktDatum = current.datum1;
+    if (evaluateList) evaluateList();
+}
+
+void Workspace::showNextDraw(Prompts& prompts) {
+    auto records = readHistory(prompts);
+    if (!records || records->empty()) return;
+    int pos = stepNext(*records, current.position < 0 ? 0 : current.position, days);
+    show(*records, pos);
+    aktDatum = current.datum1;
+    if (evaluateList) evaluateList();
+}
+
+void Workspace::enterDraw(Prompts& prompts, const DrawEntryDialog& dialog) {
+    HistoryLoad h = loadHistory(historyPath());
+    if (!h.missing && !h.ok()) {
+        prompts.message(h.error);
+        return;
+    }
+    DrawRecord last;
+    DrawEntry prefill;
+    if (!h.records.empty()) {
+        last = h.records.back();
+        aktDatum = last.date;
+        prefill.date = last.date;
+        for (size_t i = 0; i < 6; ++i) prefill.numbers[i] = last.numbers[i];
+        prefill.zusatz = last.zusatz;
+        prefill.superzahl = last.superzahl;
+    } else {
+        // An empty history: today's date, 1..6, Superzahl 0.
+        prefill.date = today();
+        prefill.numbers = {1, 2, 3, 4, 5, 6};
+        prefill.zusatz = 0;
+        prefill.superzahl = 0;
+    }
+    auto entry = dialog(prefill);
+    if (entry) {
+        DrawRecord r = last;  // a hand-entered draw carries the lot-number digits of the last draw
+        r.date = std::floor(entry->date);
+        for (size_t i = 0; i < 6; ++i) r.numbers[i] = static_cast<std::uint8_t>(entry->numbers[i]);
+        sortSix(r.numbers);
+        r.zusatz = static_cast<std::uint8_t>(entry->zusatz);
+        r.superzahl = static_cast<std::uint8_t>(entry->superzahl);
+        r.reserved = {};
+        std::string why = validateRecord(r);
+        bool distinct = true;
+        for (size_t i = 1; i < 6; ++i)
+            if (r.numbers[i] == r.numbers[i - 1]) distinct = false;
+        if (!why.empty()) {
+            prompts.message("Die Ziehung wurde nicht gespeichert: " + why + ".");
+        } else if (!distinct) {
+            prompts.message("Die Ziehung wurde nicht gespeichert: eine Zahl kommt doppelt vor.");
+        } else {
+            std::string err;
+            bool ok;
+            if (h.records.empty() || r.day() > static_cast<long>(std::floor(aktDatum + 0.5))) {
+                ok = appendRecord(historyPath(), r, &err);
+                if (ok) aktDatum = r.date;
+            } else {
+                std::vector<DrawRecord> all = h.records;
+                insertOrReplace(all, r);
+                ok = writeHistory(historyPath(), all, &err);
+                if (ok) aktDatum = all.back().date;
+            }
+            if (!ok) prompts.message(err);
+        }
+    }
+    picker1 = aktDatum;
+    showDrawForChosenDate(prompts);
+}
+
+void Workspace::deleteShownDraw(Prompts& prompts) {
+    auto records = readHistory(prompts);
+    if (!records) return;
+    if (current.valid()) {
+        std::vector<DrawRecord> all = *records;
+        if (removeDate(all, current.datum1) > 0) {
+            std::string err;
+            if (!writeHistory(historyPath(), all, &err)) prompts.message(err);
+        }
+    }
+    showDrawForChosenDate(prompts);
+}
+
+void Workspace::exportChosenDate(Prompts& prompts) {
+    FileDialogSpec spec{"Export nach Text", home + "Zahlen.txt", "txt", "Textdatei|*.txt"};
+    auto target = prompts.saveFile(spec);
+    if (!target) return;
+    auto records = readHistory(prompts);
+    if (!records) return;
+    std::string err;
+    if (!writeTextLinesAtomic(*target, exportDate(*records, picker1), &err)) prompts.message(err);
+}
+
+std::string Workspace::importDraws(Prompts& prompts, const std::string& file) {
+    ImportReport rep = importDrawFile(file, historyPath());
+    std::string text;
+    if (!rep.ok) {
+        text = "Der Import ist fehlgeschlagen: " + rep.error;
+    } else {
+        text = std::to_string(rep.merge.added) + " Ziehungen hinzugefügt, " + std::to_string(rep.merge.replaced) +
+               " ersetzt, " + std::to_string(rep.merge.unchanged) + " unverändert.";
+    }
+    if (!rep.problems.empty()) {
+        text += "\n" + std::to_string(rep.problems.size()) + " fehlerhafte Zeilen wurden übersprungen:";
+        size_t shown = 0;
+        for (const auto& p : rep.problems) {
+            if (++shown > 10) {
+                text += "\n…";
+                break;
+            }
+            text += "\nZeile " + std::to_string(p.line) + ": " + p.reason;
+        }
+    }
+    prompts.message(text);
+    if (rep.ok) showDrawForChosenDate(prompts);
+    return text;
+}
+
+}  // namespace quintor

@@ -1,0 +1,81 @@
+#pragma once
+// The shared state of the main window and the operations on it; the window mirrors it.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/settings_model.h"
+#include "base/prompts.h"
+#include "draws/current_draw.h"
+#include "draws/day_filter.h"
+#include "draws/draw_record.h"
+
+namespace quintor {
+
+// The values of the draw-entry dialog.
+struct DrawEntry {
+    DayNumber date = 0;
+    std::array<int, 6> numbers{};
+    int zusatz = 0;
+    int superzahl = 0;
+};
+
+// Asks the user for a draw, prefilled; nullopt when the dialog is aborted.
+using DrawEntryDialog = std::function<std::optional<DrawEntry>(const DrawEntry& prefill)>;
+
+class Workspace {
+public:
+    std::string home;                       // with trailing separator
+    std::string zahlenFile = "Zahlen08.dat";
+    std::string soundName;
+    AppSettings settings;
+    int laufMax = 100000;
+    bool sortieren = false;
+    bool berechnungLaeuft = false;
+
+    std::vector<std::string> tipList;       // ListBox1
+    std::vector<std::string> resultList;    // ListBox2
+    DayNumber picker1 = 0;                  // DateTimePicker1: the chosen draw date
+    DayNumber aktDatum = 0;
+    DrawDayFilter days;                     // CheckBox16, CheckBox17
+    bool loeschenVorBerechnung = true;      // CheckBox28
+    std::string systemText = "Normal";      // text of ComboBox1
+    CurrentDraw current;
+    std::string panel0, panel1;             // status bar
+
+    // Called after the current draw changed, to evaluate the tip list against it.
+    std::function<void()> evaluateList;
+
+    std::string historyPath() const { return home + zahlenFile; }
+    std::string tipsPath() const { return home + "tipps.txt"; }
+
+    // Start: settings (absent or wrong values keep their defaults), tip list of the last run, dates.
+    std::vector<std::string> loadAtStart(SettingsStore& store);
+    // Close: settings first, then the tip list, replacing "tipps.txt" atomically.
+    bool saveAtClose(SettingsStore& store, std::string* error = nullptr);
+    bool loadTipList();
+    bool saveTipList(std::string* error = nullptr) const;
+
+    // The draw history as read from disk; damaged files are reported through `prompts`.
+    std::optional<std::vector<DrawRecord>> readHistory(Prompts& prompts, bool reportMissing = true) const;
+
+    // Shows the first draw on or after the chosen date (else the last) and evaluates the list.
+    void showDrawForChosenDate(Prompts& prompts);
+    void showPreviousDraw(Prompts& prompts);
+    void showNextDraw(Prompts& prompts);
+
+    // Adds or replaces one draw entered by hand; keeps date order; never loses the old file.
+    void enterDraw(Prompts& prompts, const DrawEntryDialog& dialog);
+    // Removes every draw of the date currently shown.
+    void deleteShownDraw(Prompts& prompts);
+    // Writes the draws of the chosen date as text lines to a file the user picks.
+    void exportChosenDate(Prompts& prompts);
+    // Imports the public archive JSON or a CSV; returns the German summary.
+    std::string importDraws(Prompts& prompts, const std::string& file);
+
+private:
+    void show(const std::vector<DrawRecord>& records, int position);
+};
+
+}  // namespace quintor

@@ -1,0 +1,891 @@
+#include "ui/LottoZahlen.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QMouseEvent>
+#include <QButtonGroup>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "app/column_widths.h"
+#include "base/dates.h"
+#include "base/random.h"
+#include "ui/LoEingab.h"
+#include "ui/secret_store.h"
+#include "ui/widgets.h"
+
+namespace quintor::ui {
+namespace {
+
+const char* const kProductUrl = "https://www.lotto-quintor.de";
+const char* const kArchiveUrl = "https://www.lotto.de/lotto-6aus49/lottozahlen";
+const char* const kMakerUrl = "https://www.vorndahl.de";
+
+QLabel* label(const QString& name, const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setWordWrap(false);
+    return l;
+}
+
+QLabel* heading(const QString& name, const QString& text, QWidget* parent) {
+    auto* l = label(name, text, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    l->setWordWrap(true);
+    return l;
+}
+
+QToolButton* speedButton(const QString& name, const QString& text, QWidget* parent, const QString& hint = {}) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    if (!hint.isEmpty()) b->setToolTip(hint);
+    b->setAutoRaise(true);
+    return b;
+}
+
+QPushButton* button(const QString& name, const QString& text, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+QWidget* page(const QString& name) {
+    auto* w = new QWidget;
+    w->setObjectName(name);
+    return w;
+}
+
+}  // namespace
+
+TForm1::TForm1(Workspace& ws, SettingsStore& store, SecretStore& secrets, Prompts& prompts, QWidget* parent)
+    : QMainWindow(parent), ws_(ws), store_(store), secrets_(secrets), prompts_(prompts) {
+    setObjectName("Form1");
+    setWindowTitle(QString::fromUtf8("Lotto-Quintor für SpielGemeinschaften - 6aus49 für Normal/VEW/Vollsystem"));
+    resize(kDesignWidth, kDesignHeight);
+    setMinimumSize(kMinWindowWidth, kMinWindowHeight);
+    buildTabs();
+    statusBar1_ = new QStatusBar(this);
+    statusBar1_->setObjectName("StatusBar1");
+    panel0_ = new QLabel(statusBar1_);
+    panel0_->setObjectName("Panel0");
+    panel0_->setFixedWidth(150);
+    panel1_ = new QLabel(statusBar1_);
+    panel1_->setObjectName("Panel1");
+    panel1_->setMinimumWidth(50);
+    statusBar1_->addWidget(panel0_);
+    statusBar1_->addWidget(panel1_, 1);
+    setStatusBar(statusBar1_);
+    bindControls();
+    groesse_ = height();
+    basePointSize_ = pageControl1_->font().pointSizeF();
+}
+
+TForm1::~TForm1() = default;
+
+QWidget* TForm1::tab(const QString& objectName) const { return findChild<QWidget*>(objectName); }
+QCheckBox* TForm1::checkBox(int n) const { return findChild<QCheckBox*>(QString("CheckBox%1").arg(n)); }
+QSpinBox* TForm1::upDown(int n) const {
+    auto it = spins_.find(n);
+    return it == spins_.end() ? nullptr : it->second;
+}
+
+void TForm1::setPanel(int index, const QString& text) {
+    (index == 0 ? panel0_ : panel1_)->setText(text);
+    (index == 0 ? ws_.panel0 : ws_.panel1) = ss(text);
+}
+
+// ---------------------------------------------------------------------------------------- layout
+
+void TForm1::buildTabs() {
+    pageControl1_ = new QTabWidget(this);
+    pageControl1_->setObjectName("PageControl1");
+    setCentralWidget(pageControl1_);
+    pageControl1_->addTab(buildLottotipp(), "Lottotipp");
+    pageControl1_->addTab(buildOptionen(), "Optionen");
+    QWidget* hidden = page("TabSheet2");
+    pageControl1_->addTab(hidden, "Zahlen der letzten Ziehung");
+    pageControl1_->setTabVisible(pageControl1_->indexOf(hidden), false);
+    pageControl1_->addTab(buildDiagramm(), "Diagramm");
+    pageControl1_->addTab(buildLotTab("TabSheet12", "Super 6", "Label77", "SpeedButton30", "SpeedButton22"), "Super 6");
+    pageControl1_->addTab(buildLotTab("TabSheet13", "Spiel 77", "Label79", "SpeedButton23", "SpeedButton24"), "Spiel 77");
+    pageControl1_->addTab(buildSpielschein(), "Spielschein/Mitspieler");
+    pageControl1_->addTab(buildInternet(), "Internet-Optionen");
+}
+
+QCheckBox* TForm1::plainBox(int box, QWidget* parent, const QString& caption) {
+    QString text = caption;
+    if (text.isEmpty())
+        if (const FlagDef* f = flagDef(box)) text = QString::fromUtf8(f->caption);
+    auto* cb = new QCheckBox(text, parent);
+    cb->setObjectName(QString("CheckBox%1").arg(box));
+    if (const FlagDef* f = flagDef(box)) cb->setChecked(f->defaultOn);
+    boxes_[box] = cb;
+    return cb;
+}
+
+GapCheckBox* TForm1::gapBox(int box, std::initializer_list<int> spins, QWidget* parent) {
+    const FlagDef* f = flagDef(box);
+    auto* cb = new GapCheckBox(QString::fromUtf8(f->caption), parent);
+    cb->setObjectName(QString("CheckBox%1").arg(box));
+    cb->setChecked(f->defaultOn);
+    boxes_[box] = cb;
+    for (int n : spins) {
+        QSpinBox* sb = makeSpin(nullptr, n);
+        spins_[n] = sb;
+        cb->placeInGap(sb);
+    }
+    return cb;
+}
+
+QWidget* TForm1::buildLottotipp() {
+    QWidget* w = page("TabSheet1");
+    auto* outer = new QHBoxLayout(w);
+    auto* yellow = new QLabel(w);  // Panel9 with Label43: the product's page
+    yellow->setObjectName("Panel9");
+    auto* panelLayout = new QVBoxLayout(yellow);
+    QLabel* l43 = label("Label43", "L\no\nt\nt\no\n-\nQ\nu\ni\nn\nt\no\nr", yellow);
+    l43->setAlignment(Qt::AlignCenter);
+    l43->setCursor(Qt::PointingHandCursor);
+    l43->setToolTip("Produktseite im Browser öffnen");
+    panelLayout->addWidget(l43);
+    yellow->setStyleSheet("QLabel#Panel9 { background: #ffe066; } QLabel { font-weight: bold; }");
+    yellow->setFixedWidth(22);
+    outer->addWidget(yellow);
+
+    auto* main = new QVBoxLayout;
+    outer->addLayout(main, 1);
+
+    auto* header = new QHBoxLayout;
+    header->addWidget(speedButton("SpeedButton6", "◀", w, "vorherige Ziehung"));
+    QLabel* l35 = label("Label35", "", w);
+    QFont mono("Monospace");
+    mono.setStyleHint(QFont::TypeWriter);
+    mono.setBold(true);
+    l35->setFont(mono);
+    l35->setMinimumWidth(320);
+    header->addWidget(l35);
+    header->addWidget(speedButton("SpeedButton7", "▶", w, "nächste Ziehung"));
+    header->addWidget(label("Label13", "", w));
+    header->addStretch(1);
+    QLabel* gs = label("GewinnSpiele", "", w);
+    header->addWidget(gs);
+    main->addLayout(header);
+    auto* schein = label("Scheinnummer", "Scheinnummer", w);
+    schein->setToolTip("Losnummern Ihrer Spielscheine, getrennt durch \";\"");
+    main->addWidget(schein);
+
+    auto* body = new QHBoxLayout;
+    auto* lists = new QHBoxLayout;
+    lists->setSpacing(0);
+    auto* lb1 = new QListWidget(w);
+    lb1->setObjectName("ListBox1");
+    lb1->setFont(mono);
+    auto* lb2 = new QListWidget(w);
+    lb2->setObjectName("ListBox2");
+    lb2->setFont(mono);
+    lb2->setFixedWidth(80);
+    lists->addWidget(lb1, 1);
+    lists->addWidget(lb2);
+    body->addLayout(lists, 3);
+
+    auto* side = new QVBoxLayout;
+    auto* grid = new QGridLayout;
+    int row = 0;
+    grid->addWidget(label("Label5", "Zahlen pro Tipp", w), row, 0);
+    QSpinBox* u18 = makeSpin(w, 18);
+    spins_[18] = u18;
+    grid->addWidget(u18, row++, 1);
+    auto* combo = new QComboBox(w);
+    combo->setObjectName("ComboBox1");
+    combo->addItem("Normal");
+    combo->setMinimumWidth(130);
+    grid->addWidget(label("Label6", "System", w), row, 0);
+    grid->addWidget(combo, row++, 1);
+    grid->addWidget(label("Label1", "Tipps Gesamt", w), row, 0);
+    QSpinBox* u9 = makeSpin(w, 9);
+    spins_[9] = u9;
+    grid->addWidget(u9, row++, 1);
+    grid->addWidget(label("Label80x", "Tipps pro Schein", w), row, 0);
+    QSpinBox* u8 = makeSpin(w, 8);
+    spins_[8] = u8;
+    grid->addWidget(u8, row++, 1);
+    side->addLayout(grid);
+    auto* c28 = new QCheckBox("Löschen vor neuer Berechnung", w);
+    c28->setObjectName("CheckBox28");
+    c28->setChecked(true);
+    side->addWidget(c28);
+    auto* c16 = new QCheckBox("Samstag Ziehungen", w);
+    c16->setObjectName("CheckBox16");
+    c16->setChecked(true);
+    side->addWidget(c16);
+    auto* c17 = new QCheckBox("Mittwoch Ziehungen", w);
+    c17->setObjectName("CheckBox17");
+    c17->setChecked(true);
+    side->addWidget(c17);
+    side->addWidget(plainBox(36, w));
+    auto* run = button("BitBtn4", "Tipps berechnen", w);
+    run->setMinimumHeight(34);
+    side->addWidget(run);
+    auto* l28 = label("Label28", "", w);
+    side->addWidget(l28);
+    auto* tools = new QHBoxLayout;
+    tools->addWidget(speedButton("SpeedButton13", "Glückszahl", w, "Tipps mit einer Glückszahl berechnen"));
+    tools->addWidget(speedButton("SpeedButton33", "drucken", w));
+    QPushButton* quote = button("auswertung", "Quote", w);
+    quote->setToolTip("Auswertung und Ermittlung der Gewinnsumme");
+    tools->addWidget(quote);
+    side->addLayout(tools);
+    side->addStretch(1);
+    body->addLayout(side, 2);
+    main->addLayout(body, 1);
+
+    auto* yellow2 = new QLabel(w);
+    yellow2->setObjectName("Panel19");
+    auto* p2 = new QVBoxLayout(yellow2);
+    QLabel* l12 = label("Label12", "S\nG", yellow2);
+    l12->setAlignment(Qt::AlignCenter);
+    l12->setCursor(Qt::PointingHandCursor);
+    p2->addWidget(l12);
+    yellow2->setStyleSheet("QLabel#Panel19 { background: #ffe066; } QLabel { font-weight: bold; }");
+    yellow2->setFixedWidth(22);
+    outer->addWidget(yellow2);
+    return w;
+}
+
+QWidget* TForm1::buildOptionen() {
+    QWidget* w = page("TabSheet6");
+    auto* lay = new QVBoxLayout(w);
+    auto* pc2 = new QTabWidget(w);
+    pc2->setObjectName("PageControl2");
+    pc2->addTab(buildOptionsStatistisch(), "Statistisch");
+    pc2->addTab(buildOptionsSchein(), "Schein Optimierung");
+    pc2->addTab(buildOptionsMathematisch(), "Mathematisch");
+    pc2->addTab(buildOptionsAllgemein(), "Allgemein");
+    pc2->addTab(buildZiehungsdaten(), "Ziehungsdaten/Test");
+    lay->addWidget(pc2, 1);
+    auto* census = label("CensusLabel", "", w);
+    census->setWordWrap(true);
+    lay->addWidget(census);
+    return w;
+}
+
+QWidget* TForm1::buildOptionsStatistisch() {
+    QWidget* w = page("TabSheet7");
+    auto* lay = new QVBoxLayout(w);
+    lay->addWidget(heading("Label63", "Zahlen für die Tipps über Statistik bevorzugen", w));
+    auto* grid = new QGridLayout;
+    const char* hint = "Die erste X Prozent werden mit einer Höheren Wahrscheinlichkeit versehen";
+    struct Row { int box; int spin; int other; const char* chart; };
+    const Row rows[] = {{2, 12, 0, "SpeedButton8"}, {14, 14, 0, "SpeedButton9"}, {10, 13, 0, "SpeedButton10"},
+                        {1, 0, 11, "SpeedButton11"}, {6, 0, 12, "SpeedButton12"}, {7, 0, 13, "SpeedButton14"},
+                        {19, 0, 0, nullptr}};
+    int r = 0;
+    for (const Row& row : rows) {
+        grid->addWidget(plainBox(row.box, w), r, 0);
+        if (row.spin) {
+            QSpinBox* sb = makeSpin(w, row.spin);
+            sb->setToolTip(hint);
+            spins_[row.spin] = sb;
+            auto* h = new QHBoxLayout;
+            h->addWidget(sb);
+            h->addWidget(new QLabel("%", w));
+            h->addStretch(1);
+            grid->addLayout(h, r, 1);
+        }
+        if (row.other) grid->addWidget(plainBox(row.other, w), r, 1);
+        if (row.chart) grid->addWidget(speedButton(row.chart, "▤", w, "Diagramm anzeigen"), r, 2);
+        ++r;
+    }
+    grid->setColumnStretch(0, 1);
+    lay->addLayout(grid);
+    auto* l76 = label("Label76", "Für die Tippberechnung werden die jeweils ersten x% verwendet. (z.B. bis 30% vom Maximum)", w);
+    l76->setWordWrap(true);
+    lay->addWidget(l76);
+    auto* l64 = label("Label64", "Unter \"Allgemein\" können Sie festlegen, dass nur diese Zahlen für die Tippberechnung verwendet werden", w);
+    l64->setWordWrap(true);
+    lay->addWidget(l64);
+    lay->addStretch(1);
+    return w;
+}
+
+QWidget* TForm1::buildOptionsSchein() {
+    QWidget* w = page("TabSheet8");
+    auto* lay = new QVBoxLayout(w);
+    lay->addWidget(heading("Label36", "Optimierung der einzelnen Tipps miteinander im Schein ", w));
+    lay->addWidget(gapBox(3, {3}, w));
+    lay->addWidget(gapBox(24, {1}, w));
+    lay->addWidget(gapBox(38, {24}, w));
+    lay->addWidget(heading("Label62", "Optimierung der einzelnen Tipps über die vergangenen Ziehungen", w));
+    lay->addWidget(gapBox(4, {4}, w));
+    lay->addWidget(gapBox(5, {5}, w));
+    lay->addWidget(gapBox(23, {11}, w));
+    lay->addWidget(gapBox(9, {6}, w));
+    const char* boxHint = "Tipp vor noch keinen Xer aus der Datenbank entsprechen, beginnen mit dem Datum  aus deer Diagrammübersicht";
+    auto* c30 = gapBox(30, {19, 20}, w);
+    auto* c31 = gapBox(31, {21, 22}, w);
+    c30->setToolTip(boxHint);
+    c31->setToolTip(boxHint);
+    for (int n : {19, 21}) spins_[n]->setToolTip("Setzen Sie den Wert auf 4 oder 5 falls Sie die Ziehungszahl sehr groß wählen");
+    for (int n : {20, 22}) spins_[n]->setToolTip("Hier können Sie nochmal  ab ev. 3 oder 4 der letzten Ziehungen ausschließen");
+    lay->addWidget(c30);
+    lay->addWidget(c31);
+    lay->addWidget(heading("Label96", "Für höherer Quoten können verschiedene Zahlen  \"benachteiligt\" werden", w));
+    lay->addWidget(plainBox(32, w));
+    lay->addWidget(plainBox(33, w));
+    QCheckBox* c27 = plainBox(27, w);
+    c27->setVisible(false);
+    lay->addWidget(c27);
+    lay->addStretch(1);
+    return w;
+}
+
+QWidget* TForm1::buildOptionsMathematisch() {
+    QWidget* w = page("TabSheet9");
+    auto* lay = new QVBoxLayout(w);
+    lay->addWidget(heading("Label65", "Diese Bedingungen werden in jeder Tippreihe berücksichtigt", w));
+    auto* qs = new QHBoxLayout;
+    QSpinBox* u2 = makeSpin(w, 2);
+    QSpinBox* u15 = makeSpin(w, 15);
+    spins_[2] = u2;
+    spins_[15] = u15;
+    auto* l42 = label("Label42", "Quersumme von", w);
+    l42->setToolTip("Quersumme von                   bis                        im Tipp zulassen");
+    qs->addWidget(l42);
+    qs->addWidget(u2);
+    qs->addWidget(new QLabel("bis", w));
+    qs->addWidget(u15);
+    qs->addWidget(new QLabel("im Tipp zulassen", w));
+    qs->addStretch(1);
+    lay->addLayout(qs);
+    auto* l70 = label("Label70", "Durch das Begrenzen der Quersummer können Sie Tipps wie 1-2-3-4-5-6 oder 39-41-43-46-47-49", w);
+    l70->setWordWrap(true);
+    lay->addWidget(l70);
+    auto* l74 = label("Label74", "Die Quersummerverteilung der vergangenen Ziehungen sehen Sie im Diagramm unter QS  ", w);
+    l74->setCursor(Qt::PointingHandCursor);
+    lay->addWidget(l74);
+    lay->addWidget(gapBox(22, {10}, w));
+    lay->addWidget(gapBox(25, {16}, w));
+    lay->addWidget(gapBox(26, {17}, w));
+    lay->addWidget(plainBox(8, w));
+    auto* l66 = label("Label66", "Paare entstehen meist automatisch, aber hier können Sie auch erzwungen werden.", w);
+    l66->setCursor(Qt::PointingHandCursor);
+    lay->addWidget(l66);
+    lay->addWidget(plainBox(18, w));
+    auto* groups = new QHBoxLayout;
+    auto* l75 = label("Label75", "Dreier, ", w);
+    l75->setCursor(Qt::PointingHandCursor);
+    auto* l69 = label("Label69", "Vierer ... (3-4-5  oder 28-29-30-31) entstehen relativ sellten, können hier ganz verhindert werden", w);
+    l69->setCursor(Qt::PointingHandCursor);
+    l69->setWordWrap(true);
+    groups->addWidget(l75);
+    groups->addWidget(l69, 1);
+    lay->addLayout(groups);
+    lay->addStretch(1);
+    return w;
+}
+
+QWidget* TForm1::buildOptionsAllgemein() {
+    QWidget* w = page("TabSheet10");
+    auto* lay = new QVBoxLayout(w);
+    lay->addWidget(heading("Label80", "Allgemeine Berechnungsoptionen", w));
+    lay->addWidget(plainBox(20, w));
+    lay->addWidget(plainBox(15, w));
+    auto* runs = new QHBoxLayout;
+    runs->addWidget(label("Label57", "Max.Berechnungsläufe", w));
+    QSpinBox* u7 = makeSpin(w, 7);
+    spins_[7] = u7;
+    runs->addWidget(u7);
+    runs->addWidget(label("Label58", "Tausend", w));
+    runs->addStretch(1);
+    lay->addLayout(runs);
+    auto* l78 = label("Label78", "Sie können versuchen die Berechnungsläufe zu erhöhen, falls mit Ihren Einstellungen nicht alle Reihen berechnet werden konnten. ", w);
+    l78->setWordWrap(true);
+    lay->addWidget(l78);
+    lay->addWidget(heading("Label92", "Berechnungsoptionen für  Losnummer - nur bei Online Abgabe nutzbar", w));
+    auto* rg1 = new QGroupBox("Superzahl Option", w);
+    rg1->setObjectName("RadioGroup1");
+    auto* g1 = new QVBoxLayout(rg1);
+    auto* bg1 = new QButtonGroup(rg1);
+    bg1->setObjectName("RadioGroup1Buttons");
+    const char* items1[] = {"einfach per Zufall bestimmen", "die am seltensten gezogen Superzahl verwenden",
+                            "die am längsten ausstehende Superzahl verwenden"};
+    for (int i = 0; i < 3; ++i) {
+        auto* rb = new QRadioButton(QString::fromUtf8(items1[i]), rg1);
+        rb->setObjectName(QString("RadioGroup1Item%1").arg(i));
+        bg1->addButton(rb, i);
+        g1->addWidget(rb);
+    }
+    bg1->button(0)->setChecked(true);
+    auto* sz = new QHBoxLayout;
+    QCheckBox* c37 = plainBox(37, rg1);
+    c37->setToolTip("Bei Zufall und selten gezogenen Zahlen werden die letzt x darf keine Superzahl aus den letzten x Ziehungen verwendet werden");
+    sz->addWidget(c37);
+    QSpinBox* u23 = makeSpin(rg1, 23);
+    spins_[23] = u23;
+    sz->addWidget(u23);
+    sz->addStretch(1);
+    g1->addLayout(sz);
+    auto* rg2 = new QGroupBox("Super6 und Spiel77 Option", w);
+    rg2->setObjectName("RadioGroup2");
+    auto* g2 = new QVBoxLayout(rg2);
+    auto* bg2 = new QButtonGroup(rg2);
+    bg2->setObjectName("RadioGroup2Buttons");
+    const char* items2[] = {"einfach per Zufall bestimmen", "Losnummer noch nie gezogen",
+                            "letzten 6 Stellen der Losnummer nie gezogen", "letzten 5 Stellen der Losnummer nie gezogen",
+                            "letzten 4 Stellen der Losnummer nie gezogen"};
+    for (int i = 0; i < 5; ++i) {
+        auto* rb = new QRadioButton(QString::fromUtf8(items2[i]), rg2);
+        rb->setObjectName(QString("RadioGroup2Item%1").arg(i));
+        bg2->addButton(rb, i);
+        g2->addWidget(rb);
+    }
+    bg2->button(3)->setChecked(true);
+    auto* both = new QHBoxLayout;
+    both->addWidget(rg1);
+    both->addWidget(rg2);
+    lay->addLayout(both);
+    lay->addStretch(1);
+    return w;
+}
+
+QWidget* TForm1::buildZiehungsdaten() {
+    QWidget* w = page("TabSheet11");
+    auto* lay = new QVBoxLayout(w);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel("Datum der Ziehung:", w));
+    auto* p1 = new DatePicker(w);
+    p1->setObjectName("DateTimePicker1");
+    p1->setMinimumDate(QDate(1900, 1, 1));
+    top->addWidget(p1);
+    top->addWidget(speedButton("SpeedButton5", "Bewerten", w, "Bewertung des Tipps für die Ziehung des gewählten Datums"));
+    top->addStretch(1);
+    lay->addLayout(top);
+    QLabel* l29 = label("Label29", "", w);
+    QFont mono("Monospace");
+    mono.setStyleHint(QFont::TypeWriter);
+    l29->setFont(mono);
+    lay->addWidget(l29);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(button("BitBtn8", "Eingeben", w));
+    buttons->addWidget(button("BitBtn6", "Löschen", w));
+    buttons->addWidget(button("BitBtn3", "Export nach Text", w));
+    buttons->addWidget(button("ImportButton", "Ziehungen importieren …", w));
+    buttons->addStretch(1);
+    lay->addLayout(buttons);
+    lay->addWidget(plainBox(34, w));
+    lay->addStretch(1);
+    return w;
+}
+
+QWidget* TForm1::buildDiagramm() {
+    QWidget* w = page("TabSheet5");
+    auto* lay = new QVBoxLayout(w);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel("Statistik ab:", w));
+    auto* p2 = new DatePicker(w);
+    p2->setObjectName("DateTimePicker2");
+    p2->setToolTip("Dieses Datum gilt als ENddatum für die Berechnung, Ziehungen danach werden nicht berücksichtigt");
+    top->addWidget(p2);
+    top->addStretch(1);
+    lay->addLayout(top);
+    auto* body = new QWidget(w);
+    body->setObjectName("DiagrammBody");
+    lay->addWidget(body, 1);
+    return w;
+}
+
+QWidget* TForm1::buildLotTab(const QString& name, const QString&, const QString& labelName, const QString& prev,
+                             const QString& next) {
+    QWidget* w = page(name);
+    auto* lay = new QVBoxLayout(w);
+    auto* header = new QHBoxLayout;
+    header->addWidget(speedButton(prev, "◀", w, "vorherige Ziehung"));
+    QLabel* l = label(labelName, "", w);
+    QFont mono("Monospace");
+    mono.setStyleHint(QFont::TypeWriter);
+    mono.setBold(true);
+    l->setFont(mono);
+    header->addWidget(l);
+    header->addWidget(speedButton(next, "▶", w, "nächste Ziehung"));
+    header->addStretch(1);
+    lay->addLayout(header);
+    auto* body = new QWidget(w);
+    body->setObjectName(name + "Body");
+    lay->addWidget(body, 1);
+    return w;
+}
+
+QWidget* TForm1::buildSpielschein() {
+    QWidget* w = page("TabSheet4");
+    auto* lay = new QVBoxLayout(w);
+    auto* pc3 = new QTabWidget(w);
+    pc3->setObjectName("PageControl3");
+    QWidget* slips = page("TabSheet15");
+    auto* sl = new QVBoxLayout(slips);
+    auto* g1 = new QTableWidget(0, 10, slips);
+    g1->setObjectName("DBGrid1");
+    g1->setHorizontalHeaderLabels({"Datum", "Abgegeben", "Losnummer", "Einsatz", "Gewonnen", "Spieldauer", "Spiel77",
+                                   "Super6", "Glueck", "SaMi"});
+    sl->addWidget(g1, 1);
+    sl->addWidget(plainBox(39, slips));
+    QWidget* players = page("TabSheet16");
+    auto* pl = new QVBoxLayout(players);
+    auto* g2 = new QTableWidget(0, 7, players);
+    g2->setObjectName("DBGrid2");
+    g2->setHorizontalHeaderLabels({"Name", "Anteile", "Einsatz", "Gewinn", "Guthaben", "Email", "Aktiv"});
+    pl->addWidget(g2, 1);
+    pl->addWidget(plainBox(35, players));
+    pc3->addTab(slips, "Spielschein");
+    pc3->addTab(players, "Mitspieler");
+    lay->addWidget(pc3);
+    return w;
+}
+
+QWidget* TForm1::buildInternet() {
+    QWidget* w = page("TabSheet3");
+    auto* lay = new QGridLayout(w);
+    int r = 0;
+    auto addEdit = [&](const QString& name, const QString& caption) {
+        auto* e = new QLineEdit(w);
+        e->setObjectName(name);
+        lay->addWidget(new QLabel(caption, w), r, 0);
+        lay->addWidget(e, r++, 1);
+        return e;
+    };
+    addEdit("ProxyHostEdit", "Proxy-Server");
+    addEdit("ProxyPortEdit", "Porxy-Port")->setText("80");
+    lay->addWidget(heading("Label90", "Bearb.gebühr:", w), r++, 0);
+    addEdit("Edit3", "Sa.od.Mi.:")->setText("0,50");
+    addEdit("Edit4", "Sa u.Mi:")->setText("1,00");
+    addEdit("Edit2", "Spielername");
+    QLineEdit* pw = addEdit("MaskEdit1", "Passwort");
+    pw->setEchoMode(QLineEdit::Password);
+    addEdit("Lottodruck", "Scheindruck-Programm")->setText(QString::fromUtf8(kDefaultLottodruck));
+    auto* url = addEdit("URLEdit", "Lotto-Startseite");
+    url->setEnabled(false);
+    url->setVisible(false);
+    lay->itemAtPosition(r - 1, 0)->widget()->setVisible(false);
+    QCheckBox* c21 = new QCheckBox("Spielwahldialog bei jedem Schein mit anzeigen", w);
+    c21->setObjectName("CheckBox21");
+    c21->setChecked(true);
+    lay->addWidget(c21, r++, 0, 1, 2);
+    QCheckBox* c29 = plainBox(29, w);
+    c29->setVisible(false);
+    lay->addWidget(c29, r++, 0, 1, 2);
+    int i = 0;
+    for (const char* url2 : {kProductUrl, kArchiveUrl, kMakerUrl}) {
+        QString name = QString("Label%1").arg(52 + 2 * i++);
+        QLabel* l = label(name, url2, w);
+        l->setStyleSheet("color: blue; text-decoration: underline;");
+        l->setCursor(Qt::PointingHandCursor);
+        lay->addWidget(l, r++, 0, 1, 2);
+    }
+    lay->setRowStretch(r, 1);
+    lay->setColumnStretch(1, 1);
+    return w;
+}
+
+// ---------------------------------------------------------------------------------------- binding
+
+void TForm1::bindControls() {
+    auto* lb1 = findChild<QListWidget*>("ListBox1");
+    auto* lb2 = findChild<QListWidget*>("ListBox2");
+    // The hit column scrolls with the tip list.
+    connect(lb1->verticalScrollBar(), &QScrollBar::valueChanged, lb2->verticalScrollBar(), &QScrollBar::setValue);
+    connect(findChild<QToolButton*>("SpeedButton5"), &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
+    for (const char* n : {"SpeedButton6", "SpeedButton30", "SpeedButton23"})
+        connect(findChild<QToolButton*>(n), &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
+    for (const char* n : {"SpeedButton7", "SpeedButton22", "SpeedButton24"})
+        connect(findChild<QToolButton*>(n), &QToolButton::clicked, this, [this] { SpeedButton7Click(); });
+    connect(findChild<QPushButton*>("BitBtn8"), &QPushButton::clicked, this, [this] { BitBtn8Click(); });
+    connect(findChild<QPushButton*>("BitBtn6"), &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+    connect(findChild<QPushButton*>("BitBtn3"), &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+    connect(findChild<QPushButton*>("ImportButton"), &QPushButton::clicked, this, [this] { importDrawsClick(); });
+    for (const char* n : {"Label43", "Label12"}) findChild<QLabel*>(n)->installEventFilter(this);
+    for (const char* n : {"Label52", "Label54", "Label56"}) findChild<QLabel*>(n)->installEventFilter(this);
+    auto* p1 = findChild<DatePicker*>("DateTimePicker1");
+    connect(p1, &QDateEdit::dateChanged, this, [this, p1] { ws_.picker1 = p1->day(); });
+    auto* p2 = findChild<DatePicker*>("DateTimePicker2");
+    connect(p2, &QDateEdit::dateChanged, this, [this, p2] { ws_.settings.dateTimePicker2 = p2->day(); });
+    connect(findChild<QCheckBox*>("CheckBox16"), &QCheckBox::toggled, this, [this](bool on) { ws_.days.saturday = on; });
+    connect(findChild<QCheckBox*>("CheckBox17"), &QCheckBox::toggled, this, [this](bool on) { ws_.days.wednesday = on; });
+    connect(findChild<QCheckBox*>("CheckBox28"), &QCheckBox::toggled, this,
+            [this](bool on) { ws_.loeschenVorBerechnung = on; });
+    connect(findChild<QComboBox*>("ComboBox1"), &QComboBox::currentTextChanged, this,
+            [this](const QString& t) { ws_.systemText = ss(t); });
+    // Every option change reaches the workspace at once, so a running calculation sees it.
+    for (auto& [n, cb] : boxes_) {
+        int box = n;
+        connect(cb, &QCheckBox::toggled, this, [this, box](bool on) { ws_.settings.setFlag(box, on); });
+    }
+    for (auto& [n, sb] : spins_) {
+        int num = n;
+        connect(sb, &QSpinBox::valueChanged, this, [this, num](int v) {
+            ws_.settings.setSpin(num, v);
+            if (num == 7) ws_.laufMax = v * 1000;
+        });
+    }
+    auto* mask = findChild<QLineEdit*>("MaskEdit1");
+    connect(mask, &QLineEdit::editingFinished, this, [this, mask] {
+        bool kept = secrets_.write("Passwort", mask->text());
+        if (!kept && !mask->text().isEmpty() && !passwordWarned_) {
+            passwordWarned_ = true;
+            setPanel(1, "Kein Schlüsselbund verfügbar: das Passwort gilt nur bis zum Programmende.");
+        }
+    });
+}
+
+bool TForm1::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate && created_) {
+        if (!inActivate_ && !suppressActivate_) QTimer::singleShot(0, this, [this] { FormActivate(); });
+    }
+    return QMainWindow::event(e);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonRelease) {
+        const QString n = watched->objectName();
+        if (n == "Label43" || n == "Label12") Label43Click();
+        else if (n == "Label52" || n == "Label54" || n == "Label56") Label52Click(static_cast<QLabel*>(watched));
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void TForm1::settingsToControls() {
+    const AppSettings& s = ws_.settings;
+    for (auto& [n, cb] : boxes_) cb->setChecked(s.flag(n));
+    for (auto& [n, sb] : spins_) sb->setValue(s.spin(n));
+    findChild<QButtonGroup*>("RadioGroup1Buttons")->button(s.radioGroup1)->setChecked(true);
+    findChild<QButtonGroup*>("RadioGroup2Buttons")->button(s.radioGroup2)->setChecked(true);
+    findChild<QCheckBox*>("CheckBox21")->setChecked(s.browser);
+    findChild<QLabel*>("Scheinnummer")->setText(qs(s.scheinnummer));
+    findChild<QLineEdit*>("URLEdit")->setText(qs(s.urlEdit));
+    findChild<QLineEdit*>("ProxyHostEdit")->setText(qs(s.proxyHost));
+    findChild<QLineEdit*>("ProxyPortEdit")->setText(qs(s.proxyPort));
+    findChild<QLineEdit*>("Edit2")->setText(qs(s.spielername));
+    findChild<QLineEdit*>("Edit3")->setText(qs(s.einpreis));
+    findChild<QLineEdit*>("Edit4")->setText(qs(s.zweipreis));
+    findChild<QLineEdit*>("Lottodruck")->setText(qs(s.lottodruck));
+    findChild<DatePicker*>("DateTimePicker2")->setDay(s.dateTimePicker2);
+    findChild<DatePicker*>("DateTimePicker1")->setDay(ws_.picker1);
+    resize(s.width, s.height);
+}
+
+void TForm1::controlsToSettings() {
+    AppSettings& s = ws_.settings;
+    for (auto& [n, cb] : boxes_) s.setFlag(n, cb->isChecked());
+    for (auto& [n, sb] : spins_) s.setSpin(n, sb->value());
+    s.radioGroup1 = std::max(0, findChild<QButtonGroup*>("RadioGroup1Buttons")->checkedId());
+    s.radioGroup2 = std::max(0, findChild<QButtonGroup*>("RadioGroup2Buttons")->checkedId());
+    s.browser = findChild<QCheckBox*>("CheckBox21")->isChecked();
+    s.scheinnummer = ss(findChild<QLabel*>("Scheinnummer")->text());
+    s.urlEdit = ss(findChild<QLineEdit*>("URLEdit")->text());
+    s.proxyHost = ss(findChild<QLineEdit*>("ProxyHostEdit")->text());
+    s.proxyPort = ss(findChild<QLineEdit*>("ProxyPortEdit")->text());
+    s.spielername = ss(findChild<QLineEdit*>("Edit2")->text());
+    s.einpreis = ss(findChild<QLineEdit*>("Edit3")->text());
+    s.zweipreis = ss(findChild<QLineEdit*>("Edit4")->text());
+    s.lottodruck = ss(findChild<QLineEdit*>("Lottodruck")->text());
+    s.dateTimePicker2 = findChild<DatePicker*>("DateTimePicker2")->day();
+    s.system = std::max(0, findChild<QComboBox*>("ComboBox1")->currentIndex());
+    s.windowNormal = !(isMaximized() || isMinimized() || isFullScreen());
+    if (s.windowNormal) {
+        s.height = height();
+        s.width = width();
+    }
+}
+
+void TForm1::showCurrentDraw() {
+    const CurrentDraw& c = ws_.current;
+    if (c.valid()) {
+        findChild<QLabel*>("Label29")->setText(qs(c.label29));
+        findChild<QLabel*>("Label35")->setText(qs(c.label29));
+        findChild<QLabel*>("Label13")->setText(qs(c.label13));
+        findChild<QLabel*>("Label77")->setText(qs(c.label77));
+        findChild<QLabel*>("Label79")->setText(qs(c.label79));
+    }
+    findChild<DatePicker*>("DateTimePicker1")->setDay(ws_.picker1);
+    panel0_->setText(qs(ws_.panel0));
+    panel1_->setText(qs(ws_.panel1));
+}
+
+void TForm1::showLists() {
+    auto* lb1 = findChild<QListWidget*>("ListBox1");
+    auto* lb2 = findChild<QListWidget*>("ListBox2");
+    lb1->clear();
+    for (const auto& l : ws_.tipList) lb1->addItem(qs(l));
+    lb2->clear();
+    for (const auto& l : ws_.resultList) lb2->addItem(qs(l));
+}
+
+void TForm1::listToWorkspace() {
+    auto* lb1 = findChild<QListWidget*>("ListBox1");
+    ws_.tipList.clear();
+    for (int i = 0; i < lb1->count(); ++i) ws_.tipList.push_back(ss(lb1->item(i)->text()));
+}
+
+// ---------------------------------------------------------------------------------------- lifecycle
+
+void TForm1::FormCreate() {
+    programRandom().seedFromClock();
+    auto bad = ws_.loadAtStart(store_);
+    settingsToControls();
+    QString pw = secrets_.read("Passwort");
+    findChild<QLineEdit*>("MaskEdit1")->setText(pw);
+    if (!secrets_.persistent())
+        setPanel(1, "Kein Schlüsselbund verfügbar: Passwörter gelten nur bis zum Programmende.");
+    if (!bad.empty()) {
+        QString names;
+        for (const auto& b : bad) names += (names.isEmpty() ? "" : ", ") + qs(b);
+        setPanel(1, "Ungültige gespeicherte Einstellungen ersetzt durch Vorgaben: " + names);
+    }
+    showLists();
+    groesse_ = height();
+    created_ = true;
+}
+
+void TForm1::FormActivate() {
+    if (inActivate_) return;
+    inActivate_ = true;
+    suppressActivate_ = true;
+    ++activations_;
+    if (openDatabase) openDatabase();
+    if (rebuildSystemChoice) rebuildSystemChoice();
+    SpeedButton5Click();
+    if (drawNumberChart) drawNumberChart();
+    auto* combo = findChild<QComboBox*>("ComboBox1");
+    if (ws_.settings.system >= 0 && ws_.settings.system < combo->count()) combo->setCurrentIndex(ws_.settings.system);
+    if (restoreSystem) restoreSystem();
+    if (ws_.settings.flag(39) && loadActiveSlips) loadActiveSlips();
+    if (updateFromService) updateFromService();
+    inActivate_ = false;
+    // Activations caused by our own message boxes during the sequence do not start it again.
+    QTimer::singleShot(0, this, [this] { suppressActivate_ = false; });
+}
+
+void TForm1::FormClose() {
+    listToWorkspace();
+    controlsToSettings();
+    std::string err;
+    ws_.saveAtClose(store_, &err);
+}
+
+void TForm1::closeEvent(QCloseEvent* e) {
+    FormClose();
+    e->accept();
+    QApplication::closeAllWindows();
+}
+
+void TForm1::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    FormResize();
+    TabSheet15Resize();
+}
+
+void TForm1::FormResize() {
+    if (!pageControl1_ || groesse_ <= 0 || height() == groesse_) return;
+    // Fonts grow and shrink with the window height; the layouts scale positions and sizes.
+    double ratio = static_cast<double>(height()) / kDesignHeight;
+    QFont f = pageControl1_->font();
+    if (basePointSize_ > 0) {
+        f.setPointSizeF(std::clamp(basePointSize_ * ratio, basePointSize_ * 0.85, basePointSize_ * 1.8));
+        pageControl1_->setFont(f);
+    }
+    groesse_ = height();
+}
+
+void TForm1::TabSheet15Resize() {
+    auto* g1 = findChild<QTableWidget*>("DBGrid1");
+    auto* g2 = findChild<QTableWidget*>("DBGrid2");
+    if (!g1 || !g2) return;
+    int base = g1->width();
+    auto w1 = columnWidths(base, slipGridFractions());
+    for (size_t i = 0; i < w1.size(); ++i) g1->setColumnWidth(static_cast<int>(i), w1[i]);
+    auto w2 = columnWidths(base, playerGridFractions());
+    for (size_t i = 0; i < w2.size(); ++i) g2->setColumnWidth(static_cast<int>(i), w2[i]);
+}
+
+// ---------------------------------------------------------------------------------------- draws
+
+void TForm1::SpeedButton5Click() {
+    ws_.picker1 = findChild<DatePicker*>("DateTimePicker1")->day();
+    listToWorkspace();
+    ws_.showDrawForChosenDate(prompts_);
+    showCurrentDraw();
+    showLists();
+}
+
+void TForm1::SpeedButton6Click() {
+    listToWorkspace();
+    ws_.showPreviousDraw(prompts_);
+    showCurrentDraw();
+    showLists();
+}
+
+void TForm1::SpeedButton7Click() {
+    listToWorkspace();
+    ws_.showNextDraw(prompts_);
+    showCurrentDraw();
+    showLists();
+}
+
+void TForm1::BitBtn8Click() {
+    listToWorkspace();
+    ws_.enterDraw(prompts_, [this](const DrawEntry& prefill) { return TForm3::ask(this, prefill); });
+    showCurrentDraw();
+    showLists();
+}
+
+void TForm1::BitBtn4Click() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    listToWorkspace();
+    ws_.deleteShownDraw(prompts_);
+    QApplication::restoreOverrideCursor();
+    showCurrentDraw();
+    showLists();
+}
+
+void TForm1::BitBtn3Click() {
+    ws_.picker1 = findChild<DatePicker*>("DateTimePicker1")->day();
+    ws_.exportChosenDate(prompts_);
+}
+
+void TForm1::importDrawsClick() {
+    FileDialogSpec spec{"Ziehungen importieren", ws_.home, "json",
+                        "Ziehungsarchiv (*.json *.csv *.txt)|*.json *.csv *.txt"};
+    auto file = prompts_.openFile(spec);
+    if (!file) return;
+    listToWorkspace();
+    ws_.picker1 = findChild<DatePicker*>("DateTimePicker1")->day();
+    ws_.importDraws(prompts_, *file);
+    showCurrentDraw();
+    showLists();
+}
+
+void TForm1::Label43Click() { QDesktopServices::openUrl(QUrl(kProductUrl)); }
+
+void TForm1::Label52Click(QLabel* link) { QDesktopServices::openUrl(QUrl(link->text())); }
+
+}  // namespace quintor::ui

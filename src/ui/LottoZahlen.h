@@ -1,0 +1,126 @@
+#pragma once
+// The main window: tabs, the tip list, the current draw, options and the status bar.
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <map>
+
+#include "app/settings_model.h"
+#include "app/workspace.h"
+#include "base/prompts.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QStatusBar;
+class QTabWidget;
+class QTableWidget;
+class QLineEdit;
+class QGroupBox;
+class QToolButton;
+
+namespace quintor::ui {
+
+class DatePicker;
+class GapCheckBox;
+class SecretStore;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    TForm1(Workspace& ws, SettingsStore& store, SecretStore& secrets, Prompts& prompts, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    Workspace& workspace() { return ws_; }
+    Prompts& prompts() { return prompts_; }
+
+    // Lifecycle
+    void FormCreate();
+    void FormActivate();
+    void FormClose();
+    void FormResize();
+    void TabSheet15Resize();
+
+    // Current draw and draw data
+    void SpeedButton5Click();
+    void SpeedButton6Click();
+    void SpeedButton7Click();
+    void BitBtn8Click();
+    void BitBtn4Click();
+    void BitBtn3Click();
+    void importDrawsClick();
+
+    // Steps of the activation sequence that other parts of the program fill in.
+    std::function<void()> openDatabase;          // step 1
+    std::function<void()> rebuildSystemChoice;   // step 2: UpDown18Click
+    std::function<void()> drawNumberChart;       // step 4: SpeedButton2Click
+    std::function<void()> restoreSystem;         // step 5: ComboBox1Change after selecting `System`
+    std::function<void()> loadActiveSlips;       // step 7: Button17Click
+    std::function<void()> updateFromService;     // step 8: LottoQuintorClick
+
+    void Label43Click();
+    void Label52Click(QLabel* link);
+
+    // Mirroring between the controls and the workspace
+    void settingsToControls();
+    void controlsToSettings();
+    void showCurrentDraw();   // header labels from the workspace
+    void showLists();         // ListBox1/ListBox2 from the workspace
+    void listToWorkspace();   // ListBox1 -> workspace
+    void setPanel(int index, const QString& text);
+
+    QTabWidget* pageControl1() const { return pageControl1_; }
+    QWidget* tab(const QString& objectName) const;
+    QCheckBox* checkBox(int n) const;
+    QSpinBox* upDown(int n) const;
+    int activationCount() const { return activations_; }
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void buildTabs();
+    QWidget* buildLottotipp();
+    QWidget* buildOptionen();
+    QWidget* buildZiehungsdaten();
+    QWidget* buildOptionsStatistisch();
+    QWidget* buildOptionsSchein();
+    QWidget* buildOptionsMathematisch();
+    QWidget* buildOptionsAllgemein();
+    QWidget* buildDiagramm();
+    QWidget* buildLotTab(const QString& name, const QString& caption, const QString& label, const QString& prev,
+                         const QString& next);
+    QWidget* buildSpielschein();
+    QWidget* buildInternet();
+    GapCheckBox* gapBox(int box, std::initializer_list<int> spins, QWidget* parent);
+    QCheckBox* plainBox(int box, QWidget* parent, const QString& caption = {});
+    void bindControls();
+
+    Workspace& ws_;
+    SettingsStore& store_;
+    SecretStore& secrets_;
+    Prompts& prompts_;
+    QTabWidget* pageControl1_ = nullptr;
+    QStatusBar* statusBar1_ = nullptr;
+    QLabel* panel0_ = nullptr;
+    QLabel* panel1_ = nullptr;
+    std::map<int, QCheckBox*> boxes_;
+    std::map<int, QSpinBox*> spins_;
+    int groesse_ = 0;
+    int baseFontPx_ = 0;
+    double basePointSize_ = 0;
+    bool inActivate_ = false;
+    bool suppressActivate_ = false;
+    bool created_ = false;
+    int activations_ = 0;
+    bool passwordWarned_ = false;
+};
+
+}  // namespace quintor::ui

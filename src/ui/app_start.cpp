@@ -1,0 +1,50 @@
+#include "ui/app_start.h"
+
+#include <QApplication>
+
+#include "app/home.h"
+#include "ui/LottoZahlen.h"
+#include "ui/qt_prompts.h"
+#include "ui/secondary_windows.h"
+#include "ui/secret_store.h"
+
+namespace quintor::ui {
+
+Application::~Application() {
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) delete *it;
+}
+
+std::unique_ptr<Application> startApplication(const std::string& home, std::optional<QString> settingsFile,
+                                              std::unique_ptr<SecretStore> secrets) {
+    QApplication::setApplicationName(kApplicationTitle);
+    auto app = std::make_unique<Application>();
+    app->workspace.home = home;
+    if (settingsFile) app->settings = std::make_unique<QSettingsStore>(*settingsFile);
+    else app->settings = std::make_unique<QSettingsStore>();
+    app->secrets = secrets ? std::move(secrets) : std::make_unique<KeychainSecretStore>();
+    app->prompts = std::make_unique<QtPrompts>();
+
+    auto* form1 = new TForm1(app->workspace, *app->settings, *app->secrets, *app->prompts);
+    app->prompts->setParent(form1);
+    app->form1 = form1;
+    app->windows.push_back(form1);
+    form1->FormCreate();
+
+    auto add = [&](QWidget* w) { app->windows.push_back(w); };
+    add(new ShellWindow("Form8", "Auswertung und Gewinnberechnung", form1));
+    add(new ShellWindow("Form3", "Zahlen der Ziehung eingeben", form1));
+    app->form5 = new TForm5(form1);
+    add(app->form5);
+    add(new ShellWindow("Form6", "Welche Zahlen für die Berechnung", form1));
+    add(new ShellWindow("Form7", "Berechnung läuft", form1));
+    add(new ShellWindow("Form9", "Einsatz bei den Mitspielern eintragen", form1));
+    add(new ShellWindow("Form10", "Positionierung des Scheindruckes", form1));
+    add(new ShellWindow("MailerForm", "Vorndahls Lotto-Quintor Email-Client", form1));
+    add(new ShellWindow("VKSForm", "Script für Zahlenübergabe auswählen!", form1));
+    add(new ShellWindow("Scheineintragen", "Spielschein-Nummern", form1));
+    // The windows other than the main window are owned by it (Qt parent); only Form1 is deleted here.
+    app->windows.resize(1);
+    return app;
+}
+
+}  // namespace quintor::ui

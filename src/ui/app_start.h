@@ -1,0 +1,42 @@
+#pragma once
+// Start of the desktop program: the windows in their fixed order, the shared state.
+#include <QString>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/qsettings_store.h"
+#include "app/workspace.h"
+#include "ui/qt_prompts.h"
+#include "ui/secret_store.h"
+
+class QWidget;
+
+namespace quintor::ui {
+
+class TForm1;
+class TForm5;
+class QtPrompts;
+class SecretStore;
+
+struct Application {
+    Workspace workspace;
+    std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<SecretStore> secrets;
+    std::unique_ptr<QtPrompts> prompts;
+    TForm1* form1 = nullptr;
+    TForm5* form5 = nullptr;
+    std::vector<QWidget*> windows;  // in creation order, Form1 first
+
+    ~Application();
+};
+
+constexpr const char* kApplicationTitle = "Lotto-Quintor SG";
+
+// Creates the eleven windows in their order and runs FormCreate. `settingsFile` (tests) replaces
+// the user's settings by an INI file; `secrets` (tests) replaces the keyring.
+std::unique_ptr<Application> startApplication(const std::string& home, std::optional<QString> settingsFile = {},
+                                              std::unique_ptr<SecretStore> secrets = nullptr);
+
+}  // namespace quintor::ui

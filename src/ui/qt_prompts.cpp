@@ -1,0 +1,52 @@
+#include "ui/qt_prompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace quintor::ui {
+namespace {
+// "Textdatei|*.txt" -> "Textdatei (*.txt)"
+QString qtFilter(const std::string& filter) {
+    QStringList parts = QString::fromStdString(filter).split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) out << parts[i] + " (" + parts[i + 1].replace(';', ' ') + ")";
+    return out.join(";;");
+}
+}  // namespace
+
+void QtPrompts::message(const std::string& text) {
+    QMessageBox::information(parent_, QApplication::applicationName(), QString::fromStdString(text));
+}
+
+bool QtPrompts::yesNo(const std::string& text, const std::string& title) {
+    return QMessageBox::question(parent_, QString::fromStdString(title), QString::fromStdString(text),
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+std::string QtPrompts::input(const std::string& title, const std::string& prompt, const std::string& preset) {
+    bool ok = false;
+    QString v = QInputDialog::getText(parent_, QString::fromStdString(title), QString::fromStdString(prompt),
+                                      QLineEdit::Normal, QString::fromStdString(preset), &ok);
+    return ok ? v.toStdString() : preset;
+}
+
+std::optional<std::string> QtPrompts::saveFile(const FileDialogSpec& spec) {
+    QFileDialog dlg(parent_, QString::fromStdString(spec.title), QString::fromStdString(spec.presetPath),
+                    qtFilter(spec.filter));
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setDefaultSuffix(QString::fromStdString(spec.defaultExtension));
+    if (!spec.presetPath.empty()) dlg.selectFile(QString::fromStdString(spec.presetPath));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+    return dlg.selectedFiles().first().toStdString();
+}
+
+std::optional<std::string> QtPrompts::openFile(const FileDialogSpec& spec) {
+    QString f = QFileDialog::getOpenFileName(parent_, QString::fromStdString(spec.title),
+                                             QString::fromStdString(spec.presetPath), qtFilter(spec.filter));
+    if (f.isEmpty()) return std::nullopt;
+    return f.toStdString();
+}
+
+}  // namespace quintor::ui

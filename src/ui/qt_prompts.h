@@ -1,0 +1,23 @@
+#pragma once
+#include <QWidget>
+
+#include "base/prompts.h"
+
+namespace quintor::ui {
+
+// Real dialogs for the core's questions.
+class QtPrompts : public Prompts {
+public:
+    explicit QtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* p) { parent_ = p; }
+    void message(const std::string& text) override;
+    bool yesNo(const std::string& text, const std::string& title) override;
+    std::string input(const std::string& title, const std::string& prompt, const std::string& preset) override;
+    std::optional<std::string> saveFile(const FileDialogSpec& spec) override;
+    std::optional<std::string> openFile(const FileDialogSpec& spec) override;
+
+private:
+    QWidget* parent_;
+};
+
+}  // namespace quintor::ui

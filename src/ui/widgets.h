@@ -1,0 +1,51 @@
+#pragma once
+// Small widget layer with the behaviour the program's windows expect.
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QString>
+#include <QVector>
+
+#include "base/dates.h"
+
+namespace quintor::ui {
+
+// A spin control "UpDown<n>" whose edit box is "Edit<m>"; it clamps to its range.
+QSpinBox* makeSpin(QWidget* parent, int updown);
+
+// A check box whose caption keeps runs of blanks; spin boxes placed into it sit in those gaps.
+class GapCheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    GapCheckBox(const QString& caption, QWidget* parent = nullptr);
+    void placeInGap(QWidget* w);  // next free gap, in caption order
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    bool event(QEvent* e) override;
+
+private:
+    void layoutGaps();
+    QVector<QWidget*> inGaps_;
+};
+
+// A date picker on day numbers, shown as "dd.MM.yyyy".
+class DatePicker : public QDateEdit {
+    Q_OBJECT
+public:
+    explicit DatePicker(QWidget* parent = nullptr);
+    DayNumber day() const;
+    void setDay(DayNumber d);  // a date the picker cannot take is ignored
+};
+
+QDate qdateFromDay(DayNumber d);
+DayNumber dayFromQDate(const QDate& d);
+
+QString qs(const std::string& s);
+std::string ss(const QString& s);
+
+}  // namespace quintor::ui
