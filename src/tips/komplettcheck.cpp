@@ -1,0 +1,105 @@
+#include "tips/komplettcheck.h"
+
+#include <algorithm>
+
+#include "tips/tip_line.h"
+
+namespace quintor {
+
+std::vector<std::string> cleanTipList(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    out.reserve(lines.size());
+    for (const auto& l : lines) {
+        if (trimBlanks(l).empty()) continue;
+        out.push_back(l.front() == ',' ? l.substr(1) : l);
+    }
+    return out;
+}
+
+std::string hitEntry(int gewinn, bool zusatz, bool super) {
+    std::string s = std::to_string(gewinn);
+    if (zusatz) return s + " + Z";
+    if (super) return s + " + S";
+    return s;
+}
+
+namespace {
+
+// Marks every position of `drawn` that differs from the lot number at `offset` + position;
+// a lot number too short to reach a position differs there.
+std::string markMatches(const std::string& drawn, const std::string& lot, size_t offset) {
+    std::string copy = drawn;
+    for (size_t i = 0; i < copy.size(); ++i) {
+        size_t j = i + offset;
+        if (j >= lot.size() || lot[j] != copy[i]) copy[i] = '-';
+    }
+    return copy;
+}
+
+}  // namespace
+
+LotCheck checkLotNumbers(const std::string& scheinnummer, const std::string& spiel77, const std::string& super6,
+                         bool playsSpiel77, bool playsSuper6) {
+    LotCheck r;
+    size_t start = 0;
+    while (start <= scheinnummer.size()) {
+        size_t semi = scheinnummer.find(';', start);
+        std::string lot = trimBlanks(scheinnummer.substr(start, semi == std::string::npos ? std::string::npos
+                                                                                          : semi - start));
+        start = semi == std::string::npos ? scheinnummer.size() + 1 : semi + 1;
+        if (lot.empty() || spiel77.empty()) continue;
+        r.colour = LotColour::Black;
+        if (playsSpiel77) {
+            std::string copy = markMatches(spiel77, lot, 0);
+            if (!copy.empty() && copy.back() != '-') {
+                r.text += " Spiel77: " + copy;
+                r.colour = LotColour::Red;
+            }
+        }
+        if (playsSuper6 && !super6.empty()) {
+            std::string copy = markMatches(super6, lot, 1);
+            if (!copy.empty() && copy.back() != '-') {
+                r.text += " Super6: " + copy;
+                r.colour = LotColour::Red;
+            }
+        }
+    }
+    return r;
+}
+
+KomplettcheckResult Komplettcheck(const KomplettcheckInput& in) {
+    KomplettcheckResult r;
+    r.tipLines = in.tipLines;
+    r.systemBoxText = in.systemBoxText;
+    if (!in.sortieren) return r;
+    r.evaluated = true;
+
+    r.tipLines = cleanTipList(in.tipLines);
+    const ReferenceDraw zahl = ReferenceDraw::fromRecord(in.draw);
+    for (const auto& line : r.tipLines) {
+        ZettelResult z = Zettelcheck(line, zahl, r.systemBoxText, in.systems, &r.counters);
+        if (z.systemBoxText) r.systemBoxText = *z.systemBoxText;
+        if (z.failed()) {
+            r.error = z.error;
+            break;
+        }
+        r.statistik[static_cast<size_t>(std::clamp(z.gewinn, 0, 6))][z.zusatz ? 1 : 0] += 1;
+        if (in.winSound && (z.gewinn >= 3 || (z.gewinn == 2 && z.super))) r.playSound = true;
+        r.entries.push_back(hitEntry(z.gewinn, z.zusatz, z.super));
+        r.best = std::max(r.best, z.gewinn);
+    }
+
+    // A draw whose lot-number digits are all 0 has no recorded lot numbers; checked against
+    // them, every lot number ending in 0 would win Spiel 77.
+    const bool lotsKnown = in.draw.hasSpiel77() || in.draw.hasSuper6();
+    const std::string spiel77 = lotsKnown ? in.draw.spiel77Text() : "";
+    const std::string super6 = lotsKnown ? in.draw.super6Text() : "";
+    LotCheck lots = checkLotNumbers(in.scheinnummer, spiel77, super6, in.playsSpiel77, in.playsSuper6);
+    r.lotText = lots.text;
+    r.lotColour = lots.colour;
+
+    if (r.best >= 3) r.panel0 = "Max-Gewinn " + std::to_string(r.best) + "er";
+    return r;
+}
+
+}  // namespace quintor

@@ -1,0 +1,44 @@
+#pragma once
+// The choice of the system for new tips: "Zahlen pro Tipp" (`UpDown18`) and the system box
+// (`ComboBox1`).
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/dates.h"
+#include "tips/reduced_system.h"
+
+namespace quintor {
+
+// What `ComboBox1Change` leaves behind.
+struct SystemChoice {
+    std::string panel0;                 // status panel 0: always cleared
+    std::optional<std::string> panel1;  // new text of status panel 1; nullopt keeps it
+    int reihen = 0;                     // rows of six per tip of the chosen system (1 for "Normal")
+    // German message when the rows of a reduced system could not be loaded (the system then
+    // has no rows); the window shows it.
+    std::string loadError;
+    bool evaluateList = false;  // a reduced system was chosen: evaluate the whole list again
+};
+
+SystemChoice ComboBox1Change(const std::string& boxText, int numbersPerTip, const ReducedSystemSource& systems);
+
+// What `UpDown18Click` leaves behind, including the `ComboBox1Change` it runs at its end.
+struct SystemBoxState {
+    std::vector<std::string> entries;  // the box's list
+    bool enabled = false;
+    std::string text;                  // first entry, or empty
+    std::string panel1;                // status panel 1 after the click
+    SystemChoice choice;
+    int tipsPerSlip = 1;               // "Tipps pro Schein" (`UpDown8`) after the click
+    int tipsPerSlipMax = 14;
+    bool printEnabled = false;         // `SpeedButton33` "drucken": normal slips only
+    std::optional<DayNumber> startDate;  // new date of `DateTimePicker2` when it had to move
+};
+
+// `numbersPerTip`: `UpDown18`; `tipsPerSlip`: `UpDown8`; `endDate`/`startDate`: the dates of
+// `DateTimePicker1`/`DateTimePicker2`.
+SystemBoxState UpDown18Click(int numbersPerTip, int tipsPerSlip, DayNumber endDate, DayNumber startDate,
+                             const ReducedSystemSource& systems);
+
+}  // namespace quintor
