@@ -121,10 +121,11 @@ void NumberChoice::hover(int n) { status_ = weightSentence(n); }
 
 std::string NumberChoice::proposedFileName(DayNumber day) { return formatDateYmd(day) + ".hlw"; }
 
-FileDialogSpec NumberChoice::fileDialogSpec(bool save, DayNumber day) {
+FileDialogSpec NumberChoice::fileDialogSpec(bool save, DayNumber day, const std::string& folder) {
     FileDialogSpec spec;
     spec.title = save ? "Werteliste speichern" : "Werteliste laden";
     spec.presetPath = proposedFileName(day);
+    if (!folder.empty()) spec.presetPath = folder + (folder.back() == '/' ? "" : "/") + spec.presetPath;
     spec.defaultExtension = "hlw";
     spec.filter = "Werteliste|*.hlw";
     return spec;
@@ -181,16 +182,16 @@ bool hasExtension(const std::string& path) {
 
 }  // namespace
 
-void NumberChoice::saveWithDialog(Prompts& ask, DayNumber day) {
-    auto path = ask.saveFile(fileDialogSpec(true, day));
+void NumberChoice::saveWithDialog(Prompts& ask, DayNumber day, const std::string& folder) {
+    auto path = ask.saveFile(fileDialogSpec(true, day, folder));
     if (!path || path->empty()) return;
     std::string target = hasExtension(*path) ? *path : *path + ".hlw";
     std::string error;
     if (!saveList(target, &error)) ask.message("Die Werteliste konnte nicht gespeichert werden: " + error);
 }
 
-void NumberChoice::loadWithDialog(Prompts& ask, DayNumber day) {
-    auto path = ask.openFile(fileDialogSpec(false, day));
+void NumberChoice::loadWithDialog(Prompts& ask, DayNumber day, const std::string& folder) {
+    auto path = ask.openFile(fileDialogSpec(false, day, folder));
     if (!path || path->empty()) return;
     std::string error;
     if (!loadList(*path, &error)) ask.message(error);

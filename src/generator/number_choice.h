@@ -96,7 +96,8 @@ public:
 
     // --- weight-list files ---------------------------------------------------------------
     static std::string proposedFileName(DayNumber day);  // "yyyymmdd.hlw"
-    static FileDialogSpec fileDialogSpec(bool save, DayNumber day);
+    // The proposed name lies in `folder` when one is given.
+    static FileDialogSpec fileDialogSpec(bool save, DayNumber day, const std::string& folder = {});
     // 49 lines, Windows-1252, CR LF: the weight of a ticked number, an empty line for an unticked
     // one. A ticked number without a usable weight first gets "1". The old file stays intact when
     // writing fails.
@@ -105,8 +106,8 @@ public:
     // A file with a line that is not a whole number is refused as a whole and nothing changes.
     bool loadList(const std::string& path, std::string* error = nullptr);
     // SpeedButton1 / SpeedButton2: ask for the file, then save or load; errors go to ask.message.
-    void saveWithDialog(Prompts& ask, DayNumber day = today());
-    void loadWithDialog(Prompts& ask, DayNumber day = today());
+    void saveWithDialog(Prompts& ask, DayNumber day = today(), const std::string& folder = {});
+    void loadWithDialog(Prompts& ask, DayNumber day = today(), const std::string& folder = {});
 
     // --- random pick ---------------------------------------------------------------------
     // BitBtn4: starts the pick, fixes one more number, or stops it.

@@ -246,6 +246,7 @@ TEST(NumberChoiceFiles, DialogsProposeTodaysNameAndReportErrors) {
     EXPECT_EQ(spec.defaultExtension, "hlw");
     EXPECT_EQ(spec.filter, "Werteliste|*.hlw");
     EXPECT_EQ(NumberChoice::fileDialogSpec(false, day).presetPath, "20250405.hlw");
+    EXPECT_EQ(NumberChoice::fileDialogSpec(false, day, "/daten/listen").presetPath, "/daten/listen/20250405.hlw");
 
     NumberChoice m;
     m.setWeight(1, "9");

@@ -1,0 +1,287 @@
+#include "ui/Zahlenwahl.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEnterEvent>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <functional>
+
+namespace quintor {
+
+// One number: a check box whose clicks go to the model instead of toggling by themselves.
+class NumberBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+    std::function<void()> onLeftClick;
+    std::function<void()> onRightPress;
+    std::function<void()> onHover;
+
+protected:
+    // Every toggle, by mouse or keyboard, is a left click for the weight rule.
+    void nextCheckState() override {
+        if (onLeftClick) onLeftClick();
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::RightButton) {
+            if (onRightPress) onRightPress();
+            e->accept();
+            return;
+        }
+        QCheckBox::mousePressEvent(e);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (onHover) onHover();
+        QCheckBox::mouseMoveEvent(e);
+    }
+    void enterEvent(QEnterEvent* e) override {
+        if (onHover) onHover();
+        QCheckBox::enterEvent(e);
+    }
+    // The whole box reacts, not only the indicator and caption.
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// "Werteliste|*.hlw" -> "Werteliste (*.hlw)"
+QString qtFilter(const std::string& filter) {
+    QString f = qs(filter);
+    auto parts = f.split('|');
+    if (parts.size() < 2) return f;
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) out << parts[i] + " (" + parts[i + 1] + ")";
+    return out.join(";;");
+}
+
+struct DialogPrompts : Prompts {
+    explicit DialogPrompts(QWidget* parent) : parent(parent) {}
+    QWidget* parent;
+
+    void message(const std::string& text) override {
+        QMessageBox::information(parent, QApplication::applicationName(), qs(text));
+    }
+    bool yesNo(const std::string& text, const std::string& title) override {
+        return QMessageBox::question(parent, qs(title), qs(text)) == QMessageBox::Yes;
+    }
+    std::string input(const std::string& title, const std::string& prompt, const std::string& preset) override {
+        bool ok = false;
+        QString v = QInputDialog::getText(parent, qs(title), qs(prompt), QLineEdit::Normal, qs(preset), &ok);
+        return ok ? v.toStdString() : preset;
+    }
+    std::optional<std::string> saveFile(const FileDialogSpec& spec) override { return ask(spec, true); }
+    std::optional<std::string> openFile(const FileDialogSpec& spec) override { return ask(spec, false); }
+
+    std::optional<std::string> ask(const FileDialogSpec& spec, bool save) {
+        QFileDialog d(parent, qs(spec.title));
+        d.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        d.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        d.setNameFilter(qtFilter(spec.filter));
+        d.setDefaultSuffix(qs(spec.defaultExtension));
+        d.selectFile(qs(spec.presetPath));
+        if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return std::nullopt;
+        return d.selectedFiles().first().toStdString();
+    }
+};
+
+}  // namespace
+
+TForm6::TForm6(QWidget* parent, Prompts* prompts) : QDialog(parent), prompts_(prompts) {
+    setObjectName("Form6");
+    auto* grid = new QGridLayout;
+    grid->setSpacing(4);
+    for (int n = 1; n <= NumberChoice::kNumbers; ++n) {
+        auto* box = new NumberBox(QString::number(n), this);
+        box->setObjectName(QString("CheckBox%1").arg(n));
+        box->setMouseTracking(true);
+        box->onLeftClick = [this, n] {
+            model_.leftClick(n);
+            refresh();
+        };
+        box->onRightPress = [this, n] {
+            model_.rightClick(n);
+            refresh();
+        };
+        box->onHover = [this, n] {
+            model_.hover(n);
+            statusBar_->showMessage(qs(model_.statusText()));
+        };
+        boxes_[static_cast<size_t>(n)] = box;
+        grid->addWidget(box, (n - 1) / 7, (n - 1) % 7);  // row r, column k holds 7r + k + 1
+    }
+
+    statusBar_ = new QStatusBar(this);
+    statusBar_->setObjectName("StatusBar1");
+    statusBar_->setSizeGripEnabled(false);
+
+    speedButton1_ = new QToolButton(this);
+    speedButton1_->setObjectName("SpeedButton1");
+    speedButton1_->setToolTip("Speichern der Liste");
+    speedButton1_->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    speedButton2_ = new QToolButton(this);
+    speedButton2_->setObjectName("SpeedButton2");
+    speedButton2_->setToolTip("Laden der Liste");
+    speedButton2_->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+
+    bitBtn1_ = new QPushButton("OK", this);
+    bitBtn1_->setObjectName("BitBtn1");
+    bitBtn1_->setDefault(true);
+    bitBtn2_ = new QPushButton("Abbrechen", this);
+    bitBtn2_->setObjectName("BitBtn2");
+    bitBtn3_ = new QPushButton("&Ändern", this);
+    bitBtn3_->setObjectName("BitBtn3");
+    bitBtn4_ = new QPushButton("&Zufall", this);
+    bitBtn4_->setObjectName("BitBtn4");
+    for (auto* b : {bitBtn2_, bitBtn3_, bitBtn4_}) b->setAutoDefault(false);
+
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName("Timer1");
+    timer1_->setInterval(25);
+
+    connect(bitBtn1_, &QPushButton::clicked, this, [this] { done(codeOf(ChoiceResult::Ok)); });
+    connect(bitBtn2_, &QPushButton::clicked, this, [this] { done(codeOf(ChoiceResult::Abort)); });
+    connect(bitBtn3_, &QPushButton::clicked, this, [this] { done(codeOf(ChoiceResult::Retry)); });
+    connect(bitBtn4_, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+    connect(speedButton1_, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(speedButton2_, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(speedButton1_);
+    buttons->addWidget(speedButton2_);
+    buttons->addStretch();
+    buttons->addWidget(bitBtn4_);
+    buttons->addWidget(bitBtn3_);
+    buttons->addWidget(bitBtn1_);
+    buttons->addWidget(bitBtn2_);
+
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(grid);
+    main->addLayout(buttons);
+    main->addWidget(statusBar_);
+
+    refresh();
+}
+
+TForm6::~TForm6() = default;
+
+Prompts& TForm6::ask() {
+    if (prompts_) return *prompts_;
+    if (!ownPrompts_) ownPrompts_ = std::make_unique<DialogPrompts>(this);
+    return *ownPrompts_;
+}
+
+void TForm6::refresh() {
+    const QColor tooltip = QToolTip::palette().color(QPalette::ToolTipBase);
+    for (int n = 1; n <= NumberChoice::kNumbers; ++n) {
+        NumberBox* box = boxes_[static_cast<size_t>(n)];
+        box->setChecked(model_.ticked(n));
+        box->setToolTip(qs(model_.weight(n)));
+        const BoxColour c = model_.colour(n);
+        box->setAutoFillBackground(c != BoxColour::Plain);
+        QPalette pal = box->palette();
+        pal.setColor(QPalette::Window, c == BoxColour::Yellow ? QColor(Qt::yellow)
+                                       : c == BoxColour::TooltipBackground
+                                           ? tooltip
+                                           : palette().color(QPalette::Window));
+        box->setPalette(pal);
+    }
+    setWindowTitle(qs(model_.caption()));
+    bitBtn3_->setVisible(model_.aendernVisible());
+    bitBtn4_->setVisible(model_.zufallVisible());
+    bitBtn4_->setText(qs(model_.zufallCaption()));
+    statusBar_->showMessage(qs(model_.statusText()));
+}
+
+void TForm6::syncTimer() {
+    if (model_.pickRunning() && !timer1_->isActive()) timer1_->start();
+    if (!model_.pickRunning()) timer1_->stop();
+}
+
+void TForm6::BitBtn4Click() {
+    model_.zufallClick();
+    syncTimer();
+    refresh();
+}
+
+void TForm6::Timer1Timer() {
+    model_.timerTick(programRandom());
+    refresh();
+}
+
+void TForm6::SpeedButton1Click() {
+    model_.saveWithDialog(ask(), today(), listFolder_.toStdString());
+    refresh();
+}
+
+void TForm6::SpeedButton2Click() {
+    model_.loadWithDialog(ask(), today(), listFolder_.toStdString());
+    refresh();
+}
+
+int TForm6::codeOf(ChoiceResult r) {
+    switch (r) {
+    case ChoiceResult::Ok: return QDialog::Accepted;
+    case ChoiceResult::Cancel: return QDialog::Rejected;
+    case ChoiceResult::Abort: return 3;
+    case ChoiceResult::Retry: return 4;
+    }
+    return QDialog::Rejected;
+}
+
+ChoiceResult TForm6::resultOf(int code) {
+    switch (code) {
+    case QDialog::Accepted: return ChoiceResult::Ok;
+    case 3: return ChoiceResult::Abort;
+    case 4: return ChoiceResult::Retry;
+    default: return ChoiceResult::Cancel;
+    }
+}
+
+void TForm6::done(int code) {
+    const ChoiceResult r = resultOf(code);
+    if (auto refusal = model_.closeQuery(r)) {
+        ask().message(*refusal);
+        return;
+    }
+    model_.formClose();
+    syncTimer();
+    refresh();
+    result_ = r;
+    QDialog::done(code);
+}
+
+ChoiceResult TForm6::execChoice() {
+    result_ = ChoiceResult::Cancel;
+    exec();
+    return result_;
+}
+
+QtNumberChoiceDialog::~QtNumberChoiceDialog() {
+    if (!parent_) delete form_.data();
+}
+
+ChoiceResult QtNumberChoiceDialog::showModal(NumberChoice& choice) {
+    delete form_.data();  // null when the parent has already deleted it
+    form_ = new TForm6(parent_, prompts_);
+    form_->model() = choice;
+    form_->refresh();
+    const ChoiceResult r = form_->execChoice();
+    choice = form_->model();
+    return r;
+}
+
+}  // namespace quintor

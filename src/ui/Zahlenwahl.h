@@ -1,0 +1,97 @@
+#pragma once
+// TForm6, the number-choice dialog: 49 numbers in seven rows of seven, each with its weight as
+// tooltip. Left click toggles a number, right click lowers its weight; "&Zufall" runs the random
+// pick on a 25 ms timer. All rules live in NumberChoice; this window shows the model and passes
+// the user's actions to it.
+//
+// Weight mode (generator review):   QtNumberChoiceDialog review(mainWindow);
+//                                   ChoiceResult r = review.showModal(choice);
+// Pick mode (tip editing):          form.model().beginPick(size, numbers); form.refresh();
+//                                   if (form.execChoice() == ChoiceResult::Ok) ... form.model().tickedNumbers();
+//                                   form.model().endPick(); form.refresh();
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <memory>
+
+#include "base/prompts.h"
+#include "generator/number_choice.h"
+
+class QPushButton;
+class QStatusBar;
+class QTimer;
+class QToolButton;
+
+namespace quintor {
+
+class NumberBox;
+
+class TForm6 : public QDialog {
+public:
+    // Without prompts the dialog asks through its own message and file dialogs.
+    explicit TForm6(QWidget* parent = nullptr, Prompts* prompts = nullptr);
+    ~TForm6() override;
+
+    NumberChoice& model() { return model_; }
+    const NumberChoice& model() const { return model_; }
+    // Shows the model's state in the controls; call after changing the model from outside.
+    void refresh();
+    // Folder the file dialogs start in; empty: the working folder.
+    void setListFolder(const QString& folder) { listFolder_ = folder; }
+
+    // Modal run; also the result of the last close.
+    ChoiceResult execChoice();
+    ChoiceResult choiceResult() const { return result_; }
+
+    // Handlers, named after control and event.
+    void BitBtn4Click();
+    void Timer1Timer();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+
+    // Result codes of the buttons, as QDialog::done receives them.
+    static int codeOf(ChoiceResult r);
+    static ChoiceResult resultOf(int code);
+
+protected:
+    void done(int code) override;
+
+private:
+    Prompts& ask();
+    void syncTimer();
+
+    NumberChoice model_;
+    Prompts* prompts_;
+    std::unique_ptr<Prompts> ownPrompts_;
+    QString listFolder_;
+    ChoiceResult result_ = ChoiceResult::Cancel;
+    std::array<NumberBox*, 50> boxes_{};
+    QPushButton* bitBtn1_ = nullptr;
+    QPushButton* bitBtn2_ = nullptr;
+    QPushButton* bitBtn3_ = nullptr;
+    QPushButton* bitBtn4_ = nullptr;
+    QToolButton* speedButton1_ = nullptr;
+    QToolButton* speedButton2_ = nullptr;
+    QStatusBar* statusBar_ = nullptr;
+    QTimer* timer1_ = nullptr;
+};
+
+// The generator's review: each call opens a new TForm6 on the given model, waits for the user and
+// copies the ticks and weights back. The last form stays alive until the next call (owned by the
+// parent, or by this object without a parent) and can serve later pick-mode uses.
+class QtNumberChoiceDialog : public NumberChoiceDialog {
+public:
+    explicit QtNumberChoiceDialog(QWidget* parent = nullptr, Prompts* prompts = nullptr)
+        : parent_(parent), prompts_(prompts) {}
+    ~QtNumberChoiceDialog() override;
+    ChoiceResult showModal(NumberChoice& choice) override;
+    TForm6* lastForm() const { return form_.data(); }
+
+private:
+    QWidget* parent_;
+    Prompts* prompts_;
+    QPointer<TForm6> form_;
+};
+
+}  // namespace quintor
