@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include "app/column_widths.h"
+#include "app/qsettings_store.h"
 #include "base/dates.h"
 #include "base/random.h"
 #include "ui/LoEingab.h"
@@ -790,6 +791,7 @@ void TForm1::FormClose() {
     controlsToSettings();
     std::string err;
     ws_.saveAtClose(store_, &err);
+    if (auto* q = dynamic_cast<QSettingsStore*>(&store_)) q->sync();
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {

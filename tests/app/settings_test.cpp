@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/column_widths.h"
+#include "app/settings_model.h"
+#include "base/dates.h"
+
+using namespace quintor;
+
+TEST(Settings, FirstStartGivesDefaultsAndCloseWritesEveryValueInOrder) {
+    MemorySettingsStore store;
+    AppSettings s;
+    EXPECT_TRUE(loadSettings(store, s).empty());
+    EXPECT_TRUE(s.flag(3));
+    EXPECT_FALSE(s.flag(1));
+    EXPECT_TRUE(s.flag(36));
+    EXPECT_EQ(s.spin(7), 100);
+    EXPECT_EQ(s.spin(9), 12);
+    EXPECT_EQ(s.spin(24), 14);
+    EXPECT_EQ(s.radioGroup2, 3);
+    EXPECT_EQ(s.proxyPort, "80");
+    EXPECT_EQ(s.einpreis, "0,50");
+    EXPECT_EQ(s.dateTimePicker2, dayFromCivil(2005, 4, 2));
+    EXPECT_EQ(s.tippTop, 39);
+    EXPECT_EQ(s.land, 1);
+    EXPECT_TRUE(s.browser);
+
+    saveSettings(store, s);
+    std::vector<std::string> expected = {"NeuerSchein"};
+    for (const auto& f : persistedFlags()) expected.push_back("Chekcbox" + std::to_string(f.box));
+    for (const char* n : {"System", "height", "width", "Spiel77", "Super6", "Glueck", "TippTop", "TippLeft"})
+        expected.push_back(n);
+    for (int i = 1; i <= 24; ++i) expected.push_back("UpDown" + std::to_string(i));
+    for (const char* n : {"RadioGroup1", "RadioGroup2", "Preis", "Browser", "Scheinnummer", "URLEdit", "ProxyHostEdit",
+                          "ProxyPortEdit", "Spielername", "EINPREIS", "ZWEIPREIS", "Lottodruck", "Tippenueber",
+                          "DateTimePicker2", "Land"})
+        expected.push_back(n);
+    EXPECT_EQ(store.writeOrder, expected);
+    EXPECT_EQ(store.values.count("Passwort"), 0u) << "the password never goes into the settings";
+    EXPECT_EQ(store.values.count("Chekcbox16"), 0u);
+    EXPECT_EQ(store.values.count("Chekcbox28"), 0u);
+}
+
+TEST(Settings, RoundTripOfChangedValues) {
+    MemorySettingsStore store;
+    AppSettings s;
+    s.setFlag(1, true);
+    s.setFlag(3, false);
+    s.setSpin(9, 24);
+    s.scheinnummer = "1234567;7654321";
+    s.dateTimePicker2 = dayFromCivil(2010, 1, 2);
+    s.preis = 12.5;
+    s.proxyHost = "proxy.local";
+    s.proxyPort = "8080";
+    saveSettings(store, s);
+    AppSettings t;
+    loadSettings(store, t);
+    EXPECT_TRUE(t.flag(1));
+    EXPECT_FALSE(t.flag(3));
+    EXPECT_EQ(t.spin(9), 24);
+    EXPECT_EQ(t.scheinnummer, "1234567;7654321");
+    EXPECT_EQ(t.dateTimePicker2, dayFromCivil(2010, 1, 2));
+    EXPECT_EQ(t.preis, 12.5);
+    EXPECT_EQ(t.proxyPort, "8080");
+}
+
+TEST(Settings, StartRules) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, StoredValue>> stored;
+        std::function<void(const AppSettings&)> check;
+    };
+    using V = StoredValue;
+    const Case cases[] = {
+        {"small window raised to the minimum", {{"height", V::ofInt(300)}, {"width", V::ofInt(100)}},
+         [](const AppSettings& s) { EXPECT_EQ(s.height, 587); EXPECT_EQ(s.width, 625); }},
+        {"UpDown3 raised to UpDown1", {{"UpDown1", V::ofInt(4)}, {"UpDown3", V::ofInt(2)}},
+         [](const AppSettings& s) { EXPECT_EQ(s.spin(3), 4); }},
+        {"out of range clamped", {{"UpDown7", V::ofInt(99999)}, {"UpDown18", V::ofInt(2)}},
+         [](const AppSettings& s) { EXPECT_EQ(s.spin(7), 30000); EXPECT_EQ(s.spin(18), 6); }},
+        {"empty proxy host resets the port", {{"ProxyPortEdit", V::ofText("8080")}},
+         [](const AppSettings& s) { EXPECT_EQ(s.proxyPort, "80"); }},
+        {"NeuerSchein stored as a flag text", {{"NeuerSchein", V::ofText("true")}},
+         [](const AppSettings& s) { EXPECT_EQ(s.neuerSchein, 1); }},
+        {"Browser stored as a non-empty text", {{"Browser", V::ofText("ja")}},
+         [](const AppSettings& s) { EXPECT_TRUE(s.browser); }},
+        {"Browser stored as an empty text", {{"Browser", V::ofText("")}},
+         [](const AppSettings& s) { EXPECT_FALSE(s.browser); }},
+        {"DateTimePicker2 not a date", {{"DateTimePicker2", V::ofText("gestern")}},
+         [](const AppSettings& s) { EXPECT_EQ(s.dateTimePicker2, dayFromCivil(1955, 10, 9)); }},
+        {"INI text forms are read", {{"UpDown9", V::ofText("30")}, {"DateTimePicker2", V::ofText("40000")},
+                                     {"Chekcbox1", V::ofText("1")}, {"Preis", V::ofText("2.5")}},
+         [](const AppSettings& s) {
+             EXPECT_EQ(s.spin(9), 30);
+             EXPECT_EQ(s.dateTimePicker2, 40000);
+             EXPECT_TRUE(s.flag(1));
+             EXPECT_EQ(s.preis, 2.5);
+         }},
+        {"a wrongly typed value keeps its default, later values are still read",
+         {{"UpDown2", V::ofText("viel")}, {"Chekcbox5", V::ofText("x")}, {"UpDown9", V::ofInt(20)},
+          {"Land", V::ofText("?")}, {"Lottodruck", V::ofText("druck.exe")}},
+         [](const AppSettings& s) {
+             EXPECT_EQ(s.spin(2), 125);
+             EXPECT_TRUE(s.flag(5));
+             EXPECT_EQ(s.spin(9), 20);
+             EXPECT_EQ(s.land, 1);
+             EXPECT_EQ(s.lottodruck, "druck.exe");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemorySettingsStore store;
+        for (const auto& [k, v] : c.stored) store.values[k] = v;
+        AppSettings s;
+        loadSettings(store, s);
+        c.check(s);
+    }
+}
+
+TEST(Settings, MaximisedWindowKeepsTheStoredSize) {
+    MemorySettingsStore store;
+    store.values["height"] = StoredValue::ofInt(700);
+    store.values["width"] = StoredValue::ofInt(800);
+    AppSettings s;
+    loadSettings(store, s);
+    s.windowNormal = false;
+    s.height = 1000;
+    s.width = 1900;
+    saveSettings(store, s);
+    EXPECT_EQ(store.values["height"].i, 700);
+    EXPECT_EQ(store.values["width"].i, 800);
+    EXPECT_EQ(std::count(store.writeOrder.begin(), store.writeOrder.end(), "height"), 0);
+}
+
+TEST(ColumnWidths, FractionsOfTheSlipGrid) {
+    EXPECT_EQ(columnWidths(800, slipGridFractions()), (std::vector<int>{100, 180, 80, 120, 120, 40, 40, 40, 40}));
+    EXPECT_EQ(columnWidths(100, playerGridFractions()), (std::vector<int>{25, 5, 10, 10, 10, 25, 5}));
+    EXPECT_EQ(columnWidths(10, {0.25}), std::vector<int>{2});  // 2.5 rounds to the even 2
+}

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <filesystem>
+
+#include "base/dates.h"
+#include "base/json.h"
+#include "base/numbers.h"
+#include "base/random.h"
+#include "base/textfile.h"
+#include "support/test_support.h"
+
+using namespace quintor;
+
+TEST(Dates, DayNumbersAndWeekdays) {
+    struct Case { int y, m, d; int day; int weekday; const char* shortLabel; const char* longLabel; };
+    const Case cases[] = {
+        {1899, 12, 30, 0, 7, "Sa 30.12.99", "Samstag 30.12.99"},
+        {1955, 10, 9, 20371, 1, "So 09.10.55", "Sonntag 09.10.55"},
+        {2000, 2, 29, 36585, 3, "Di 29.02.00", "Dienstag 29.02.00"},
+        {2025, 4, 5, 45752, 7, "Sa 05.04.25", "Samstag 05.04.25"},
+        {2026, 7, 22, 46225, 4, "Mi 22.07.26", "Mittwoch 22.07.26"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shortLabel);
+        EXPECT_EQ(dayFromCivil(c.y, c.m, c.d), c.day);
+        CivilDate back = civilFromDay(c.day);
+        EXPECT_EQ(back.year, c.y);
+        EXPECT_EQ(back.month, c.m);
+        EXPECT_EQ(back.day, c.d);
+        EXPECT_EQ(weekdayOf(c.day), c.weekday);
+        EXPECT_EQ(formatDateShortLabel(c.day), c.shortLabel);
+        EXPECT_EQ(formatDateLongLabel(c.day), c.longLabel);
+    }
+    EXPECT_EQ(formatDate(45752), "05.04.2025");
+    EXPECT_EQ(formatDateYmd(45752), "20250405");
+}
+
+TEST(Dates, ParsingRejectsWhatIsNotADate) {
+    EXPECT_EQ(parseDate("05.04.2025"), 45752);
+    EXPECT_EQ(parseDate(" 5.4.2025"), 45752);
+    EXPECT_EQ(parseDateYmd("20250405"), 45752);
+    for (const char* bad : {"", "31.02.2025", "05.04.25", "5/4/2025", "05.04.2025x", "abc", "00.01.2000"})
+        EXPECT_FALSE(parseDate(bad).has_value()) << bad;
+    EXPECT_FALSE(parseDateYmd("20251301").has_value());
+}
+
+TEST(Dates, WeekdayNamesIgnoreTheMachineLocale) {
+    std::setlocale(LC_ALL, "C");
+    EXPECT_EQ(formatDateShortLabel(46225), "Mi 22.07.26");
+}
+
+TEST(Numbers, RoundHalfEven) {
+    const std::pair<double, long long> cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {0.5, 0}, {1.5, 2},
+                                                  {2.4999, 2}, {2.5001, 3}, {-0.5, 0}, {14.7, 15}};
+    for (auto [x, want] : cases) EXPECT_EQ(roundHalfEven(x), want) << x;
+}
+
+TEST(Numbers, FixedTexts) {
+    EXPECT_EQ(formatGeneral(2.5), "2,5");
+    EXPECT_EQ(formatGeneral(100), "100");
+    EXPECT_EQ(formatGeneral(1.0 / 3), "0,333333333333333");
+    EXPECT_EQ(formatGeneral(1e20), "1E20");
+    EXPECT_EQ(formatGeneral(-0.0), "0");
+    EXPECT_EQ(formatFixed(1234.5, 2), "1234,50");
+    EXPECT_EQ(formatThousands(1234567.891, 2), "1.234.567,89");
+    EXPECT_EQ(formatThousands(-1234.5, 1), "-1.234,5");
+    EXPECT_EQ(formatCurrency(12), "12,00 \u20ac");
+    EXPECT_EQ(formatCurrency(1234.5), "1.234,50 \u20ac");
+    EXPECT_EQ(formatCurrency(-0.001), "0,00 \u20ac");
+    EXPECT_EQ(formatIntThousands(13983816), "13.983.816");
+}
+
+TEST(Numbers, Parsing) {
+    EXPECT_EQ(parseNumber("12,5"), 12.5);
+    EXPECT_EQ(parseNumber(" -3 "), -3);
+    EXPECT_FALSE(parseNumber("12.5").has_value());
+    EXPECT_FALSE(parseNumber("1,2,3").has_value());
+    EXPECT_FALSE(parseNumber("").has_value());
+    EXPECT_FALSE(parseNumber("nan").has_value());
+    EXPECT_EQ(parseAmount("1.234,50 \u20ac"), 1234.5);
+    EXPECT_EQ(parseInt("42"), 42);
+    EXPECT_FALSE(parseInt("4x").has_value());
+    EXPECT_FALSE(parseInt("99999999999").has_value());
+}
+
+TEST(RandomGenerator, FirstValuesForAFixedSeed) {
+    RandomGenerator r(0);
+    // seed 0 -> 1 -> 134775814 -> ...
+    EXPECT_EQ(r.next(49), 0u);  // floor(1 * 49 / 2^32)
+    EXPECT_EQ(r.seed(), 1u);
+    EXPECT_EQ(r.next(49), static_cast<std::uint32_t>((134775814ull * 49) >> 32));
+    EXPECT_EQ(r.seed(), 134775814u);
+    std::uint32_t s = 134775814u * 134775813u + 1u;
+    EXPECT_EQ(r.next(1000), static_cast<std::uint32_t>((static_cast<std::uint64_t>(s) * 1000) >> 32));
+    RandomGenerator a(123456789), b(123456789);
+    for (int i = 0; i < 1000; ++i) {
+        std::uint32_t v = a.next(49);
+        ASSERT_LT(v, 49u);
+        ASSERT_EQ(v, b.next(49));
+    }
+    RandomGenerator one(77);
+    EXPECT_EQ(one.next(1), 0u);
+}
+
+TEST(TextFiles, Windows1252RoundTripWithCrLf) {
+    test::TempDir dir;
+    std::string path = dir.file("t.txt");
+    std::vector<std::string> lines = {"Glücksspirale", "Größe 12 \u20ac", "", "ende"};
+    ASSERT_TRUE(writeTextLinesAtomic(path, lines));
+    std::string bytes = test::readFile(path);
+    EXPECT_EQ(bytes, std::string("Gl\xFC" "cksspirale\r\nGr\xF6\xDF" "e 12 \x80\r\n\r\nende\r\n"));
+    auto back = readTextLines(path);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, lines);
+    EXPECT_EQ(utf8ToCp1252("\u4e2d"), "?");
+}
+
+TEST(TextFiles, AnUncommittedRewriteLeavesTheOldFile) {
+    test::TempDir dir;
+    std::string path = dir.file("data.bin");
+    test::writeFile(path, "old");
+    {
+        AtomicFileWriter w(path);
+        ASSERT_TRUE(w.write("new content", 11));
+        // the process "crashes" before commit
+    }
+    EXPECT_EQ(test::readFile(path), "old");
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.path())) (void)e, ++files;
+    EXPECT_EQ(files, 1) << "the temporary file is removed";
+    AtomicFileWriter w(path);
+    ASSERT_TRUE(w.write("new", 3));
+    ASSERT_TRUE(w.commit());
+    EXPECT_EQ(test::readFile(path), "new");
+}
+
+TEST(TextFiles, AFailedReplaceReportsInGermanAndKeepsTheTarget) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir.file("folder"));
+    test::writeFile(dir.file("folder/keep"), "x");
+    std::string err;
+    EXPECT_FALSE(atomicReplace(dir.file("folder"), "data", &err));
+    EXPECT_NE(err.find("nicht ersetzt"), std::string::npos) << err;
+    EXPECT_EQ(test::readFile(dir.file("folder/keep")), "x");
+    EXPECT_FALSE(atomicReplace(dir.file("missing/dir/file"), "data", &err));
+    EXPECT_FALSE(err.empty());
+}
+
+TEST(Json, ReadsTheArchiveShapeAndRejectsBrokenText) {
+    auto v = parseJson(R"({"data":[{"id":1,"date":"09.10.1955","Lottozahl":[3,12,13,16,23,41]}],"s":"\u00fc"})");
+    ASSERT_TRUE(v.has_value());
+    const JsonValue* data = v->find("data");
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->items.at(0).find("Lottozahl")->items.size(), 6u);
+    EXPECT_EQ(v->find("s")->text, "ü");
+    std::string err;
+    EXPECT_FALSE(parseJson(R"({"data":[1,2)", &err).has_value());
+    EXPECT_FALSE(err.empty());
+    EXPECT_FALSE(parseJson(std::string(1000, '['), &err).has_value());
+    EXPECT_EQ(jsonQuote("a\"b\n"), "\"a\\\"b\\n\"");
+}

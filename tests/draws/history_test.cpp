@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "base/dates.h"
+#include "draws/current_draw.h"
+#include "draws/day_filter.h"
+#include "draws/history_file.h"
+#include "draws/import.h"
+#include "support/test_support.h"
+
+using namespace quintor;
+
+namespace {
+
+DrawRecord draw(int y, int m, int d, std::array<int, 6> n, int zusatz = 0, int superzahl = 0) {
+    DrawRecord r;
+    r.date = dayFromCivil(y, m, d);
+    for (size_t i = 0; i < 6; ++i) r.numbers[i] = static_cast<std::uint8_t>(n[i]);
+    r.zusatz = static_cast<std::uint8_t>(zusatz);
+    r.superzahl = static_cast<std::uint8_t>(superzahl);
+    return r;
+}
+
+std::vector<long> days(const std::vector<DrawRecord>& rs) {
+    std::vector<long> out;
+    for (const auto& r : rs) out.push_back(r.day());
+    return out;
+}
+
+}  // namespace
+
+TEST(DrawRecord, ExactByteLayout) {
+    DrawRecord r = draw(2025, 4, 5, {3, 11, 17, 28, 36, 44}, 0, 7);
+    r.spiel77 = {1, 2, 3, 4, 5, 6, 7};
+    r.super6 = {9, 8, 7, 6, 5, 4};
+    std::uint8_t b[32];
+    r.encode(b);
+    // 45752.0 as IEEE-754 little-endian
+    const std::uint8_t date[8] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x57, 0xE6, 0x40};
+    EXPECT_EQ(0, std::memcmp(b, date, 8));
+    const std::uint8_t rest[24] = {3, 11, 17, 28, 36, 44, 0, 7, 1, 2, 3, 4, 5, 6, 7, 9, 8, 7, 6, 5, 4, 0, 0, 0};
+    EXPECT_EQ(0, std::memcmp(b + 8, rest, 24));
+    EXPECT_EQ(DrawRecord::decode(b), r);
+    EXPECT_EQ(exportLine(r), "05.04.2025,3,11,17,28,36,44,0,7;");
+    EXPECT_EQ(r.spiel77Text(), "1234567");
+    EXPECT_FALSE(draw(2025, 4, 5, {1, 2, 3, 4, 5, 6}).hasSuper6());
+}
+
+TEST(HistoryFile, AppendReplaceInsertDelete) {
+    test::TempDir dir;
+    std::string path = dir.file("Zahlen08.dat");
+    std::vector<DrawRecord> rs = {draw(2025, 4, 2, {1, 2, 3, 4, 5, 6}), draw(2025, 4, 9, {7, 8, 9, 10, 11, 12})};
+    ASSERT_TRUE(writeHistory(path, rs, nullptr));
+    ASSERT_TRUE(appendRecord(path, draw(2025, 4, 12, {13, 14, 15, 16, 17, 18}), nullptr));
+    HistoryLoad h = loadHistory(path);
+    ASSERT_TRUE(h.ok());
+    ASSERT_EQ(h.records.size(), 3u);
+
+    // same date: replaced in place, count unchanged
+    insertOrReplace(h.records, draw(2025, 4, 9, {20, 21, 22, 23, 24, 25}));
+    ASSERT_EQ(h.records.size(), 3u);
+    EXPECT_EQ(h.records[1].numbers[0], 20);
+    // between two records: inserted in date order
+    insertOrReplace(h.records, draw(2025, 4, 5, {3, 11, 17, 28, 36, 44}));
+    EXPECT_EQ(days(h.records), (std::vector<long>{dayFromCivil(2025, 4, 2), dayFromCivil(2025, 4, 5),
+                                                   dayFromCivil(2025, 4, 9), dayFromCivil(2025, 4, 12)}));
+    // before the first and after the last
+    insertOrReplace(h.records, draw(2025, 1, 1, {1, 2, 3, 4, 5, 6}));
+    insertOrReplace(h.records, draw(2025, 5, 1, {1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(h.records.front().day(), dayFromCivil(2025, 1, 1));
+    EXPECT_EQ(h.records.back().day(), dayFromCivil(2025, 5, 1));
+
+    // delete every record of one date and nothing else
+    h.records.push_back(h.records.back());  // a duplicate date that a foreign tool left behind
+    EXPECT_EQ(removeDate(h.records, dayFromCivil(2025, 5, 1)), 2);
+    EXPECT_EQ(removeDate(h.records, dayFromCivil(2025, 4, 5)), 1);
+    EXPECT_EQ(h.records.size(), 4u);
+
+    // export of the chosen date; a day without a draw gives no line
+    EXPECT_EQ(exportDate(h.records, dayFromCivil(2025, 4, 12)),
+              std::vector<std::string>{"12.04.2025,13,14,15,16,17,18,0,0;"});
+    EXPECT_TRUE(exportDate(h.records, dayFromCivil(2025, 4, 13)).empty());
+}
+
+TEST(HistoryFile, SortSixAscending) {
+    std::array<std::uint8_t, 6> n = {40, 3, 17, 49, 8, 22};
+    sortSix(n);
+    EXPECT_EQ(n, (std::array<std::uint8_t, 6>{3, 8, 17, 22, 40, 49}));
+}
+
+TEST(HistoryFile, DamagedFilesAreReportedNotRewritten) {
+    test::TempDir dir;
+    std::string path = dir.file("Zahlen08.dat");
+    std::string good = encodeHistory({draw(2025, 4, 2, {1, 2, 3, 4, 5, 6}), draw(2025, 4, 5, {1, 2, 3, 4, 5, 6})});
+
+    struct Case { const char* what; std::string bytes; const char* expect; };
+    std::string badNumber = good;
+    badNumber[32 + 10] = 50;
+    std::string badSuper = good;
+    badSuper[15] = 12;
+    const Case cases[] = {
+        {"short tail", good + std::string(5, '\0'), "kein Vielfaches von 32"},
+        {"number 50", badNumber, "Datensatz 2"},
+        {"superzahl 12", badSuper, "Superzahl 12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::writeFile(path, c.bytes);
+        HistoryLoad h = loadHistory(path);
+        EXPECT_FALSE(h.ok());
+        EXPECT_NE(h.error.find(c.expect), std::string::npos) << h.error;
+        // an import refuses to touch the damaged file
+        test::writeFile(dir.file("new.csv"), "01.05.2025,1,2,3,4,5,6\n");
+        ImportReport rep = importDrawFile(dir.file("new.csv"), path);
+        EXPECT_FALSE(rep.ok);
+        EXPECT_EQ(test::readFile(path), c.bytes);
+    }
+    EXPECT_TRUE(loadHistory(dir.file("none.dat")).missing);
+}
+
+TEST(DrawDayFilter, StatisticsAndSteppingRules) {
+    // Sa 05.04.2025, So 06.04.2025, Mo 07.04.2025, Mi 09.04.2025
+    const DayNumber sa = dayFromCivil(2025, 4, 5), so = sa + 1, mo = sa + 2, mi = sa + 4;
+    struct Case { bool sat, wed; bool takeSa, takeSo, takeMo, takeMi; bool skipSa, skipSo, skipMo, skipMi; };
+    const Case cases[] = {
+        {true, true, true, true, true, true, false, false, false, false},
+        {true, false, true, true, false, false, false, false, false, true},
+        {false, true, false, false, false, true, true, true, false, false},
+        {false, false, false, false, false, false, true, true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "sat=" << c.sat << " wed=" << c.wed);
+        DrawDayFilter f{c.sat, c.wed};
+        EXPECT_EQ(f.takes(sa), c.takeSa);
+        EXPECT_EQ(f.takes(so), c.takeSo);
+        EXPECT_EQ(f.takes(mo), c.takeMo);
+        EXPECT_EQ(f.takes(mi), c.takeMi);
+        EXPECT_EQ(f.skipsWhenStepping(sa), c.skipSa);
+        EXPECT_EQ(f.skipsWhenStepping(so), c.skipSo);
+        EXPECT_EQ(f.skipsWhenStepping(mo), c.skipMo);
+        EXPECT_EQ(f.skipsWhenStepping(mi), c.skipMi);
+    }
+    StatisticsWindow w{dayFromCivil(2025, 5, 1), dayFromCivil(2025, 4, 1)};
+    EXPECT_TRUE(w.correctStart());
+    EXPECT_EQ(w.start, dayFromCivil(2025, 4, 1) - 365);
+    EXPECT_TRUE(w.containsClosed(w.start));
+    EXPECT_FALSE(w.containsOpenStart(w.start));
+    EXPECT_TRUE(w.containsOpenStart(w.end));
+}
+
+TEST(CurrentDraw, ChooseByDateAndLabels) {
+    std::vector<DrawRecord> rs = {draw(2025, 4, 2, {1, 2, 3, 4, 5, 6}, 9, 1),
+                                  draw(2025, 4, 5, {3, 11, 17, 28, 36, 44}, 0, 7)};
+    EXPECT_EQ(drawIndexForDate(rs, dayFromCivil(2025, 3, 1)), 0);   // before the first
+    EXPECT_EQ(drawIndexForDate(rs, dayFromCivil(2025, 4, 3)), 1);   // between: the later one
+    EXPECT_EQ(drawIndexForDate(rs, dayFromCivil(2025, 4, 2)), 0);   // on a draw date
+    EXPECT_EQ(drawIndexForDate(rs, dayFromCivil(2026, 1, 1)), 1);   // after the last
+    EXPECT_EQ(drawIndexForDate({}, 0), -1);
+    CurrentDraw c = showRecord(rs, 1);
+    EXPECT_EQ(c.label29, "Sa 05.04.25     3  11  17  28  36  44     S:7");
+    EXPECT_EQ(c.label13, "Quersumme: 139");
+    EXPECT_EQ(showRecord(rs, 0).label29, "Mi 02.04.25     1  2  3  4  5  6 Z:9 S:1");
+    EXPECT_EQ(c.label77, "Sa 05.04.25    0  0  0  0  0  0");
+    EXPECT_EQ(c.zahl[8], 7);
+    EXPECT_EQ(c.super6Zahl, "000000");
+}
+
+TEST(CurrentDraw, SteppingWithTheWeekdaySelection) {
+    // Mi, Sa, Mi, Sa, Mi, Sa
+    std::vector<DrawRecord> rs;
+    for (int i = 0; i < 6; ++i) {
+        DrawRecord r = draw(2025, 4, 2, {1, 2, 3, 4, 5, 6});
+        r.date += (i / 2) * 7 + (i % 2) * 3;
+        rs.push_back(r);
+    }
+    DrawDayFilter both{true, true}, noSat{false, true}, noWed{true, false}, none{false, false};
+    struct Case { const char* what; int from; DrawDayFilter f; bool next; int want; };
+    const Case cases[] = {
+        {"next one by one", 2, both, true, 3},
+        {"previous one by one", 2, both, false, 1},
+        {"next on the last stays", 5, both, true, 5},
+        {"previous on the first stays", 0, both, false, 0},
+        {"Saturdays off: Wed to next Wed", 0, noSat, true, 2},
+        {"Saturdays off: Wed back to Wed", 4, noSat, false, 2},
+        {"Saturdays off: last Wed stays when the file ends on a Saturday", 4, noSat, true, 4},
+        {"Wednesdays off: previous from the second Sat", 3, noWed, false, 1},
+        {"Wednesdays off: previous from the first Sat stays", 1, noWed, false, 1},
+        {"nothing selected: next stays", 2, none, true, 2},
+        {"nothing selected: previous stays", 2, none, false, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.next ? stepNext(rs, c.from, c.f) : stepPrevious(rs, c.from, c.f), c.want);
+    }
+}
+
+TEST(Import, CsvAndJsonWithBadLinesReported) {
+    ParsedDraws csv = parseDrawCsv(
+        "# Kommentar\n05.04.2025,3,11,17,28,36,44,0,7;\r\n06.04.2025,1,2,3,4,5\n07.04.2025,1,1,2,3,4,5\n"
+        "08.04.2025,1,2,3,4,5,50\n09.04.2025,1,2,3,4,5,6,0,10\n31.02.2025,1,2,3,4,5,6\n\n12.04.2025,6,5,4,3,2,1\n");
+    ASSERT_EQ(csv.draws.size(), 2u);
+    EXPECT_EQ(csv.draws[0].superzahl, 7);
+    std::vector<int> badLines;
+    for (const auto& p : csv.problems) badLines.push_back(p.line);
+    EXPECT_EQ(badLines, (std::vector<int>{3, 4, 5, 6, 7}));
+
+    ParsedDraws js = parseArchiveJson(
+        R"({"data":[{"date":"09.10.1955","Lottozahl":[3,12,13,16,23,41]},)"
+        R"({"date":"22.07.2026","Lottozahl":[3,5,10,14,25,49],"Superzahl":3},)"
+        R"({"date":"23.07.2026","Lottozahl":[3,5,10,14,25]}]})");
+    ASSERT_EQ(js.draws.size(), 2u);
+    EXPECT_EQ(js.draws[1].superzahl, 3);
+    ASSERT_EQ(js.problems.size(), 1u);
+    EXPECT_EQ(js.problems[0].line, 3);
+    EXPECT_FALSE(parseArchiveJson("{\"x\":1}").fatal.empty());
+}
+
+TEST(Import, MergeKeepsLotDigitsAndReplacesByDate) {
+    std::vector<DrawRecord> hist = {draw(2025, 4, 5, {1, 2, 3, 4, 5, 6}, 9, 1)};
+    hist[0].spiel77 = {1, 2, 3, 4, 5, 6, 7};
+    MergeResult m = mergeDraws(hist, {draw(2025, 4, 5, {1, 2, 3, 4, 5, 6}, 0, 1), draw(2025, 4, 2, {7, 8, 9, 10, 11, 12})});
+    EXPECT_EQ(m.added, 1);
+    EXPECT_EQ(m.unchanged, 1);
+    EXPECT_EQ(hist[1].spiel77Text(), "1234567");
+    EXPECT_EQ(hist[0].day(), dayFromCivil(2025, 4, 2));
+    m = mergeDraws(hist, {draw(2025, 4, 5, {1, 2, 3, 4, 5, 7}, 0, 1)});
+    EXPECT_EQ(m.replaced, 1);
+    EXPECT_EQ(hist[1].numbers[5], 7);
+}
+
+TEST(Import, RealArchive) {
+    QUINTOR_REQUIRE_ARCHIVE();
+    test::TempDir dir;
+    std::string path = dir.file("Zahlen08.dat");
+    ImportReport rep = importDrawFile(test::archiveJsonPath(), path);
+    ASSERT_TRUE(rep.ok) << rep.error;
+    EXPECT_EQ(rep.merge.added, 5031);
+    EXPECT_TRUE(rep.problems.empty());
+    std::string bytes = test::readFile(path);
+    EXPECT_EQ(bytes.size(), 5031u * 32u);
+    HistoryLoad h = loadHistory(path);
+    ASSERT_TRUE(h.ok());
+    EXPECT_EQ(exportLine(h.records.front()), "09.10.1955,3,12,13,16,23,41,0,0;");
+    EXPECT_EQ(exportLine(h.records.back()), "22.07.2026,3,5,10,14,25,49,0,3;");
+    for (size_t i = 1; i < h.records.size(); ++i) ASSERT_LT(h.records[i - 1].date, h.records[i].date);
+    for (const auto& r : h.records) ASSERT_FALSE(r.hasSpiel77() || r.hasSuper6());
+    ImportReport again = importDrawFile(test::archiveJsonPath(), path);
+    ASSERT_TRUE(again.ok);
+    EXPECT_EQ(again.merge.unchanged, 5031);
+    EXPECT_EQ(test::readFile(path), bytes);
+}

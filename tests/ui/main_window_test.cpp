@@ -1,0 +1,172 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include "draws/history_file.h"
+#include "ui/LottoZahlen.h"
+#include "ui/app_start.h"
+#include "ui/secret_store.h"
+#include "ui/widgets.h"
+
+using namespace quintor;
+using namespace quintor::ui;
+
+namespace {
+DrawRecord draw(int y, int m, int d, std::array<int, 6> n, int superzahl) {
+    DrawRecord r;
+    r.date = dayFromCivil(y, m, d);
+    for (size_t i = 0; i < 6; ++i) r.numbers[i] = static_cast<std::uint8_t>(n[i]);
+    r.superzahl = static_cast<std::uint8_t>(superzahl);
+    return r;
+}
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void tabsAndControlsByName();
+    void settingsSurviveARestart();
+    void currentDrawAndStepping();
+    void passwordStaysOutOfTheSettingsFile();
+};
+
+void MainWindowTest::tabsAndControlsByName() {
+    QTemporaryDir dir;
+    auto app = startApplication(dir.path().toStdString() + "/", dir.filePath("settings.ini"),
+                                std::make_unique<SessionSecretStore>());
+    TForm1* f = app->form1;
+    QCOMPARE(f->windowTitle(), QString("Lotto-Quintor für SpielGemeinschaften - 6aus49 für Normal/VEW/Vollsystem"));
+    QTabWidget* pc = f->pageControl1();
+    QStringList visible;
+    for (int i = 0; i < pc->count(); ++i)
+        if (pc->isTabVisible(i)) visible << pc->tabText(i);
+    QCOMPARE(visible, (QStringList{"Lottotipp", "Optionen", "Diagramm", "Super 6", "Spiel 77", "Spielschein/Mitspieler",
+                                   "Internet-Optionen"}));
+    QVERIFY(!pc->isTabVisible(pc->indexOf(f->tab("TabSheet2"))));
+    auto* pc2 = f->findChild<QTabWidget*>("PageControl2");
+    QVERIFY(pc2);
+    QCOMPARE(pc2->tabText(4), QString("Ziehungsdaten/Test"));
+    // every persisted check box and spin control exists with its caption, range and default
+    for (const auto& d : persistedFlags()) {
+        QCheckBox* cb = f->checkBox(d.box);
+        QVERIFY2(cb, qPrintable(QString("CheckBox%1").arg(d.box)));
+        QCOMPARE(cb->text(), QString::fromUtf8(d.caption));
+        QCOMPARE(cb->isChecked(), d.defaultOn);
+    }
+    for (const auto& d : spinDefs()) {
+        QSpinBox* sb = f->upDown(d.updown);
+        QVERIFY2(sb, qPrintable(QString("UpDown%1").arg(d.updown)));
+        QCOMPARE(sb->minimum(), d.min);
+        QCOMPARE(sb->maximum(), d.max);
+        QCOMPARE(sb->value(), d.defaultValue);
+        QVERIFY(sb->findChild<QLineEdit*>(QString("Edit%1").arg(d.edit)));
+    }
+    f->upDown(9)->setValue(5000);
+    QCOMPARE(f->upDown(9)->value(), 960);
+    QVERIFY(f->findChild<QListWidget*>("ListBox1"));
+    QVERIFY(f->findChild<QListWidget*>("ListBox2"));
+    QVERIFY(f->findChild<QComboBox*>("ComboBox1"));
+    QVERIFY(f->findChild<QStatusBar*>("StatusBar1"));
+    QCOMPARE(f->findChild<QLabel*>("Panel0")->width(), 150);
+    QCOMPARE(f->minimumHeight(), 587);
+    QCOMPARE(f->minimumWidth(), 625);
+    // the eleven windows with their captions
+    QStringList captions;
+    for (const char* n : {"Form8", "Form3", "Form5", "Form6", "Form7", "Form9", "Form10", "MailerForm", "VKSForm",
+                          "Scheineintragen"}) {
+        auto* w = f->findChild<QWidget*>(n, Qt::FindDirectChildrenOnly);
+        QVERIFY2(w, n);
+        captions << w->windowTitle();
+    }
+    QCOMPARE(captions.first(), QString("Auswertung und Gewinnberechnung"));
+    QCOMPARE(captions.last(), QString("Spielschein-Nummern"));
+}
+
+void MainWindowTest::settingsSurviveARestart() {
+    QTemporaryDir dir;
+    std::string home = dir.path().toStdString() + "/";
+    QString ini = dir.filePath("settings.ini");
+    {
+        QSettings s(ini, QSettings::IniFormat);
+        s.setValue("height", 300);
+        s.setValue("UpDown1", 4);
+        s.setValue("UpDown3", 1);
+        s.setValue("ProxyPortEdit", "8080");
+    }
+    {
+        auto app = startApplication(home, ini, std::make_unique<SessionSecretStore>());
+        TForm1* f = app->form1;
+        QCOMPARE(f->height(), 587);
+        QCOMPARE(f->upDown(3)->value(), 4);
+        QCOMPARE(f->findChild<QLineEdit*>("ProxyPortEdit")->text(), QString("80"));
+        f->checkBox(1)->setChecked(true);
+        f->upDown(9)->setValue(33);
+        f->findChild<QListWidget*>("ListBox1")->addItems({"01,02,03,04,05,06:Normal", "07,08,09,10,11,12:Normal"});
+        f->findChild<DatePicker*>("DateTimePicker2")->setDay(dayFromCivil(2011, 3, 4));
+        f->close();
+    }
+    {
+        auto app = startApplication(home, ini, std::make_unique<SessionSecretStore>());
+        TForm1* f = app->form1;
+        QVERIFY(f->checkBox(1)->isChecked());
+        QCOMPARE(f->upDown(9)->value(), 33);
+        auto* lb = f->findChild<QListWidget*>("ListBox1");
+        QCOMPARE(lb->count(), 2);
+        QCOMPARE(lb->item(1)->text(), QString("07,08,09,10,11,12:Normal"));
+        QCOMPARE(f->findChild<DatePicker*>("DateTimePicker2")->day(), double(dayFromCivil(2011, 3, 4)));
+        QCOMPARE(f->workspace().laufMax, 100000);
+    }
+}
+
+void MainWindowTest::currentDrawAndStepping() {
+    QTemporaryDir dir;
+    std::string home = dir.path().toStdString() + "/";
+    QVERIFY(writeHistory(home + "Zahlen08.dat",
+                         {draw(2025, 4, 2, {1, 2, 3, 4, 5, 6}, 1), draw(2025, 4, 5, {3, 11, 17, 28, 36, 44}, 7),
+                          draw(2025, 4, 9, {7, 8, 9, 10, 11, 12}, 2)},
+                         nullptr));
+    auto app = startApplication(home, dir.filePath("settings.ini"), std::make_unique<SessionSecretStore>());
+    TForm1* f = app->form1;
+    f->findChild<DatePicker*>("DateTimePicker1")->setDay(dayFromCivil(2025, 4, 4));
+    f->FormActivate();
+    QCOMPARE(f->findChild<QLabel*>("Label35")->text(), QString("Sa 05.04.25     3  11  17  28  36  44     S:7"));
+    QCOMPARE(f->findChild<QLabel*>("Label13")->text(), QString("Quersumme: 139"));
+    QTest::mouseClick(f->findChild<QToolButton*>("SpeedButton7"), Qt::LeftButton);
+    QCOMPARE(f->workspace().current.datum1, double(dayFromCivil(2025, 4, 9)));
+    QCOMPARE(f->findChild<DatePicker*>("DateTimePicker1")->day(), double(dayFromCivil(2025, 4, 9)));
+    f->findChild<QCheckBox*>("CheckBox16")->setChecked(false);
+    QTest::mouseClick(f->findChild<QToolButton*>("SpeedButton30"), Qt::LeftButton);  // previous on "Super 6"
+    QCOMPARE(f->workspace().current.datum1, double(dayFromCivil(2025, 4, 2)));
+    QVERIFY(f->findChild<QLabel*>("Label79")->text().startsWith("Mi 02.04.25"));
+}
+
+void MainWindowTest::passwordStaysOutOfTheSettingsFile() {
+    QTemporaryDir dir;
+    QString ini = dir.filePath("settings.ini");
+    auto app = startApplication(dir.path().toStdString() + "/", ini, std::make_unique<SessionSecretStore>());
+    TForm1* f = app->form1;
+    auto* pw = f->findChild<QLineEdit*>("MaskEdit1");
+    QCOMPARE(pw->echoMode(), QLineEdit::Password);
+    pw->setText("geheim123");
+    emit pw->editingFinished();
+    QVERIFY(f->findChild<QLabel*>("Panel1")->text().contains("Schlüsselbund"));
+    f->close();
+    QFile file(ini);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray content = file.readAll();
+    QVERIFY(!content.contains("geheim123"));
+    QVERIFY(!content.contains("Passwort"));
+    QVERIFY(content.contains("Chekcbox39"));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
