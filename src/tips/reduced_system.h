@@ -2,6 +2,7 @@
 // Reduced (VEW) systems: their rows come from the definition file code + ".txt" in the folder
 // "vew" of Home, one row per line, "x" at column i when the i-th number of the tip belongs to
 // the row.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -13,10 +14,11 @@ namespace quintor {
 struct ReducedSystem {
     std::string code;
     int size = 0;                      // numbers the system plays (610 -> 10)
-    std::vector<std::uint32_t> rows;   // bit i-1 set when position i belongs to the row
+    std::vector<std::uint32_t> masks;  // per row: bit i-1 set when position i belongs to it
+    std::vector<std::array<std::uint8_t, 6>> rows;  // per row: its six positions, counted from 0
     std::string error;                 // German; empty when the definition was read completely
 
-    int reihen() const { return static_cast<int>(rows.size()); }  // rows per tip
+    int reihen() const { return static_cast<int>(masks.size()); }  // rows per tip
     bool ok() const { return error.empty(); }
 };
 
@@ -37,6 +39,8 @@ public:
     explicit ReducedSystemLibrary(std::string folder) : folder_(std::move(folder)) {}
     const ReducedSystem& system(const std::string& code) const override;
     const std::string& folder() const { return folder_; }
+    // Puts a definition in place of its file (systems built in memory, tests).
+    void put(ReducedSystem system);
 
 private:
     std::string folder_;

@@ -3,6 +3,9 @@
 #include <bit>
 #include <cstdint>
 
+#include "base/numbers.h"
+#include "tips/reduced_systems.h"
+
 namespace quintor {
 
 namespace {
@@ -68,7 +71,7 @@ ZettelResult Zettelcheck(std::string_view tippzahlen, const ReferenceDraw& zahl,
     const std::uint32_t present = (std::uint32_t{1} << count) - 1u;  // count <= 26
     int best = 0;
     bool bestFlag = false;
-    for (std::uint32_t row : sys.rows) {
+    for (std::uint32_t row : sys.masks) {
         const std::uint32_t marked = row & present;
         if (!marked) continue;
         std::uint64_t mine = 0;
@@ -95,6 +98,39 @@ ZettelResult Zettelcheck(std::string_view tippzahlen, const ReferenceDraw& zahl,
     }
     r.gewinn = best;
     r.zusatz = bestFlag;
+    return r;
+}
+
+std::array<int, 9> makeZahl(const std::array<int, 6>& numbers, int zusatz, int superzahl) {
+    std::array<int, 9> z{};
+    for (size_t i = 0; i < 6; ++i) z[i + 1] = numbers[i];
+    z[7] = zusatz;
+    z[8] = superzahl;
+    return z;
+}
+
+std::optional<int> ZettelcheckResult::numberAt(int p) const {
+    if (p < 1 || p > endeZahl) return std::nullopt;
+    return parseInt(tippZahl[static_cast<size_t>(p)]);
+}
+
+ZettelcheckResult zettelcheck(const std::string& tippzahlen, const ZettelcheckContext& ctx) {
+    ReferenceDraw zahl;
+    for (size_t i = 0; i < 6; ++i) zahl.numbers[i] = ctx.zahl[i + 1];
+    zahl.zusatz = ctx.zahl[7];
+    zahl.superzahl = ctx.zahl[8];
+    ZettelResult z = Zettelcheck(tippzahlen, zahl, ctx.systemBoxText, ctx.systems, ctx.counters);
+    ZettelcheckResult r;
+    for (int p = 1; p <= kMaxTipNumbers; ++p) r.tippZahl[static_cast<size_t>(p)] = z.line.numberText(p);
+    r.tippZahl[0] = "0";
+    r.endeZahl = z.line.count();
+    r.vewsystem = z.line.hasCode ? z.line.code : ctx.systemBoxText;
+    if (z.line.hasSuperzahl()) r.superzahl = z.line.superzahl;
+    r.super = z.super;
+    r.gewinn = z.gewinn;
+    r.zusatz = z.zusatz;
+    r.systemBoxText = z.systemBoxText.value_or(ctx.systemBoxText);
+    r.error = z.error;
     return r;
 }
 

@@ -12,6 +12,8 @@
 
 namespace quintor {
 
+class ReducedSystems;
+
 // `Zahl`: the six numbers, the Zusatzzahl (0 = none) and the Superzahl of the reference draw.
 struct ReferenceDraw {
     std::array<int, 6> numbers{};
@@ -45,5 +47,31 @@ struct ZettelResult {
 ZettelResult Zettelcheck(std::string_view tippzahlen, const ReferenceDraw& zahl,
                          const std::string& systemBoxText, const ReducedSystemSource* systems = nullptr,
                          PrizeClassCounts* counters = nullptr);
+
+// The same evaluation for callers that hold the main window's fields: `Zahl` as 9 integers
+// ([1..6] numbers, [7] Zusatzzahl, [8] Superzahl, [0] unused) and `TippZahl` as 27 texts.
+struct ZettelcheckContext {
+    std::array<int, 9> zahl{};
+    std::string systemBoxText = "Normal";  // the system box before the line
+    ReducedSystems* systems = nullptr;
+    PrizeClassCounts* counters = nullptr;
+};
+
+struct ZettelcheckResult {
+    std::array<std::string, kMaxTipNumbers + 1> tippZahl;  // [1..26]; "0" beyond the line's numbers
+    int endeZahl = 0;
+    std::string vewsystem;          // the line's code; the system box text for a line without one
+    std::optional<int> superzahl;
+    bool super = false;
+    int gewinn = 0;
+    bool zusatz = false;
+    std::string systemBoxText;      // the system box after the line
+    std::string error;
+
+    std::optional<int> numberAt(int p) const;  // position p (1..endeZahl) as a whole number
+};
+
+ZettelcheckResult zettelcheck(const std::string& tippzahlen, const ZettelcheckContext& ctx);
+std::array<int, 9> makeZahl(const std::array<int, 6>& numbers, int zusatz, int superzahl);
 
 }  // namespace quintor

@@ -16,9 +16,11 @@ TEST(ReducedSystemFile, RowsBecomePositionMasks) {
     ASSERT_TRUE(s.ok()) << s.error;
     ASSERT_EQ(s.reihen(), 3);  // blank lines are no rows
     EXPECT_EQ(s.size, 10);
-    EXPECT_EQ(s.rows[0], 0b111111u);
-    EXPECT_EQ(s.rows[1], 0b1111110000u);
-    EXPECT_EQ(s.rows[2], 0b1010101011u);
+    EXPECT_EQ(s.masks[0], 0b111111u);
+    EXPECT_EQ(s.masks[1], 0b1111110000u);
+    EXPECT_EQ(s.rows[1], (std::array<std::uint8_t, 6>{4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(s.masks[2], 0b1010101011u);
+    EXPECT_EQ(s.rows[2], (std::array<std::uint8_t, 6>{0, 1, 3, 5, 7, 9}));
 }
 
 TEST(ReducedSystemFile, DamagedDefinitionsAreRejectedWithAGermanText) {

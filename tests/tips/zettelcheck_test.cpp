@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "tips/reduced_systems.h"
 #include "tips/zettelcheck.h"
 
 namespace quintor {
@@ -157,6 +158,38 @@ TEST(Zettelcheck, ReducedLineShorterThanItsSystemUsesTheNumbersItHas) {
     sys.add("610", {"----xxxxxx", "xxxxxx----"});
     // seven numbers: row 1 reaches positions 5..7 only, row 2 positions 1..6
     EXPECT_EQ(Zettelcheck("01,02,04,05,03,11,17:610", kDraw, "Normal", &sys).gewinn, 3);
+}
+
+TEST(Zettelcheck, FieldFormForMainWindowCallers) {
+    ReducedSystems systems("/nonexistent/");
+    systems.put(parseReducedSystem("609", {"xxxxxx---", "---xxxxxx", "xxx---xxx"}));
+    ZettelcheckContext ctx;
+    ctx.zahl = makeZahl(kDraw.numbers, kDraw.zusatz, kDraw.superzahl);
+    ctx.systemBoxText = "VEW:609";
+    ctx.systems = &systems;
+    PrizeClassCounts c;
+    ctx.counters = &c;
+
+    ZettelcheckResult r = zettelcheck("03,11,17,01,02,04,28,36,20:609:S7", ctx);
+    EXPECT_EQ(r.gewinn, 5);
+    EXPECT_TRUE(r.zusatz);
+    EXPECT_TRUE(r.super);
+    EXPECT_EQ(r.superzahl, 7);
+    EXPECT_EQ(r.vewsystem, "609");
+    EXPECT_EQ(r.endeZahl, 9);
+    EXPECT_EQ(r.tippZahl[9], "20");
+    EXPECT_EQ(r.tippZahl[10], "0");
+    EXPECT_EQ(r.numberAt(9), 20);
+    EXPECT_EQ(c[3], 1);
+
+    // a line without code: the box decides and stays
+    r = zettelcheck("01,02,04,05,03,11,17,28,36", ctx);
+    EXPECT_EQ(r.vewsystem, "VEW:609");
+    EXPECT_EQ(r.systemBoxText, "VEW:609");
+    EXPECT_EQ(r.superzahl, std::nullopt);
+    EXPECT_EQ(r.gewinn, 5);
+    EXPECT_EQ(systems.find("610"), nullptr);
+    EXPECT_NE(systems.errorFor("610"), "");
 }
 
 }  // namespace
