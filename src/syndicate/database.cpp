@@ -94,7 +94,8 @@ std::string describe(int rc, const std::string& path, bool write) {
         case SQLITE_CANTOPEN:
             return "Die Datenbank \"" + path +
                    "\" kann nicht geöffnet werden. Bitte prüfen Sie, ob der Ordner vorhanden ist und Sie die "
-                   "Zugriffsrechte haben.";
+                   "Zugriffsrechte haben." +
+                   unchanged;
         case SQLITE_IOERR:
             return "Lese- oder Schreibfehler bei der Datenbank \"" + path + "\"." + unchanged;
         case SQLITE_PERM:
