@@ -29,6 +29,16 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
     app->form1 = form1;
     app->windows.push_back(form1);
     form1->FormCreate();
+    Application* a = app.get();
+    form1->openDatabase = [a, form1] {
+        try {
+            a->database.open(databasePath(a->workspace.home));
+            if (!a->slips) a->slips = std::make_unique<Table>(slipTable(a->database));
+            a->slips->open();
+        } catch (const DatabaseError& e) {
+            form1->setPanel(1, QString::fromStdString(e.what()));
+        }
+    };
 
     auto add = [&](QWidget* w) { app->windows.push_back(w); };
     add(new ShellWindow("Form8", "Auswertung und Gewinnberechnung", form1));

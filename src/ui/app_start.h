@@ -8,6 +8,7 @@
 
 #include "app/qsettings_store.h"
 #include "app/workspace.h"
+#include "syndicate/database.h"
 #include "ui/qt_prompts.h"
 #include "ui/secret_store.h"
 
@@ -22,6 +23,8 @@ class SecretStore;
 
 struct Application {
     Workspace workspace;
+    Database database;           // "tessaro.abs"; opened at every activation
+    std::unique_ptr<Table> slips;  // table "Spiele"
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<SecretStore> secrets;
     std::unique_ptr<QtPrompts> prompts;
