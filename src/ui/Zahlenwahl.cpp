@@ -1,13 +1,11 @@
 #include "ui/Zahlenwahl.h"
 
-#include <QApplication>
+#include "ui/qt_prompts.h"
+
 #include <QCheckBox>
 #include <QEnterEvent>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QInputDialog>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
@@ -56,46 +54,6 @@ protected:
 namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-// "Werteliste|*.hlw" -> "Werteliste (*.hlw)"
-QString qtFilter(const std::string& filter) {
-    QString f = qs(filter);
-    auto parts = f.split('|');
-    if (parts.size() < 2) return f;
-    QStringList out;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) out << parts[i] + " (" + parts[i + 1] + ")";
-    return out.join(";;");
-}
-
-struct DialogPrompts : Prompts {
-    explicit DialogPrompts(QWidget* parent) : parent(parent) {}
-    QWidget* parent;
-
-    void message(const std::string& text) override {
-        QMessageBox::information(parent, QApplication::applicationName(), qs(text));
-    }
-    bool yesNo(const std::string& text, const std::string& title) override {
-        return QMessageBox::question(parent, qs(title), qs(text)) == QMessageBox::Yes;
-    }
-    std::string input(const std::string& title, const std::string& prompt, const std::string& preset) override {
-        bool ok = false;
-        QString v = QInputDialog::getText(parent, qs(title), qs(prompt), QLineEdit::Normal, qs(preset), &ok);
-        return ok ? v.toStdString() : preset;
-    }
-    std::optional<std::string> saveFile(const FileDialogSpec& spec) override { return ask(spec, true); }
-    std::optional<std::string> openFile(const FileDialogSpec& spec) override { return ask(spec, false); }
-
-    std::optional<std::string> ask(const FileDialogSpec& spec, bool save) {
-        QFileDialog d(parent, qs(spec.title));
-        d.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        d.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-        d.setNameFilter(qtFilter(spec.filter));
-        d.setDefaultSuffix(qs(spec.defaultExtension));
-        d.selectFile(qs(spec.presetPath));
-        if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return std::nullopt;
-        return d.selectedFiles().first().toStdString();
-    }
-};
 
 }  // namespace
 
@@ -180,7 +138,7 @@ TForm6::~TForm6() = default;
 
 Prompts& TForm6::ask() {
     if (prompts_) return *prompts_;
-    if (!ownPrompts_) ownPrompts_ = std::make_unique<DialogPrompts>(this);
+    if (!ownPrompts_) ownPrompts_ = std::make_unique<ui::QtPrompts>(this);
     return *ownPrompts_;
 }
 

@@ -1,0 +1,164 @@
+#include <algorithm>
+#include <iostream>
+#include <iterator>
+#include <ostream>
+#include <set>
+
+#include "base/dates.h"
+#include "base/json.h"
+#include "base/numbers.h"
+#include "base/textfile.h"
+#include "cli/cli.h"
+#include "draws/current_draw.h"
+#include "draws/history_file.h"
+#include "tips/komplettcheck.h"
+#include "tips/reduced_system.h"
+#include "tips/tip_line.h"
+
+namespace quintor::cli {
+
+namespace {
+
+std::vector<std::string> splitLines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::string cur;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(cur);
+            cur.clear();
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty()) lines.push_back(cur);
+    return lines;
+}
+
+bool isOfferedSystem(const std::string& text) {
+    for (int n = 6; n <= kMaxTipNumbers; ++n) {
+        auto e = systemBoxEntries(n);
+        if (std::find(e.begin(), e.end(), text) != e.end()) return true;
+    }
+    return false;
+}
+
+const char* colourName(LotColour c) { return c == LotColour::Red ? "red" : "black"; }
+
+}  // namespace
+
+int runEvaluate(Context& ctx, const std::vector<std::string>& argv) {
+    Args a = Args::parse(argv, {"date", "per-tip", "system", "lot"}, {"spiel77", "super6", "json"});
+    if (!a.error.empty()) return usageError(ctx, "evaluate", a.error);
+    if (a.positional.size() != 1) return usageError(ctx, "evaluate", "Genau eine Tippdatei (oder - für die Standardeingabe) angeben.");
+
+    DayNumber date = today();
+    if (const auto* d = a.get("date")) {
+        auto parsed = parseDate(*d);
+        if (!parsed) return usageError(ctx, "evaluate", "Ungültiges Datum \"" + *d + "\".");
+        date = *parsed;
+    }
+    int perTip = 6;
+    if (const auto* p = a.get("per-tip")) {
+        auto n = parseInt(*p);
+        if (!n || *n < 6 || *n > kMaxTipNumbers)
+            return usageError(ctx, "evaluate", "--per-tip braucht eine Zahl von 6 bis 26, nicht \"" + *p + "\".");
+        perTip = *n;
+    }
+    std::vector<std::string> entries = systemBoxEntries(perTip);
+    std::string box = entries.empty() ? "" : entries.front();
+    if (const auto* s = a.get("system")) {
+        if (!isOfferedSystem(*s))
+            return usageError(ctx, "evaluate", "Unbekanntes Spielsystem \"" + *s + "\" (z. B. Normal, Vollsystem, VEW:610).");
+        if (a.has("per-tip") && std::find(entries.begin(), entries.end(), *s) == entries.end())
+            return usageError(ctx, "evaluate",
+                              "Das System \"" + *s + "\" gibt es nicht für " + std::to_string(perTip) + " Zahlen pro Tipp.");
+        box = *s;
+    }
+
+    std::vector<std::string> lines;
+    const std::string& file = a.positional[0];
+    if (file == "-") {
+        std::string bytes((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+        lines = splitLines(bytes);
+    } else {
+        auto read = readTextLines(file);
+        if (!read) {
+            ctx.err << "Fehler: Die Tippdatei \"" << file << "\" kann nicht gelesen werden.\n";
+            return 1;
+        }
+        lines = std::move(*read);
+    }
+
+    HistoryLoad h = loadHistory(ctx.home + "Zahlen08.dat");
+    if (h.missing) {
+        ctx.err << "Fehler: Lesen Sie zuerst die Daten der Ziehungen ein (quintor-cli import DATEI).\n";
+        return 1;
+    }
+    if (!h.ok()) {
+        ctx.err << "Fehler: " << h.error << "\n";
+        return 1;
+    }
+    int index = drawIndexForDate(h.records, date);
+    if (index < 0) {
+        ctx.err << "Fehler: Die Ziehungsdatei enthält keine Ziehung.\n";
+        return 1;
+    }
+    const DrawRecord& draw = h.records[static_cast<size_t>(index)];
+
+    ReducedSystemLibrary systems(reducedSystemFolder(ctx.home));
+    KomplettcheckInput in;
+    in.tipLines = lines;
+    in.draw = draw;
+    in.systemBoxText = box;
+    in.systems = &systems;
+    if (const auto* lot = a.get("lot")) in.scheinnummer = *lot;
+    in.playsSpiel77 = a.has("spiel77");
+    in.playsSuper6 = a.has("super6");
+    KomplettcheckResult r = Komplettcheck(in);
+
+    // Reduced systems whose rows could not be loaded count no hits; say why.
+    std::set<std::string> warned;
+    std::string current = box;
+    for (const auto& line : r.tipLines) {
+        TipLine t = parseTipLine(line);
+        if (t.hasCode) current = systemBoxTextForCode(t.code);
+        if (current.rfind("VEW:", 0) != 0 || !warned.insert(current).second) continue;
+        const ReducedSystem& s = systems.system(current.substr(4));
+        if (!s.ok()) ctx.err << "Warnung: " << s.error << " Tipps dieses Systems haben keine Treffer.\n";
+    }
+    if (!r.error.empty())
+        ctx.err << "Fehler: " << r.error << " Die Auswertung endet vor dieser Zeile.\n";
+
+    const std::string label = drawLabel(draw);
+    if (a.has("json")) {
+        std::string j = "{\"draw_label\":" + jsonQuote(label) + ",\"entries\":[";
+        for (size_t i = 0; i < r.entries.size(); ++i) j += (i ? "," : "") + jsonQuote(r.entries[i]);
+        j += "],\"classes\":[";
+        for (int c = 1; c <= kPrizeClasses; ++c) j += (c > 1 ? "," : "") + std::to_string(r.counters[c]);
+        j += "],\"statistik\":[";
+        for (size_t k = 0; k < r.statistik.size(); ++k)
+            j += (k ? ",[" : "[") + std::to_string(r.statistik[k][0]) + "," + std::to_string(r.statistik[k][1]) + "]";
+        j += "],\"best\":" + std::to_string(r.best) + ",\"panel0\":" + jsonQuote(r.panel0) +
+             ",\"lot_text\":" + jsonQuote(r.lotText) + ",\"lot_colour\":\"" + colourName(r.lotColour) + "\"}";
+        ctx.out << j << "\n";
+    } else {
+        ctx.out << "Ziehung: " << label << "\n";
+        for (size_t i = 0; i < r.entries.size(); ++i) ctx.out << r.tipLines[i] << "  ->  " << r.entries[i] << "\n";
+        ctx.out << "Gewinnklassen:\n";
+        for (int c = 1; c <= kPrizeClasses; ++c)
+            ctx.out << "  " << c << ". " << kPrizeClassCaptions[static_cast<size_t>(c - 1)] << ": " << r.counters[c] << "\n";
+        ctx.out << "Statistik (Treffer: ohne / mit Zusatzzahl):\n";
+        for (size_t k = 0; k < r.statistik.size(); ++k)
+            ctx.out << "  " << k << ": " << r.statistik[k][0] << " / " << r.statistik[k][1] << "\n";
+        ctx.out << "Bester Treffer: " << r.best << "\n";
+        ctx.out << "Statuszeile: " << r.panel0 << "\n";
+        ctx.out << "Losnummern:" << (r.lotText.empty() ? " -" : r.lotText);
+        if (r.lotColour == LotColour::Red) ctx.out << " (Gewinn)";
+        ctx.out << "\n";
+    }
+    return r.error.empty() ? 0 : 3;
+}
+
+}  // namespace quintor::cli

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sys/wait.h>
+
+#include "base/json.h"
+#include "draws/history_file.h"
+#include "support/test_support.h"
+
+namespace quintor {
+namespace {
+
+struct CliRun {
+    int code = -1;
+    std::string out, err;
+};
+
+// Runs quintor-cli with a home folder; `args` are passed through the shell as written.
+CliRun cli(const test::TempDir& home, const std::string& args) {
+    std::string errFile = home.file("stderr.txt");
+    std::string cmd = std::string(QUINTOR_CLI) + " --home " + home.path() + " " + args + " 2>" + errFile;
+    CliRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.err = test::readFile(errFile);
+    return r;
+}
+
+DrawRecord record(DayNumber date, std::array<std::uint8_t, 6> numbers, std::uint8_t zusatz, std::uint8_t superzahl,
+                  std::array<std::uint8_t, 7> spiel77 = {}, std::array<std::uint8_t, 6> super6 = {}) {
+    DrawRecord r;
+    r.date = date;
+    r.numbers = numbers;
+    r.zusatz = zusatz;
+    r.superzahl = superzahl;
+    r.spiel77 = spiel77;
+    r.super6 = super6;
+    return r;
+}
+
+// Two draws: Wed 02.04.2025 and Sat 05.04.2025 (with lot numbers).
+void writeFixture(const test::TempDir& home) {
+    std::string error;
+    ASSERT_TRUE(writeHistory(home.file("Zahlen08.dat"),
+                             {record(45749, {1, 2, 4, 5, 6, 7}, 0, 1),
+                              record(45752, {3, 11, 17, 28, 36, 44}, 20, 7, {1, 2, 3, 4, 5, 6, 7},
+                                     {6, 5, 4, 3, 2, 1})},
+                             &error))
+        << error;
+}
+
+JsonValue parsed(const CliRun& r) {
+    std::string error;
+    auto j = parseJson(r.out, &error);
+    EXPECT_TRUE(j) << error << "\n" << r.out;
+    return j ? *j : JsonValue{};
+}
+
+std::vector<double> numbers(const JsonValue& array) {
+    std::vector<double> v;
+    for (const auto& i : array.items) v.push_back(i.number);
+    return v;
+}
+
+TEST(EvaluateCommand, JsonReportOfAList) {
+    test::TempDir home;
+    writeFixture(home);
+    test::writeFile(home.file("tipps.txt"),
+                    "03,11,17,20,01,02:Normal:S7\r\n\r\n03,11,01,02,04,05:Normal:S7\r\n"
+                    "03,11,17,28,36,01,02,04:008\r\n");
+    CliRun r = cli(home, "evaluate --date 03.04.2025 --lot '0004567;1234560' --spiel77 --json " + home.file("tipps.txt"));
+    ASSERT_EQ(r.code, 0) << r.err;
+    JsonValue j = parsed(r);
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : j.members) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"draw_label", "entries", "classes", "statistik", "best", "panel0",
+                                              "lot_text", "lot_colour"}));
+    EXPECT_EQ(j.find("draw_label")->text, "Sa 05.04.25     3  11  17  28  36  44 Z:20 S:7");
+    std::vector<std::string> entries;
+    for (const auto& e : j.find("entries")->items) entries.push_back(e.text);
+    EXPECT_EQ(entries, (std::vector<std::string>{"3 + Z", "2 + S", "5"}));
+    // 3+S, 2+S, and the eight-number system with 5 hits: 3 x "5", 15 x "4", 10 x "3"
+    EXPECT_EQ(numbers(*j.find("classes")), (std::vector<double>{0, 0, 0, 3, 0, 15, 1, 10, 1}));
+    const auto& st = j.find("statistik")->items;
+    ASSERT_EQ(st.size(), 7u);
+    EXPECT_EQ(numbers(st[3]), (std::vector<double>{0, 1}));
+    EXPECT_EQ(numbers(st[5]), (std::vector<double>{1, 0}));
+    EXPECT_EQ(j.find("best")->number, 5);
+    EXPECT_EQ(j.find("panel0")->text, "Max-Gewinn 5er");
+    EXPECT_EQ(j.find("lot_text")->text, " Spiel77: ---4567");
+    EXPECT_EQ(j.find("lot_colour")->text, "black");
+}
+
+TEST(EvaluateCommand, SystemBoxAndStandardInput) {
+    test::TempDir home;
+    writeFixture(home);
+    test::writeFile(home.file("lines.txt"), "03,11,17,01,02,04,05,06,07,08\n");
+    // without a code the line follows the system box: a full system of ten numbers
+    CliRun r = cli(home, "evaluate --date 05.04.2025 --per-tip 10 --json - < " + home.file("lines.txt"));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(numbers(*parsed(r).find("classes")), (std::vector<double>{0, 0, 0, 0, 0, 0, 0, 35, 0}));
+
+    r = cli(home, "evaluate --date 05.04.2025 --system Normal --json " + home.file("lines.txt"));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(numbers(*parsed(r).find("classes")), (std::vector<double>{0, 0, 0, 0, 0, 0, 0, 1, 0}));
+}
+
+TEST(EvaluateCommand, TextReportAndMissingSystemFile) {
+    test::TempDir home;
+    writeFixture(home);
+    test::writeFile(home.file("t.txt"), "03,11,17,28,36,44,01,02,04:609\r\n03,11,17,28,36,44:Normal:S7\r\n");
+    std::filesystem::create_directories(home.file("vew"));
+    test::writeFile(home.file("vew/609.txt"), "");  // empty definition: no rows
+    CliRun r = cli(home, "evaluate --date 01.01.2030 " + home.file("t.txt"));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Ziehung: Sa 05.04.25"), std::string::npos) << r.out;  // after the last: the last
+    EXPECT_NE(r.out.find("03,11,17,28,36,44:Normal:S7  ->  6 + S"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("1. 6 + Superzahl: 1"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Statuszeile: Max-Gewinn 6er"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("609.txt enthält keine Reihen"), std::string::npos) << r.err;
+}
+
+TEST(EvaluateCommand, BadInputIsRefusedInGerman) {
+    test::TempDir home;
+    test::writeFile(home.file("t.txt"), "03,11,17,28,36,44:Normal\r\n");
+    CliRun r = cli(home, "evaluate " + home.file("t.txt"));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("Lesen Sie zuerst"), std::string::npos) << r.err;
+
+    writeFixture(home);
+    struct Case {
+        std::string args;
+        int code;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"evaluate --date 31.02.2025 " + home.file("t.txt"), 2, "Ungültiges Datum"},
+        {"evaluate --per-tip 5 " + home.file("t.txt"), 2, "6 bis 26"},
+        {"evaluate --system VEW:999 " + home.file("t.txt"), 2, "Unbekanntes Spielsystem"},
+        {"evaluate --per-tip 8 --system VEW:610 " + home.file("t.txt"), 2, "gibt es nicht"},
+        {"evaluate " + home.file("fehlt.txt"), 1, "kann nicht gelesen werden"},
+        {"evaluate", 2, "Tippdatei"},
+    };
+    for (const auto& c : cases) {
+        CliRun e = cli(home, c.args);
+        EXPECT_EQ(e.code, c.code) << c.args;
+        EXPECT_NE(e.err.find(c.says), std::string::npos) << c.args << ": " << e.err;
+    }
+}
+
+TEST(EvaluateCommand, ArchiveDrawWithoutLotNumbers) {
+    QUINTOR_REQUIRE_ARCHIVE();
+    test::TempDir home;
+    CliRun imp = cli(home, "import " + test::archiveJsonPath());
+    ASSERT_EQ(imp.code, 0) << imp.err;
+    test::writeFile(home.file("t.txt"), "03,05,10,14,25,49:Normal:S3\r\n");
+    // the archive records no lot numbers: a lot number ending in 0 must not win Spiel 77
+    CliRun r = cli(home, "evaluate --date 22.07.2026 --lot 1234560 --spiel77 --super6 --json " + home.file("t.txt"));
+    ASSERT_EQ(r.code, 0) << r.err;
+    JsonValue j = parsed(r);
+    EXPECT_EQ(numbers(*j.find("classes")), (std::vector<double>{1, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(j.find("lot_text")->text, "");
+    EXPECT_EQ(j.find("panel0")->text, "Max-Gewinn 6er");
+}
+
+}  // namespace
+}  // namespace quintor
