@@ -8,6 +8,58 @@
 
 namespace quintor {
 
+ReducedSystems& Workspace::systems() {
+    if (!systems_ || systems_->folder() != reducedSystemFolder(home))
+        systems_ = std::make_unique<ReducedSystems>(reducedSystemFolder(home));
+    return *systems_;
+}
+
+const KomplettcheckResult& Workspace::evaluateTipList() {
+    KomplettcheckInput in;
+    in.tipLines = tipList;
+    in.draw = current.record;
+    if (!current.valid()) {
+        // No draw shown yet: evaluate against an empty reference.
+        in.draw = DrawRecord{};
+    }
+    in.systemBoxText = systemText;
+    in.systems = &systems();
+    in.scheinnummer = settings.scheinnummer;
+    in.playsSpiel77 = settings.spiel77;
+    in.playsSuper6 = settings.super6;
+    in.sortieren = sortieren;
+    in.winSound = settings.flag(36);
+    lastEvaluation = Komplettcheck(in);
+    if (lastEvaluation.evaluated) {
+        tipList = lastEvaluation.tipLines;
+        resultList = lastEvaluation.entries;
+        panel0 = lastEvaluation.panel0;
+        systemText = lastEvaluation.systemBoxText;
+        if (!lastEvaluation.error.empty()) panel1 = lastEvaluation.error;
+    }
+    return lastEvaluation;
+}
+
+SystemBoxState Workspace::systemBoxForSize() {
+    SystemBoxState st = UpDown18Click(settings.spin(18), settings.spin(8), picker1, settings.dateTimePicker2, systems());
+    settings.setSpin(8, st.tipsPerSlip);
+    if (st.startDate) settings.dateTimePicker2 = *st.startDate;
+    systemText = st.text;
+    panel1 = st.panel1;
+    if (st.choice.panel1) panel1 = *st.choice.panel1;
+    panel0 = st.choice.panel0;
+    return st;
+}
+
+SystemChoice Workspace::systemChosen() {
+    SystemChoice c = ComboBox1Change(systemText, settings.spin(18), systems());
+    panel0 = c.panel0;
+    if (c.panel1) panel1 = *c.panel1;
+    if (!c.loadError.empty()) panel1 = c.loadError;
+    if (c.evaluateList && evaluateList) evaluateList();
+    return c;
+}
+
 std::vector<std::string> Workspace::loadAtStart(SettingsStore& store) {
     sortieren = false;
     laufMax = 100000;

@@ -1,6 +1,7 @@
 #pragma once
 // The shared state of the main window and the operations on it; the window mirrors it.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,9 @@
 #include "draws/current_draw.h"
 #include "draws/day_filter.h"
 #include "draws/draw_record.h"
+#include "tips/komplettcheck.h"
+#include "tips/reduced_systems.h"
+#include "tips/system_choice.h"
 
 namespace quintor {
 
@@ -26,6 +30,7 @@ using DrawEntryDialog = std::function<std::optional<DrawEntry>(const DrawEntry& 
 
 class Workspace {
 public:
+    Workspace() { evaluateList = [this] { evaluateTipList(); }; }
     std::string home;                       // with trailing separator
     std::string zahlenFile = "Zahlen08.dat";
     std::string soundName;
@@ -44,8 +49,20 @@ public:
     CurrentDraw current;
     std::string panel0, panel1;             // status bar
 
-    // Called after the current draw changed, to evaluate the tip list against it.
+    // Called after the current draw changed, to evaluate the tip list against it
+    // (evaluateTipList unless a window puts something around it).
     std::function<void()> evaluateList;
+
+    // The reduced-system definitions of Home, each loaded once.
+    ReducedSystems& systems();
+    // The whole tip list against the current draw; cleans the list, fills the hit column,
+    // the counters and the status texts.
+    KomplettcheckResult lastEvaluation;
+    const KomplettcheckResult& evaluateTipList();
+    // "Zahlen pro Tipp" clicked: the system box is rebuilt for that size.
+    SystemBoxState systemBoxForSize();
+    // A system chosen in the box.
+    SystemChoice systemChosen();
 
     std::string historyPath() const { return home + zahlenFile; }
     std::string tipsPath() const { return home + "tipps.txt"; }
@@ -75,6 +92,7 @@ public:
     std::string importDraws(Prompts& prompts, const std::string& file);
 
 private:
+    std::unique_ptr<ReducedSystems> systems_;
     void show(const std::vector<DrawRecord>& records, int position);
 };
 

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QMouseEvent>
 #include <QButtonGroup>
 #include <QStatusBar>
@@ -24,9 +26,12 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <QSoundEffect>
 #include <QVBoxLayout>
 
 #include "app/column_widths.h"
+#include "generator/option_rules.h"
+#include "tips/vew_guarantee.h"
 #include "app/qsettings_store.h"
 #include "base/dates.h"
 #include "base/random.h"
@@ -101,6 +106,7 @@ TForm1::TForm1(Workspace& ws, SettingsStore& store, SecretStore& secrets, Prompt
     bindControls();
     groesse_ = height();
     basePointSize_ = pageControl1_->font().pointSizeF();
+    ws_.evaluateList = [this] { Komplettcheck(); };
 }
 
 TForm1::~TForm1() = default;
@@ -634,8 +640,13 @@ void TForm1::bindControls() {
     connect(findChild<QCheckBox*>("CheckBox17"), &QCheckBox::toggled, this, [this](bool on) { ws_.days.wednesday = on; });
     connect(findChild<QCheckBox*>("CheckBox28"), &QCheckBox::toggled, this,
             [this](bool on) { ws_.loeschenVorBerechnung = on; });
-    connect(findChild<QComboBox*>("ComboBox1"), &QComboBox::currentTextChanged, this,
-            [this](const QString& t) { ws_.systemText = ss(t); });
+    auto* combo = findChild<QComboBox*>("ComboBox1");
+    connect(combo, &QComboBox::currentTextChanged, this, [this](const QString& t) { ws_.systemText = ss(t); });
+    connect(combo, &QComboBox::activated, this, [this](int i) {
+        ws_.settings.system = i;
+        ComboBox1Change();
+    });
+    spins_.at(18)->installEventFilter(this);
     // Every option change reaches the workspace at once, so a running calculation sees it.
     for (auto& [n, cb] : boxes_) {
         int box = n;
@@ -644,10 +655,13 @@ void TForm1::bindControls() {
     for (auto& [n, sb] : spins_) {
         int num = n;
         connect(sb, &QSpinBox::valueChanged, this, [this, num](int v) {
+            // "about to change": the attempts limit takes the position before the change; a run
+            // sets it afresh from the current position when it starts.
+            if (num == 7) ws_.laufMax = upDown7Changing(ws_.settings.spin(7));
             ws_.settings.setSpin(num, v);
-            if (num == 7) ws_.laufMax = v * 1000;
         });
     }
+    for (int n : {1, 3, 12, 13, 14, 16, 17, 24}) spins_.at(n)->installEventFilter(this);
     auto* mask = findChild<QLineEdit*>("MaskEdit1");
     connect(mask, &QLineEdit::editingFinished, this, [this, mask] {
         bool kept = secrets_.write("Passwort", mask->text());
@@ -665,7 +679,44 @@ bool TForm1::event(QEvent* e) {
     return QMainWindow::event(e);
 }
 
+namespace {
+bool onSpinArrow(QSpinBox* sb, const QPoint& pos) {
+    QStyleOptionSpinBox opt;
+    opt.initFrom(sb);
+    opt.rect = sb->rect();
+    opt.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField;
+    opt.buttonSymbols = sb->buttonSymbols();
+    opt.frame = sb->hasFrame();
+    opt.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    auto hit = sb->style()->hitTestComplexControl(QStyle::CC_SpinBox, &opt, pos, sb);
+    return hit == QStyle::SC_SpinBoxUp || hit == QStyle::SC_SpinBoxDown;
+}
+}  // namespace
+
+void TForm1::spinArrow(int updown, bool pressed) {
+    SpinControls controls{};
+    for (auto& [n, sb] : spins_)
+        if (n >= 1 && n <= 24) controls[static_cast<size_t>(n)] = {sb->value(), sb->minimum(), sb->maximum()};
+    auto changed = applySpinCoupling(controls, updown, pressed ? SpinArrow::Pressed : SpinArrow::Released);
+    for (int n : changed) {
+        QSpinBox* sb = spins_.at(n);
+        const SpinControl& c = controls[static_cast<size_t>(n)];
+        sb->setRange(c.min, c.max);
+        sb->setValue(c.position);
+    }
+    if (!pressed && updown == 18) UpDown18Click();
+    if (!pressed && (updown == 12 || updown == 13 || updown == 14))
+        findChild<QLabel*>("Label76")->setText(qs(label76ClickText(updown, spins_.at(updown)->value())));
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+    if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease) &&
+        watched->objectName().startsWith("UpDown")) {
+        auto* sb = static_cast<QSpinBox*>(watched);
+        auto* me = static_cast<QMouseEvent*>(e);
+        if (onSpinArrow(sb, me->position().toPoint()))
+            spinArrow(watched->objectName().mid(6).toInt(), e->type() == QEvent::MouseButtonPress);
+    }
     if (e->type() == QEvent::MouseButtonRelease) {
         const QString n = watched->objectName();
         if (n == "Label43" || n == "Label12") Label43Click();
@@ -773,12 +824,13 @@ void TForm1::FormActivate() {
     suppressActivate_ = true;
     ++activations_;
     if (openDatabase) openDatabase();
-    if (rebuildSystemChoice) rebuildSystemChoice();
+    UpDown18Click();
     SpeedButton5Click();
     if (drawNumberChart) drawNumberChart();
     auto* combo = findChild<QComboBox*>("ComboBox1");
     if (ws_.settings.system >= 0 && ws_.settings.system < combo->count()) combo->setCurrentIndex(ws_.settings.system);
-    if (restoreSystem) restoreSystem();
+    ComboBox1Change();
+    if (setSubmissionBoxes) setSubmissionBoxes();
     if (ws_.settings.flag(39) && loadActiveSlips) loadActiveSlips();
     if (updateFromService) updateFromService();
     inActivate_ = false;
@@ -884,6 +936,81 @@ void TForm1::importDrawsClick() {
     ws_.importDraws(prompts_, *file);
     showCurrentDraw();
     showLists();
+}
+
+void TForm1::UpDown18Click() {
+    SystemBoxState st = ws_.systemBoxForSize();
+    auto* combo = findChild<QComboBox*>("ComboBox1");
+    {
+        QSignalBlocker block(combo);
+        combo->clear();
+        // Each reduced system shows its guarantee; the box shows all of them for this size.
+        QStringList guarantees;
+        for (const auto& e : st.entries) {
+            combo->addItem(qs(e));
+            auto colon = e.find(':');
+            if (colon == std::string::npos) continue;
+            QString tip = qs(vewTooltipForCode(reducedSystemFolder(ws_.home), e.substr(colon + 1)));
+            combo->setItemData(combo->count() - 1, tip, Qt::ToolTipRole);
+            guarantees << tip;
+        }
+        combo->setToolTip(guarantees.isEmpty() ? QString("Normal: ein Tipp je Zeile; Vollsystem: alle Reihen der Zahlen")
+                                               : guarantees.join("\n\n"));
+        combo->setCurrentIndex(st.entries.empty() ? -1 : 0);
+        combo->setEnabled(st.enabled);
+    }
+    ws_.systemText = st.text;
+    QSpinBox* u8 = spins_.at(8);
+    u8->setMaximum(st.tipsPerSlipMax);
+    u8->setValue(st.tipsPerSlip);
+    findChild<QToolButton*>("SpeedButton33")->setEnabled(st.printEnabled);
+    if (st.startDate) findChild<DatePicker*>("DateTimePicker2")->setDay(*st.startDate);
+    if (!st.choice.loadError.empty()) prompts_.message(st.choice.loadError);
+    if (st.choice.evaluateList) Komplettcheck();
+    setPanel(0, qs(ws_.panel0));
+    setPanel(1, qs(ws_.panel1));
+}
+
+void TForm1::ComboBox1Change() {
+    listToWorkspace();
+    ws_.systemText = ss(findChild<QComboBox*>("ComboBox1")->currentText());
+    SystemChoice c = ws_.systemChosen();
+    if (!c.loadError.empty()) prompts_.message(c.loadError);
+    setPanel(0, qs(ws_.panel0));
+    setPanel(1, qs(ws_.panel1));
+}
+
+void TForm1::Komplettcheck() {
+    listToWorkspace();
+    ws_.evaluateTipList();
+    showEvaluation();
+}
+
+void TForm1::showEvaluation() {
+    const KomplettcheckResult& r = ws_.lastEvaluation;
+    if (!r.evaluated) return;
+    showLists();
+    setPanel(0, qs(r.panel0));
+    if (!r.error.empty()) setPanel(1, qs(r.error));
+    auto* gs = findChild<QLabel*>("GewinnSpiele");
+    gs->setText(qs(r.lotText));
+    if (r.lotColour == LotColour::Red) gs->setStyleSheet("color: red;");
+    else if (r.lotColour == LotColour::Black) gs->setStyleSheet("color: black;");
+    auto* combo = findChild<QComboBox*>("ComboBox1");
+    if (combo->currentText() != qs(r.systemBoxText)) {
+        QSignalBlocker block(combo);
+        int i = combo->findText(qs(r.systemBoxText));
+        if (i >= 0) combo->setCurrentIndex(i);
+        else if (combo->isEditable()) combo->setEditText(qs(r.systemBoxText));
+    }
+    if (r.playSound && !ws_.soundName.empty()) {
+        if (!sound_) {
+            sound_ = new QSoundEffect(this);
+            sound_->setObjectName("WinSound");
+        }
+        sound_->setSource(QUrl::fromLocalFile(qs(ws_.soundName)));
+        sound_->play();  // quietly nothing without an audio device
+    }
 }
 
 void TForm1::Label43Click() { QDesktopServices::openUrl(QUrl(kProductUrl)); }

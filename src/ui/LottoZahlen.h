@@ -22,6 +22,7 @@ class QTableWidget;
 class QLineEdit;
 class QGroupBox;
 class QToolButton;
+class QSoundEffect;
 
 namespace quintor::ui {
 
@@ -54,11 +55,17 @@ public:
     void BitBtn3Click();
     void importDrawsClick();
 
+    // System choice and evaluation
+    void UpDown18Click();
+    void ComboBox1Change();
+    void Komplettcheck();      // evaluates the list and shows the result
+    void showEvaluation();     // lists, panel 0, lot-number result, system box, sound
+
     // Steps of the activation sequence that other parts of the program fill in.
     std::function<void()> openDatabase;          // step 1
     std::function<void()> rebuildSystemChoice;   // step 2: UpDown18Click
     std::function<void()> drawNumberChart;       // step 4: SpeedButton2Click
-    std::function<void()> restoreSystem;         // step 5: ComboBox1Change after selecting `System`
+    std::function<void()> setSubmissionBoxes;    // step 6: "Spiel 77", "Super 6", "Glücksspirale"
     std::function<void()> loadActiveSlips;       // step 7: Button17Click
     std::function<void()> updateFromService;     // step 8: LottoQuintorClick
 
@@ -72,6 +79,8 @@ public:
     void showLists();         // ListBox1/ListBox2 from the workspace
     void listToWorkspace();   // ListBox1 -> workspace
     void setPanel(int index, const QString& text);
+    // Press (before the step) and release (after it) of a spin control's arrow.
+    void spinArrow(int updown, bool pressed);
 
     QTabWidget* pageControl1() const { return pageControl1_; }
     QWidget* tab(const QString& objectName) const;
@@ -121,6 +130,7 @@ private:
     bool created_ = false;
     int activations_ = 0;
     bool passwordWarned_ = false;
+    QSoundEffect* sound_ = nullptr;
 };
 
 }  // namespace quintor::ui

@@ -1,6 +1,7 @@
 #include "ui/app_start.h"
 
 #include <QApplication>
+#include <QCheckBox>
 
 #include "app/home.h"
 #include "ui/LottoZahlen.h"
@@ -45,6 +46,22 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
     add(new ShellWindow("Form3", "Zahlen der Ziehung eingeben", form1));
     app->form5 = new TForm5(form1);
     add(app->form5);
+    {
+        // The submission dialog's lotteries: start values from the settings, set again at every
+        // activation; the evaluation reads the boxes.
+        Workspace& ws = app->workspace;
+        const bool s77 = ws.settings.spiel77, s6 = ws.settings.super6, gl = ws.settings.glueck;
+        TForm5* f5 = app->form5;
+        QObject::connect(f5->spiel77(), &QCheckBox::toggled, form1, [&ws](bool on) { ws.settings.spiel77 = on; });
+        QObject::connect(f5->super6(), &QCheckBox::toggled, form1, [&ws](bool on) { ws.settings.super6 = on; });
+        QObject::connect(f5->glueck(), &QCheckBox::toggled, form1, [&ws](bool on) { ws.settings.glueck = on; });
+        form1->setSubmissionBoxes = [f5, s77, s6, gl] {
+            f5->spiel77()->setChecked(s77);
+            f5->super6()->setChecked(s6);
+            f5->glueck()->setChecked(gl);
+        };
+        form1->setSubmissionBoxes();
+    }
     add(new ShellWindow("Form6", "Welche Zahlen für die Berechnung", form1));
     add(new ShellWindow("Form7", "Berechnung läuft", form1));
     add(new ShellWindow("Form9", "Einsatz bei den Mitspielern eintragen", form1));
