@@ -128,6 +128,7 @@ std::vector<std::string> formatVewDefinition(const VewDefinition& def) {
 VewGuarantee computeVewGuarantee(const VewDefinition& def) {
     VewGuarantee g;
     const int n = def.numbers;
+    if (n < 0 || n > kVewMaxNumbers) return g;
     for (int m = kVewFirstM; m <= kVewLastM; ++m) {
         int worst = m;
         if (m > n) {
@@ -253,7 +254,8 @@ std::optional<std::vector<VewTableEntry>> parseVewTable(const std::vector<std::s
         };
         if (cells.size() != 7) return fail("7 Spalten erwartet.");
         auto number = [](const std::string& s) -> std::optional<int> {
-            if (s.empty() || s.size() > 4 || !std::all_of(s.begin(), s.end(), ::isdigit))
+            if (s.empty() || s.size() > 4 ||
+                !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
                 return std::nullopt;
             return std::stoi(s);
         };
