@@ -1,0 +1,94 @@
+#pragma once
+// "Has a draw of this set ever had n or more of these numbers?" answered without a pass over the
+// draws: for every (n-1)-subset T of every draw, the index keeps the mask of the numbers that
+// complete T to n numbers of that draw. A set of numbers reaches n hits in some draw exactly when
+// one of its (n-1)-subsets has a completion among its own numbers, so a question costs C(count, n-1)
+// look-ups. Sets whose subsets outnumber the draws are answered by counting hits draw by draw;
+// both give the same answer.
+//
+// Hits are counted as the tip evaluation counts them: how many of the set's numbers are among the
+// draw's winning numbers.
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "draws/day_filter.h"
+#include "draws/draw_record.h"
+
+namespace quintor {
+
+// C(a, b) for 0 <= a <= 64, 0 <= b <= 6.
+std::uint64_t smallBinomial(int a, int b);
+
+inline std::uint64_t numberBit(int n) { return std::uint64_t{1} << n; }
+
+class HitIndex {
+public:
+    // `hits` (1..6) is the n of the question; each draw is the mask of its winning numbers 1..49.
+    HitIndex(int hits, const std::vector<std::uint64_t>& draws);
+
+    int hits() const { return hits_; }
+    int draws() const { return drawCount_; }
+
+    // `sorted` holds `count` different numbers 1..49 in ascending order, `mask` their bits.
+    bool anyReaches(const std::uint8_t* sorted, int count, std::uint64_t mask) const;
+
+    // The same question answered by counting each draw's hits; for tests and comparisons.
+    bool anyReachesByScan(std::uint64_t mask) const;
+
+    // Completion mask of an (n-1)-subset of 1..49 given as sorted numbers.
+    std::uint64_t completions(const std::uint8_t* sorted) const;
+
+private:
+    bool bySubsets(const std::uint8_t* v, int count, int start, int level, std::uint64_t rank,
+                   std::uint64_t mask) const;
+
+    int hits_;
+    int drawCount_ = 0;
+    std::vector<std::uint64_t> completion_;           // by colex rank of the (n-1)-subset
+    std::vector<std::uint64_t> masks_;                // the draws
+};
+
+// The draws a run checks its candidates against, loaded once, with an index per question.
+class HistoryChecks {
+public:
+    // `records` in date order; the statistics window is (start, reference].
+    HistoryChecks(const std::vector<DrawRecord>& records, DayNumber reference, DayNumber start);
+
+    DayNumber reference() const { return reference_; }
+    DayNumber start() const { return start_; }
+
+    // Secheroderfuenfer: draws of the statistics window that the weekday selection takes.
+    const HitIndex& statisticsWindow(int hits, const DrawDayFilter& days);
+    // kurzzeitCheck: every draw of the recent period (reference - lookBackDays, reference],
+    // whatever its weekday.
+    const HitIndex& recentPeriod(int hits, long lookBackDays);
+    // Drops every index but these (null entries are ignored), so changing options during a run
+    // does not pile up tables.
+    void retainOnly(std::initializer_list<const HitIndex*> keep);
+
+private:
+    struct Entry {
+        int kind;  // 0 statistics window, 1 recent period
+        int hits;
+        long param;
+        std::unique_ptr<HitIndex> index;
+    };
+    const HitIndex& find(int kind, int hits, long param);
+
+    std::vector<DrawRecord> records_;
+    DayNumber reference_;
+    DayNumber start_;
+    std::vector<Entry> cache_;
+};
+
+// Length in days of the recent period of kurzzeitCheck: 7 days per draw when both weekday switches
+// are on, otherwise Round(draws / 2 x 7).
+long recentPeriodDays(int draws, bool bothWeekdays);
+
+// Weekday-selection key for the cache: 0..3.
+inline long dayFilterKey(const DrawDayFilter& d) { return (d.saturday ? 1 : 0) | (d.wednesday ? 2 : 0); }
+
+}  // namespace quintor

@@ -1,0 +1,168 @@
+#pragma once
+// One run of the tip generator ("Tipps berechnen"): fetch the reference draws, read the tips already
+// in the list, build the number pool, let the user review it, search the missing tips.
+//
+// The main window drives it through a RunHost:
+//
+//     void TForm1::BitBtn19Click() {
+//         if (BitBtn4->text() == "Stoppen") { BitBtn4->setText("Tipps berechnen"); return; }
+//         BitBtn4->setText("Stoppen");
+//         GeneratorRun run(host, std::move(input));   // input: history, dates, tip list, dialog
+//         RunResult r = run.run();
+//         if (r.evaluateList) { show the current draw for r.referenceDate; Komplettcheck(); }
+//         BitBtn4->setText("Tipps berechnen");
+//     }
+//
+// The search lets the host pump the event loop on a time slice (about every 10 ms, not for every
+// candidate); after each pump it asks whether the user pressed stop and reads the options again,
+// so a changed filter applies from the next candidate on. The same seed, options and history give
+// the same tips whatever the slice.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/random.h"
+#include "draws/history_file.h"
+#include "generator/number_choice.h"
+#include "generator/options.h"
+#include "generator/pool.h"
+#include "generator/search.h"
+
+namespace quintor {
+
+struct ReducedSystemSource;
+
+enum class RunPage { TipList, StatisticsOptions };  // tab "Lottotipp"; tab "Optionen" > "Statistisch"
+
+struct RunProgress {
+    int tip = 0;          // the tip being searched (k)
+    int lastTip = 0;      // "Tipps Gesamt"
+    long attempts = 0;    // attempts of this tip so far
+    long laufMax = 0;     // attempts allowed per tip
+};
+
+// What a run needs from the window that started it.
+struct RunHost {
+    virtual ~RunHost() = default;
+    // The option controls as they are now.
+    virtual GeneratorOptions options() = 0;
+    // Lets the event loop process what is pending; called about every 10 ms while searching.
+    virtual void pump() {}
+    // BitBtn4 no longer reads "Stoppen".
+    virtual bool stopRequested() { return false; }
+    // Status bar: panel 0 (tested rows), panel 1 (messages of the run).
+    virtual void setStatus(int panel, const std::string& text) { (void)panel, (void)text; }
+    virtual void progress(const RunProgress&) {}
+    // CheckBox28: the tip list and the result list beside it are emptied.
+    virtual void clearTipList() {}
+    virtual void appendTip(const std::string& line) = 0;
+    // CheckBox8 switched off by the run after half the attempts of a tip.
+    virtual void setPairRule(bool on) { (void)on; }
+    // LaufMax set from UpDown7 by the run.
+    virtual void setLaufMax(long value) { (void)value; }
+    // End of the run: CheckBox8 and the positions of UpDown4, UpDown5, UpDown6 as they were.
+    virtual void restoreOptions(bool pairRule, int upDown4, int upDown5, int upDown6) {
+        (void)pairRule, (void)upDown4, (void)upDown5, (void)upDown6;
+    }
+    virtual void message(const std::string& text) { (void)text; }
+    // A statistic the pool read; the window shows it on the tab "Diagramm".
+    virtual void showStatistic(const StatisticSeries& series) { (void)series; }
+    // The number frequency moved the start of the statistics window (DateTimePicker2).
+    virtual void setStatisticsStart(DayNumber start) { (void)start; }
+    virtual void setBusy(bool busy) { (void)busy; }
+    virtual void showPage(RunPage page) { (void)page; }
+};
+
+struct RunInput {
+    HistoryLoad history;                  // the draw-history file, read once for the run
+    DayNumber referenceDate = 0;          // DateTimePicker1
+    DayNumber statisticsStart = 0;        // DateTimePicker2
+    std::vector<std::string> tipList;     // ListBox1 before the run
+    const ReducedSystemSource* systems = nullptr;  // rows of the reduced systems
+    NumberChoiceDialog* review = nullptr; // CheckBox20; without a dialog the pool is kept as built
+    RandomGenerator* random = nullptr;    // the program-wide generator when null
+    // How often the event loop runs while searching; 0 = before every attempt.
+    std::chrono::microseconds timeSlice{10000};
+};
+
+enum class RunEnd {
+    Completed,       // every tip found ("Tipps wurden neu berechnet")
+    Exhausted,       // a tip used up its attempts
+    Stopped,         // the user pressed stop
+    NoHistory,       // no usable draw-history file; nothing changed
+    TooFewNumbers,   // preferred numbers only and fewer entries than numbers per tip
+    NarrowPool,      // fewer different numbers in the pool than numbers per tip
+    ReviewAborted,   // the pool review was not confirmed
+};
+
+struct RunResult {
+    RunEnd end = RunEnd::Completed;
+    std::vector<std::string> added;      // the new lines, in order
+    std::vector<long> attempts;          // attempt counter of each tip searched
+    std::string panel0;                  // last texts the run wrote (before the list evaluation)
+    std::string panel1;
+    // The search ran to its end: the caller shows the current draw for referenceDate and
+    // evaluates the whole list against it.
+    bool evaluateList = false;
+    DayNumber referenceDate = 0;         // date of the current draw
+    DayNumber statisticsStart = 0;       // start of the statistics window after the run
+    bool poolTruncated = false;
+    std::uint64_t candidates = 0;        // candidates drawn
+    std::uint64_t reachedLastFilter = 0; // candidates that reached the check against the window
+};
+
+class GeneratorRun {
+public:
+    GeneratorRun(RunHost& host, RunInput input);
+    ~GeneratorRun();
+
+    // Preparation and search; always returns with the run ended.
+    RunResult run();
+
+    // The preparation alone (steps up to the hand-over to the search); false when the run ended
+    // early, with result() saying why.
+    bool prepare();
+    const NumberPool& pool() const { return pool_; }
+    const ReferenceDraws& referenceDraws() const { return refs_; }
+    int existingLines() const { return existing_; }
+    const RunResult& result() const { return result_; }
+
+private:
+    struct Saved {
+        bool pairRule = false;
+        int upDown4 = 0, upDown5 = 0, upDown6 = 0;
+    };
+    void endEarly(RunEnd why, const std::string& message, bool showStatisticsOptions);
+    void status(int panel, const std::string& text);
+    void search();
+    void finish();
+
+    RunHost& host_;
+    RunInput input_;
+    RandomGenerator& random_;
+    RunResult result_;
+    GeneratorOptions options_;
+    Saved saved_;
+    int size_ = 6;
+    int existing_ = 0;
+    ReferenceDraws refs_;
+    std::vector<std::vector<int>> rows_;
+    NumberPool pool_;
+    long lastL_ = 0;
+};
+
+// "Ihre Glückszahl (1-99999999)?" (SpeedButton13Click): asks for the seed of the random generator
+// with its current value as the preset. A whole number in the signed 32-bit range becomes the seed
+// and the returned text "GlücksZahl <n> gesetzt" goes to panel 1; anything else changes nothing.
+std::optional<std::string> askLuckyNumber(Prompts& ask, RandomGenerator& random);
+// The seed for a text, or nullopt when it is not a whole number in the signed 32-bit range.
+std::optional<std::uint32_t> luckyNumberSeed(const std::string& text);
+
+// Panel 1 at the end of a run.
+extern const char* const kRunCompletedText;  // "Tipps wurden neu berechnet"
+extern const char* const kRunIncompleteText; // "Ändern Sie die Parameter um alle Tipps zuberechnen"
+
+}  // namespace quintor

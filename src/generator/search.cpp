@@ -1,0 +1,270 @@
+#include "generator/search.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+
+#include "tips/reduced_system.h"
+#include "tips/zettelcheck.h"
+
+namespace quintor {
+
+namespace {
+
+constexpr std::uint64_t maskOf(std::initializer_list<int> numbers) {
+    std::uint64_t m = 0;
+    for (int n : numbers) m |= std::uint64_t{1} << n;
+    return m;
+}
+
+constexpr std::uint64_t kPrimes = maskOf({2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47});
+
+constexpr std::uint64_t oddMask() {
+    std::uint64_t m = 0;
+    for (int n = 1; n <= 49; n += 2) m |= std::uint64_t{1} << n;
+    return m;
+}
+constexpr std::uint64_t kOdd = oddMask();
+constexpr std::uint64_t kEven = oddMask() << 1 & ~(std::uint64_t{1} << 50);
+
+}  // namespace
+
+int scaledCrossSum(int sum, int size) {
+    if (sum == 0 || size <= 0) return sum;
+    // Round(sum / size x 6) with ties to even, in whole numbers.
+    long q = 6L * sum, whole = q / size, twiceRest = 2 * (q % size);
+    if (twiceRest > size || (twiceRest == size && whole % 2 != 0)) ++whole;
+    return static_cast<int>(whole);
+}
+
+int primeCount(std::uint64_t mask) { return std::popcount(mask & kPrimes); }
+
+std::string candidateStatus(int tip, const Candidate& c) {
+    std::string s = std::to_string(tip) + ".Tipp:  ";
+    for (int i = 0; i < c.size; ++i) s += " " + std::to_string(c.sorted[static_cast<size_t>(i)]);
+    return s + " QS: " + std::to_string(c.crossSum);
+}
+
+std::string checkLine(const Candidate& c, const std::string& systemText) {
+    std::string s;
+    for (int i = 0; i < c.size; ++i) {
+        if (i) s += ',';
+        s += std::to_string(c.sorted[static_cast<size_t>(i)]);
+    }
+    return s + ":" + codeForCheckLine(systemText);
+}
+
+std::string tipLineFor(const Candidate& c, const std::string& systemText) {
+    std::string s;
+    char buf[8];
+    for (int i = 0; i < c.size; ++i) {
+        std::snprintf(buf, sizeof buf, "%.2d", c.sorted[static_cast<size_t>(i)]);
+        if (i) s += ',';
+        s += buf;
+    }
+    return s + ":" + codeForNewLine(systemText, c.size);
+}
+
+TipSearch::TipSearch(const NumberPool& pool, int size, const ReferenceDraws& refs, HistoryChecks& history,
+                     const ReducedSystemSource* systems, RandomGenerator& random)
+    : pool_(pool), size_(std::clamp(size, 1, kMaxTipSize)), history_(history), systems_(systems), random_(random) {
+    const DrawValues* draws[3] = {&refs.current, &refs.previous, &refs.beforePrevious};
+    for (size_t i = 0; i < 3; ++i)
+        for (int v : draws[i]->numbers)
+            if (v >= 1 && v <= 49) refs_[i] |= numberBit(v);
+    cand_.size = size_;
+}
+
+void TipSearch::addRow(const std::vector<int>& values) {
+    Row r;
+    for (size_t p = 0; p < values.size() && p < static_cast<size_t>(kMaxTipSize); ++p) {
+        int v = values[p];
+        r.values[p] = (v >= 1 && v <= 49) ? static_cast<std::uint8_t>(v) : 0;
+    }
+    for (int p = 0; p < size_; ++p) {
+        int v = r.values[static_cast<size_t>(p)];
+        if (v == 0) continue;
+        if (r.mask & numberBit(v)) r.regular = false;
+        r.mask |= numberBit(v);
+    }
+    rows_.push_back(r);
+}
+
+void TipSearch::setOptions(const GeneratorOptions& options) {
+    if (compiled_ && options == options_) return;
+    options_ = options;
+    compile();
+    compiled_ = true;
+}
+
+void TipSearch::compile() {
+    const GeneratorOptions& o = options_;
+    // How a line with this code is evaluated: the system box text the evaluation arrives at.
+    std::string box = Zettelcheck("1:" + codeForCheckLine(o.systemText), ReferenceDraw{}, o.systemText).evaluatedAs;
+    reduced_ = box != "Normal" && box != "Vollsystem";
+    systemRows_.clear();
+    if (reduced_ && systems_) systemRows_ = systems_->system(codeForSystemBox(box, size_)).masks;
+    primePositions_ = std::min(o.spin(18), size_);
+    bool both = o.flag(16) && o.flag(17);
+    recent1_ = o.flag(30) ? &history_.recentPeriod(o.spin(19), recentPeriodDays(o.spin(20), both)) : nullptr;
+    recent2_ = o.flag(31) ? &history_.recentPeriod(o.spin(21), recentPeriodDays(o.spin(22), both)) : nullptr;
+    window_ = o.flag(9) ? &history_.statisticsWindow(o.spin(6), o.days()) : nullptr;
+    history_.retainOnly({recent1_, recent2_, window_});
+    updateOccurrenceMasks();
+}
+
+void TipSearch::beginTip() {
+    base_.fill(0);
+    for (const Row& r : rows_)
+        for (int p = 0; p < size_; ++p) {
+            int v = r.values[static_cast<size_t>(p)];
+            if (v) ++base_[static_cast<size_t>(v)];
+        }
+    updateOccurrenceMasks();
+}
+
+void TipSearch::updateOccurrenceMasks() {
+    int limit = options_.spin(24);
+    occurrenceOver_ = false;
+    occurrenceFull_ = 0;
+    for (int x = 1; x <= 49; ++x) {
+        int c = base_[static_cast<size_t>(x)];
+        if (c > limit) occurrenceOver_ = true;
+        if (c >= limit) occurrenceFull_ |= numberBit(x);
+    }
+}
+
+void TipSearch::drawCandidate() {
+    std::uint64_t m = 0;
+    int j = 0;
+    while (j < size_) {
+        std::uint8_t v = pool_.pick(random_);
+        if (v == 0 || (m & numberBit(v))) continue;  // a miss: drawn again
+        m |= numberBit(v);
+        ++j;
+    }
+    setCandidate(m);
+}
+
+int TipSearch::check(const std::vector<int>& numbers) {
+    std::uint64_t m = 0;
+    for (int v : numbers)
+        if (v >= 1 && v <= 49) m |= numberBit(v);
+    setCandidate(m);
+    return filter();
+}
+
+void TipSearch::setCandidate(std::uint64_t m) {
+    cand_.mask = m;
+    cand_.size = std::popcount(m);
+    int i = 0, sum = 0;
+    for (std::uint64_t rest = m; rest; rest &= rest - 1) {
+        int v = std::countr_zero(rest);
+        cand_.sorted[static_cast<size_t>(i++)] = static_cast<std::uint8_t>(v);
+        sum += v;
+    }
+    cand_.crossSum = scaledCrossSum(sum, cand_.size);
+    rowsReady_ = false;
+}
+
+int TipSearch::attempt() {
+    drawCandidate();
+    return filter();
+}
+
+int TipSearch::overlap(const Row& r) const {
+    if (r.regular) return std::popcount(cand_.mask & r.mask);
+    int ov = 0;
+    for (int p = 0; p < size_; ++p) {
+        int v = r.values[static_cast<size_t>(p)];
+        if (v && (cand_.mask & numberBit(v))) ++ov;
+    }
+    return ov;
+}
+
+void TipSearch::prepareRows() {
+    if (rowsReady_) return;
+    candRowMasks_.clear();
+    const std::uint32_t inTip = cand_.size >= 32 ? ~0u : ((1u << cand_.size) - 1u);
+    for (std::uint32_t row : systemRows_) {
+        std::uint32_t pos = row & inTip;
+        if (!pos) continue;  // the row marks none of the tip's positions
+        std::uint64_t m = 0;
+        for (; pos; pos &= pos - 1) m |= numberBit(cand_.sorted[static_cast<size_t>(std::countr_zero(pos))]);
+        candRowMasks_.push_back(m);
+    }
+    rowsReady_ = true;
+}
+
+int TipSearch::refHits(std::uint64_t draw) {
+    if (!reduced_) return std::popcount(cand_.mask & draw);
+    prepareRows();
+    int best = 0;
+    for (std::uint64_t m : candRowMasks_) best = std::max(best, std::popcount(m & draw));
+    return best;
+}
+
+bool TipSearch::reachesInHistory(const HitIndex& index) {
+    if (!reduced_) return index.anyReaches(cand_.sorted.data(), cand_.size, cand_.mask);
+    prepareRows();
+    std::uint8_t nums[kMaxTipSize];
+    for (std::uint64_t m : candRowMasks_) {
+        int c = 0;
+        for (std::uint64_t rest = m; rest; rest &= rest - 1) nums[c++] = static_cast<std::uint8_t>(std::countr_zero(rest));
+        if (index.anyReaches(nums, c, m)) return true;
+    }
+    return false;
+}
+
+int TipSearch::filter() {
+    const GeneratorOptions& o = options_;
+    const std::uint64_t m = cand_.mask;
+    const bool maxOverlap = o.flag(3), minOverlap = o.flag(24);
+    if (maxOverlap || minOverlap) {
+        const int hi = o.spin(3), lo = o.spin(1);
+        if (minOverlap && cand_.size < lo) return 2;  // minOv starts at the tip size
+        for (const Row& r : rows_) {
+            int ov = overlap(r);
+            if (maxOverlap && ov > hi) return 1;
+            if (minOverlap && ov < lo) return 2;
+        }
+    }
+    if (o.flag(38) && (occurrenceOver_ || (m & occurrenceFull_))) return 3;
+    if (o.flag(8) && !(m & (m >> 1))) return 4;
+    if (o.flag(18) && (m & (m >> 1) & (m >> 2))) return 5;
+    if (cand_.crossSum < o.spin(2) || cand_.crossSum > o.spin(15)) return 6;
+    if (o.flag(26) && std::popcount(m & kOdd) < o.spin(17)) return 7;
+    if (o.flag(22)) {
+        int primes;
+        if (primePositions_ >= cand_.size) {
+            primes = primeCount(m);
+        } else {
+            primes = 0;
+            for (int i = 0; i < primePositions_; ++i) primes += primeCount(numberBit(cand_.sorted[static_cast<size_t>(i)]));
+        }
+        if (primes < o.spin(10)) return 8;
+    }
+    if (o.flag(4) && refHits(refs_[0]) > o.spin(4)) return 9;
+    if (o.flag(5) && refHits(refs_[1]) > o.spin(5)) return 10;
+    if (o.flag(23) && refHits(refs_[2]) > o.spin(11)) return 11;
+    if (o.flag(25) && std::popcount(m & kEven) < o.spin(16)) return 12;
+    if (plain_) {
+        std::string line = checkLine(cand_, o.systemText);
+        if (o.flag(30) && !plain_->kurzzeitCheck(line, o.spin(19), o.spin(20))) return 13;
+        if (o.flag(31) && !plain_->kurzzeitCheck(line, o.spin(21), o.spin(22))) return 14;
+        if (o.flag(9)) {
+            ++reachedLast_;
+            if (!plain_->secheroderfuenfer(line, o.spin(6))) return 15;
+        }
+        return 0;
+    }
+    if (recent1_ && reachesInHistory(*recent1_)) return 13;
+    if (recent2_ && reachesInHistory(*recent2_)) return 14;
+    if (window_) {
+        ++reachedLast_;
+        if (reachesInHistory(*window_)) return 15;
+    }
+    return 0;
+}
+
+}  // namespace quintor

@@ -1,0 +1,133 @@
+#pragma once
+// The candidate search of a generator run: draws candidates from the pool, measures them against
+// the earlier tips of the run's table and filters them by the options, in this order:
+//   1 maximal overlap (CheckBox3/UpDown3)        9 hits with the current draw (CheckBox4/UpDown4)
+//   2 minimal overlap (CheckBox24/UpDown1)      10 hits with the draw before (CheckBox5/UpDown5)
+//   3 occurrences of a number (CheckBox38/24)   11 hits with the one before that (CheckBox23/UpDown11)
+//   4 a pair is required (CheckBox8)            12 even numbers (CheckBox25/UpDown16)
+//   5 no run of three (CheckBox18)              13 recent draws (CheckBox30/UpDown19/UpDown20)
+//   6 cross sum (UpDown2..UpDown15)             14 recent draws (CheckBox31/UpDown21/UpDown22)
+//   7 odd numbers (CheckBox26/UpDown17)         15 statistics window (CheckBox9/UpDown6)
+//   8 primes (CheckBox22/UpDown10)
+// Filters 9 to 15 evaluate the candidate as the line "5,12,17,23,34,41:<code>" would be evaluated:
+// all its numbers, or for a reduced system the best of the system's rows.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/random.h"
+#include "generator/history_index.h"
+#include "generator/options.h"
+#include "generator/pool.h"
+
+namespace quintor {
+
+struct ReducedSystemSource;
+
+constexpr int kMaxTipSize = 26;
+
+struct Candidate {
+    std::uint64_t mask = 0;
+    int size = 0;
+    std::array<std::uint8_t, kMaxTipSize> sorted{};
+    int crossSum = 0;  // scaled to six numbers
+    std::vector<int> numbers() const { return {sorted.begin(), sorted.begin() + size}; }
+};
+
+// Cross sum scaled to six numbers: Round(sum / size x 6), ties to even; 0 stays 0.
+int scaledCrossSum(int sum, int size);
+// How many of the 15 primes below 50 the mask holds.
+int primeCount(std::uint64_t mask);
+
+// Panel 1 while the search runs: "3.Tipp:   5 12 17 23 34 41 QS: 140".
+std::string candidateStatus(int tip, const Candidate& c);
+// The line a candidate is checked as ("5,12,17,23,34,41:Normal").
+std::string checkLine(const Candidate& c, const std::string& systemText);
+// The line an accepted tip is written as ("05,12,17,23,34,41:Normal").
+std::string tipLineFor(const Candidate& c, const std::string& systemText);
+
+// Optional replacement of filters 13 to 15 by a plain reading of the history (benchmarks only).
+struct PlainHistoryChecks {
+    virtual ~PlainHistoryChecks() = default;
+    virtual bool kurzzeitCheck(const std::string& line, int hits, int draws) = 0;
+    virtual bool secheroderfuenfer(const std::string& line, int hits) = 0;
+};
+
+class TipSearch {
+public:
+    TipSearch(const NumberPool& pool, int size, const ReferenceDraws& refs, HistoryChecks& history,
+              const ReducedSystemSource* systems, RandomGenerator& random);
+
+    // Rows of the tip table (existing lines, then accepted tips): the values at positions 1..26.
+    void addRow(const std::vector<int>& values);
+    int rows() const { return static_cast<int>(rows_.size()); }
+
+    // Reads the option values; called before the first attempt and whenever they may have changed.
+    void setOptions(const GeneratorOptions& options);
+    const GeneratorOptions& options() const { return options_; }
+
+    // Starts the search for the tip after the current rows.
+    void beginTip();
+    // One attempt: draw, measure, filter. 0 when the candidate passes, else the rejecting filter.
+    int attempt();
+    // Only the draw of an attempt (for benchmarks).
+    void drawCandidate();
+    // Measures and filters given numbers (different, 1..49, as many as the tip size) as if they
+    // had been drawn: 0 when they pass, else the rejecting filter.
+    int check(const std::vector<int>& numbers);
+
+    const Candidate& candidate() const { return cand_; }
+    std::uint64_t reachedLastFilter() const { return reachedLast_; }
+    void setPlainChecks(PlainHistoryChecks* plain) { plain_ = plain; }
+
+private:
+    struct Row {
+        std::uint64_t mask = 0;   // numbers at positions 1..size
+        bool regular = true;      // no number repeated there
+        std::array<std::uint8_t, kMaxTipSize> values{};
+    };
+
+    void setCandidate(std::uint64_t mask);
+    int filter();
+    int overlap(const Row& r) const;
+    int refHits(std::uint64_t draw);
+    bool reachesInHistory(const HitIndex& index);
+    void prepareRows();
+    void updateOccurrenceMasks();
+    void compile();
+
+    const NumberPool& pool_;
+    int size_;
+    HistoryChecks& history_;
+    const ReducedSystemSource* systems_;
+    RandomGenerator& random_;
+    std::array<std::uint64_t, 3> refs_{};  // current draw, the one before, the one before that
+    std::vector<Row> rows_;
+    GeneratorOptions options_;
+    bool compiled_ = false;
+
+    // Derived from the options.
+    bool reduced_ = false;
+    std::vector<std::uint32_t> systemRows_;  // positions of each row of the reduced system
+    int primePositions_ = 0;
+    const HitIndex* recent1_ = nullptr;
+    const HitIndex* recent2_ = nullptr;
+    const HitIndex* window_ = nullptr;
+    std::string checkCode_;
+
+    // Occurrence counts of the earlier rows of the current tip.
+    std::array<int, 50> base_{};
+    bool occurrenceOver_ = false;       // some number already exceeds UpDown24
+    std::uint64_t occurrenceFull_ = 0;  // numbers at UpDown24 or above
+
+    // Per candidate.
+    Candidate cand_;
+    bool rowsReady_ = false;
+    std::vector<std::uint64_t> candRowMasks_;
+
+    std::uint64_t reachedLast_ = 0;
+    PlainHistoryChecks* plain_ = nullptr;
+};
+
+}  // namespace quintor

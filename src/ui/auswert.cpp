@@ -1,0 +1,179 @@
+#include "ui/auswert.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "ui/widgets.h"
+
+namespace quintor::ui {
+namespace {
+
+// Object names per prize class, class 1 first.
+constexpr int kCountEdit[kPrizeClasses] = {8, 7, 6, 5, 4, 3, 2, 1, 17};
+constexpr int kQuotaEdit[kPrizeClasses] = {16, 15, 14, 13, 12, 11, 10, 9, 18};
+constexpr int kSumLabel[kPrizeClasses] = {19, 18, 17, 16, 15, 14, 13, 12, 22};
+
+QLabel* heading(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+}  // namespace
+
+TForm8::TForm8(QWidget* parent, Prompts* prompts) : QDialog(parent), prompts_(prompts) {
+    setObjectName("Form8");
+    setWindowTitle(qs(sheet_.caption));
+    auto* outer = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    grid->addWidget(heading("Anzahl", this), 0, 0);
+    grid->addWidget(heading("Richtig+Z+S", this), 0, 1);
+    grid->addWidget(heading("Gewinnquoten", this), 0, 2);
+    grid->addWidget(heading("Summe", this), 0, 3);
+    for (int i = 0; i < kPrizeClasses; ++i) {
+        const auto k = static_cast<size_t>(i);
+        count_[k] = new QLineEdit(qs(sheet_.count[k]), this);
+        count_[k]->setObjectName(QString("Edit%1").arg(kCountEdit[i]));
+        count_[k]->setAlignment(Qt::AlignRight);
+        count_[k]->setMaximumWidth(80);
+        quota_[k] = new QLineEdit(qs(sheet_.quota[k]), this);
+        quota_[k]->setObjectName(QString("Edit%1").arg(kQuotaEdit[i]));
+        quota_[k]->setAlignment(Qt::AlignRight);
+        sum_[k] = new QLabel(qs(sheet_.sum[k]), this);
+        sum_[k]->setObjectName(QString("Label%1").arg(kSumLabel[i]));
+        sum_[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        sum_[k]->setMinimumWidth(110);
+        grid->addWidget(count_[k], i + 1, 0);
+        grid->addWidget(new QLabel(kPrizeClassCaptions[k], this), i + 1, 1);
+        grid->addWidget(quota_[k], i + 1, 2);
+        grid->addWidget(sum_[k], i + 1, 3);
+        connect(count_[k], &QLineEdit::textChanged, this, [this] { Edit9Change(); });
+        connect(quota_[k], &QLineEdit::textChanged, this, [this] { Edit9Change(); });
+    }
+    quota_[8]->setEnabled(false);
+    total_ = new QLabel(qs(sheet_.total), this);
+    total_->setObjectName("Label20");
+    total_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont bold = total_->font();
+    bold.setBold(true);
+    total_->setFont(bold);
+    grid->addWidget(total_, kPrizeClasses + 1, 3);
+    outer->addLayout(grid);
+
+    auto* buttons = new QHBoxLayout;
+    auto* estimate = new QToolButton(this);
+    estimate->setObjectName("SpeedButton1");
+    estimate->setText("Ø");
+    estimate->setToolTip("durchschnittlische Quote eintragen");
+    connect(estimate, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    auto* download = new QToolButton(this);
+    download->setObjectName("SpeedButton2");
+    download->setText("Quoten laden");
+    download->setToolTip("Gewinnquoten der Ziehung aus dem Internet laden");
+    download->setEnabled(false);  // the quota download comes with the internet update
+    auto* close = new QPushButton("Schließen", this);
+    close->setObjectName("BitBtn1");
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    buttons->addWidget(estimate);
+    buttons->addWidget(download);
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+    outer->addLayout(buttons);
+
+    auto* status = new QStatusBar(this);
+    status->setObjectName("StatusBar1");
+    status->setSizeGripEnabled(false);
+    panel0_ = new QLabel(status);
+    panel0_->setObjectName("StatusPanel0");
+    panel0_->setFixedWidth(150);
+    panel1_ = new QLabel(status);
+    panel1_->setObjectName("StatusPanel1");
+    panel1_->setMinimumWidth(50);
+    status->addWidget(panel0_);
+    status->addWidget(panel1_, 1);
+    outer->addWidget(status);
+}
+
+void TForm8::pullFields() {
+    for (size_t k = 0; k < count_.size(); ++k) {
+        sheet_.count[k] = ss(count_[k]->text());
+        sheet_.quota[k] = ss(quota_[k]->text());
+    }
+}
+
+void TForm8::pushFields() {
+    pushing_ = true;
+    for (size_t k = 0; k < count_.size(); ++k) {
+        if (count_[k]->text() != qs(sheet_.count[k])) count_[k]->setText(qs(sheet_.count[k]));
+        if (quota_[k]->text() != qs(sheet_.quota[k])) quota_[k]->setText(qs(sheet_.quota[k]));
+    }
+    pushing_ = false;
+    setWindowTitle(qs(sheet_.caption));
+    panel0_->setText(qs(sheet_.panel0));
+    panel1_->setText(qs(sheet_.panel1));
+}
+
+void TForm8::Edit9Change() {
+    if (pushing_) return;
+    pullFields();
+    sheet_.Edit9Change();
+    for (size_t k = 0; k < count_.size(); ++k) {
+        sum_[k]->setText(qs(sheet_.sum[k]));
+        quota_[k]->setEnabled(sheet_.quotaEnabled[k]);
+        auto mark = [](QLineEdit* e, bool bad) {
+            e->setStyleSheet(bad ? "QLineEdit { background: #ffc0c0; }" : "");
+            e->setToolTip(bad ? "Keine gültige Zahl" : "");
+        };
+        mark(count_[k], sheet_.countInvalid[k]);
+        mark(quota_[k], sheet_.quotaInvalid[k]);
+    }
+    total_->setText(qs(sheet_.total));
+}
+
+void TForm8::showEvaluation(const PrizeClassCounts& counters) {
+    pullFields();
+    sheet_.resetForEvaluation();
+    sheet_.setCounts(counters);
+    pushFields();
+    Edit9Change();
+}
+
+void TForm8::SpeedButton1Click() {
+    pullFields();
+    std::string notice = sheet_.SpeedButton1Click();
+    pushFields();
+    Edit9Change();
+    if (prompts_)
+        prompts_->message(notice);
+    else
+        QMessageBox::information(this, windowTitle(), qs(notice));
+}
+
+void TForm8::prepareQuotas(DayNumber datum, const QuotaSource* quotas, const QString& proxyHost,
+                           const QString& proxyPort, const QString& homeFolder) {
+    Port = proxyPort;
+    proxy = proxyHost;
+    home = homeFolder;
+    Datum = datum;
+    pullFields();
+    sheet_.auswertungClick(datum, quotas);
+    pushFields();
+    Edit9Change();
+}
+
+int TForm8::auswertungClick(DayNumber datum, const QuotaSource* quotas, const QString& proxyHost,
+                            const QString& proxyPort, const QString& homeFolder) {
+    prepareQuotas(datum, quotas, proxyHost, proxyPort, homeFolder);
+    return exec();
+}
+
+}  // namespace quintor::ui

@@ -1,0 +1,53 @@
+#pragma once
+// The evaluation window "Auswertung und Gewinnberechnung": count, quota and sum per prize class.
+#include <QDialog>
+#include <array>
+
+#include "base/prompts.h"
+#include "tips/evaluation_sheet.h"
+
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+namespace quintor::ui {
+
+class TForm8 : public QDialog {
+    Q_OBJECT
+public:
+    // `prompts` shows the notice of SpeedButton1; without it a message box is used.
+    explicit TForm8(QWidget* parent = nullptr, Prompts* prompts = nullptr);
+
+    // After a list evaluation: counts of that evaluation, quotas of classes 1..8 estimated.
+    void showEvaluation(const PrizeClassCounts& counters);
+    // Everything `auswertungClick` does before the window is shown: the main window's copies,
+    // the status texts and the quotas of the chosen draw when `quotas` has them.
+    void prepareQuotas(DayNumber datum, const QuotaSource* quotas, const QString& proxy, const QString& port,
+                       const QString& home);
+    // `auswertungClick`: prepareQuotas, then shown modally.
+    int auswertungClick(DayNumber datum, const QuotaSource* quotas, const QString& proxy, const QString& port,
+                        const QString& home);
+
+    void Edit9Change();
+    void SpeedButton1Click();
+
+    const EvaluationSheet& sheet() const { return sheet_; }
+    DayNumber Datum = 0;
+    QString proxy, Port, home;
+
+private:
+    void pullFields();
+    void pushFields();
+
+    EvaluationSheet sheet_;
+    Prompts* prompts_;
+    bool pushing_ = false;
+    std::array<QLineEdit*, kPrizeClasses> count_{};
+    std::array<QLineEdit*, kPrizeClasses> quota_{};
+    std::array<QLabel*, kPrizeClasses> sum_{};
+    QLabel* total_ = nullptr;
+    QLabel* panel0_ = nullptr;
+    QLabel* panel1_ = nullptr;
+};
+
+}  // namespace quintor::ui

@@ -1,0 +1,302 @@
+#include "ui/stats_panel.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "ui/chart_view.h"
+#include "ui/widgets.h"
+
+namespace quintor::ui {
+
+namespace {
+
+enum class Action { Draw, TipDistribution };
+
+struct TriggerDef {
+    const char* name;
+    Action action;
+    DrawStatistic stat;
+    bool diagramFirst;
+};
+
+// Statistic controls on the other tabs of the main window.
+const TriggerDef kTriggers[] = {
+    {"SpeedButton20", Action::Draw, DrawStatistic::NumberFrequency, true},
+    {"Label74", Action::Draw, DrawStatistic::CrossSums, true},
+    {"SpeedButton25", Action::Draw, DrawStatistic::CrossSums, true},
+    {"Button2", Action::Draw, DrawStatistic::Pairs, false},
+    {"Label66", Action::Draw, DrawStatistic::Pairs, false},
+    {"SpeedButton17", Action::Draw, DrawStatistic::Pairs, false},
+    {"SpeedButton26", Action::Draw, DrawStatistic::Pairs, false},
+    {"Button3", Action::Draw, DrawStatistic::Triples, false},
+    {"Label75", Action::Draw, DrawStatistic::Triples, false},
+    {"SpeedButton18", Action::Draw, DrawStatistic::Triples, false},
+    {"SpeedButton27", Action::Draw, DrawStatistic::Triples, false},
+    {"Button4", Action::Draw, DrawStatistic::Quadruples, false},
+    {"Label69", Action::Draw, DrawStatistic::Quadruples, false},
+    {"SpeedButton19", Action::Draw, DrawStatistic::Quadruples, false},
+    {"SpeedButton28", Action::Draw, DrawStatistic::Quadruples, false},
+    {"Button5", Action::Draw, DrawStatistic::OverdueNumbers, false},
+    {"SpeedButton21", Action::Draw, DrawStatistic::OverdueNumbers, false},
+    {"Superselten", Action::Draw, DrawStatistic::SuperzahlFrequency, true},
+    {"Button8", Action::Draw, DrawStatistic::SuperzahlOverdue, false},
+    {"SuperAus", Action::Draw, DrawStatistic::SuperzahlOverdue, false},
+    {"Button9", Action::Draw, DrawStatistic::PrimesPerDraw, false},
+    {"Button10", Action::Draw, DrawStatistic::OddPerDraw, false},
+    {"SpeedButton29", Action::Draw, DrawStatistic::OddPerDraw, false},
+    {"Button11", Action::Draw, DrawStatistic::EvenPerDraw, false},
+    {"SpeedButton31", Action::Draw, DrawStatistic::EvenPerDraw, false},
+    {"Button6", Action::TipDistribution, DrawStatistic::NumberFrequency, false},
+};
+
+const char* const kTriggerProperty = "quintorStatisticTrigger";
+
+// These statistics bring the tab "Diagramm" to the front when they finish.
+bool showsDiagramAfter(DrawStatistic s) {
+    switch (s) {
+        case DrawStatistic::NumberFrequency:
+        case DrawStatistic::CrossSums:
+        case DrawStatistic::SuperzahlFrequency: return false;
+        default: return true;
+    }
+}
+
+class BusyCursor {
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+QToolButton* toolButton(const QString& name, const QString& text, QWidget* parent, const QString& hint = {}) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    if (!hint.isEmpty()) b->setToolTip(hint);
+    return b;
+}
+
+QPushButton* pushButton(const QString& name, const QString& text, QWidget* parent, const QString& hint = {}) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    if (!hint.isEmpty()) b->setToolTip(hint);
+    return b;
+}
+
+}  // namespace
+
+StatsPanel::StatsPanel(QWidget* diagramBody, QWidget* super6Body, QWidget* spiel77Body, DatePicker* dateTimePicker2,
+                       StatsHooks hooks, QObject* parent)
+    : QObject(parent), hooks_(std::move(hooks)), picker2_(dateTimePicker2) {
+    buildDiagram(diagramBody);
+    chart2_ = new StatisticChart(super6Body);
+    chart2_->setObjectName("Chart2");
+    radio3_ = buildLot(super6Body, chart2_, "RadioGroup3",
+                       {"1xxxxx", "x1xxxx", "xx1xxx", "xxx1xx", "xxxx1x", "xxxxx1", "123456"}, false);
+    chart2_->setTitleLines({"Beim Online-Tipp können Sie so eine Losnummer wählen, welche noch nie gezogen wurde. ",
+                            "Mehr Optionen unter \"Berechnung=>Allgemein\""});
+    chart3_ = new StatisticChart(spiel77Body);
+    chart3_->setObjectName("Chart3");
+    radio4_ = buildLot(spiel77Body, chart3_, "RadioGroup4",
+                       {"1xxxxxx", "x1xxxxx", "xx1xxxx", "xxx1xxx", "xxxx1xx", "xxxxx1x", "xxxxxx1", "1234567"}, true);
+    chart3_->setTitleLines({"Beim Online-Tipp können Sie so eine Losnummer wählen noch nie gezogen wurde. ",
+                            "Mehr Optionen unter \"Berechnung=>Allgemein\""});
+}
+
+void StatsPanel::buildDiagram(QWidget* body) {
+    auto* lay = new QVBoxLayout(body);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(2);
+
+    auto* tools = new QHBoxLayout;
+    tools->setSpacing(2);
+    const struct {
+        const char* name;
+        const char* text;
+        const char* hint;
+        void (StatsPanel::*handler)();
+    } toolRow[] = {
+        {"SpeedButton2", "Zahlen", "Verteilung der gezogenen Zahlen", &StatsPanel::SpeedButton2Click},
+        {"SpeedButton9", "QS", "Verteilung der Quersummen", &StatsPanel::SpeedButton9Click},
+        {"DiagrammPaare", "2er", "Diagramm wie viele Paare gezogen wurden", &StatsPanel::Button2Click},
+        {"DiagrammDreier", "3er", "Diagramm - wieviele Dreier gezogen wurden", &StatsPanel::Button3Click},
+        {"DiagrammVierer", "4er", "Diagramm - wieviele Vierer gezogen wurden", &StatsPanel::Button4Click},
+        {"DiagrammAusstehende", "Ausstehende", "Welche Zahl ist überfällig?", &StatsPanel::Button5Click},
+        {"SpeedButton3", "Superzahl", "Verteilung der Superzahlen", &StatsPanel::SuperseltenClick},
+        {"SuperOffen", "Super offen", "wie lange sind die einzelnen Sternzahlen überfällig", &StatsPanel::Button8Click},
+    };
+    for (const auto& t : toolRow) {
+        QToolButton* b = toolButton(t.name, QString::fromUtf8(t.text), body, QString::fromUtf8(t.hint));
+        connect(b, &QToolButton::clicked, this, [this, h = t.handler] { (this->*h)(); });
+        tools->addWidget(b);
+    }
+    tools->addStretch(1);
+    lay->addLayout(tools);
+
+    auto* counts = new QHBoxLayout;
+    counts->setSpacing(2);
+    const struct {
+        const char* name;
+        const char* text;
+        void (StatsPanel::*handler)();
+    } countRow[] = {
+        {"Button8", "Superzahl ausstehende", &StatsPanel::Button8Click},
+        {"Button9", "Primzahlen pro Tipp", &StatsPanel::Button9Click},
+        {"Button10", "Ungerade pro Tipp", &StatsPanel::Button10Click},
+        {"Button11", "Gerade pro Tipp", &StatsPanel::Button11Click},
+    };
+    for (const auto& t : countRow) {
+        QPushButton* b = pushButton(t.name, QString::fromUtf8(t.text), body);
+        b->setProperty("quintorStatisticBound", true);
+        connect(b, &QPushButton::clicked, this, [this, h = t.handler] { (this->*h)(); });
+        counts->addWidget(b);
+    }
+    counts->addStretch(1);
+    lay->addLayout(counts);
+
+    chart1_ = new StatisticChart(body);
+    chart1_->setObjectName("Chart1");
+    lay->addWidget(chart1_, 1);
+}
+
+QButtonGroup* StatsPanel::buildLot(QWidget* body, StatisticChart* chart, const QString& radioName,
+                                   const QStringList& captions, bool spiel77) {
+    auto* lay = new QVBoxLayout(body);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(chart, 1);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(2);
+    const QString prefix = spiel77 ? "Spiel77Button" : "Super6Button";
+    for (int i = 0; i < captions.size(); ++i) {
+        const int zahlPos = i + 1;
+        QPushButton* b = pushButton(prefix + QString::number(zahlPos), captions[i], body);
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(captions[i]) + 12);
+        connect(b, &QPushButton::clicked, this, [this, zahlPos, spiel77] {
+            if (spiel77) Verteilung77(zahlPos);
+            else Verteilung(zahlPos);
+        });
+        row->addWidget(b);
+    }
+    row->addStretch(1);
+    auto* box = new QGroupBox(body);
+    box->setObjectName(radioName);
+    auto* boxLay = new QHBoxLayout(box);  // two columns
+    boxLay->setContentsMargins(4, 2, 4, 2);
+    auto* group = new QButtonGroup(box);
+    group->setObjectName(radioName + "Buttons");
+    const char* items[] = {"wie oft", "ausstehend"};
+    for (int i = 0; i < 2; ++i) {
+        auto* rb = new QRadioButton(QString::fromUtf8(items[i]), box);
+        rb->setObjectName(radioName + "Item" + QString::number(i));
+        group->addButton(rb, i);
+        boxLay->addWidget(rb);
+    }
+    group->button(1)->setChecked(true);
+    row->addWidget(box);
+    lay->addLayout(row);
+    return group;
+}
+
+int StatsPanel::radioGroup3() const { return radio3_->checkedId(); }
+int StatsPanel::radioGroup4() const { return radio4_->checkedId(); }
+
+StatsContext StatsPanel::context() const {
+    StatsContext c;
+    c.reference = hooks_.referenceDate ? hooks_.referenceDate() : today();
+    c.start = picker2_ ? picker2_->day() : c.reference - 365;
+    if (hooks_.days) c.days = hooks_.days();
+    return c;
+}
+
+void StatsPanel::writeBackStart(const StatisticSeries& s) {
+    if (s.startCorrected && picker2_) picker2_->setDay(s.start);
+}
+
+std::optional<StatisticSeries> StatsPanel::run(DrawStatistic which, bool diagramFirst) {
+    if (diagramFirst && hooks_.showDiagramTab) hooks_.showDiagramTab();
+    auto history = hooks_.history ? hooks_.history() : std::nullopt;
+    if (!history) return std::nullopt;
+    StatisticSeries s;
+    {
+        BusyCursor busy;
+        s = computeDrawStatistic(which, *history, context());
+        writeBackStart(s);
+        chart1_->showSeries(s);
+    }
+    if (showsDiagramAfter(which) && hooks_.showDiagramTab) hooks_.showDiagramTab();
+    return s;
+}
+
+void StatsPanel::showOnChart1(const StatisticSeries& series) { chart1_->showSeries(series); }
+
+void StatsPanel::Button6Click() {
+    chart1_->showSeries(tipDistribution(hooks_.tipLines ? hooks_.tipLines() : std::vector<std::string>{}));
+    if (hooks_.showDiagramTab) hooks_.showDiagramTab();
+}
+
+void StatsPanel::Verteilung(int ZahlPos) {
+    auto history = hooks_.history ? hooks_.history() : std::nullopt;
+    if (!history) return;
+    BusyCursor busy;
+    const DigitView view = radioGroup3() == 0 ? DigitView::HowOften : DigitView::Outstanding;
+    StatisticSeries s = superSixDigits(*history, context(), ZahlPos, view);
+    writeBackStart(s);
+    chart2_->showSeries(s);
+}
+
+void StatsPanel::Verteilung77(int ZahlPos) {
+    auto history = hooks_.history ? hooks_.history() : std::nullopt;
+    if (!history) return;
+    BusyCursor busy;
+    const DigitView view = radioGroup4() == 0 ? DigitView::HowOften : DigitView::Outstanding;
+    StatisticSeries s = spiel77Digits(*history, context(), ZahlPos, view);
+    writeBackStart(s);
+    chart3_->showSeries(s);
+}
+
+void StatsPanel::bindTriggers(QWidget* root) {
+    if (!root) return;
+    for (int i = 0; i < static_cast<int>(std::size(kTriggers)); ++i) {
+        for (QWidget* w : root->findChildren<QWidget*>(kTriggers[i].name)) {
+            if (w->property("quintorStatisticBound").toBool()) continue;
+            w->setProperty("quintorStatisticBound", true);
+            if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+                connect(b, &QAbstractButton::clicked, this, [this, i] { fire(i); });
+            } else {
+                w->setProperty(kTriggerProperty, i);
+                w->setCursor(Qt::PointingHandCursor);
+                w->installEventFilter(this);
+            }
+        }
+    }
+}
+
+void StatsPanel::fire(int trigger) {
+    const TriggerDef& t = kTriggers[trigger];
+    if (t.action == Action::TipDistribution) Button6Click();
+    else run(t.stat, t.diagramFirst);
+}
+
+bool StatsPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        auto* w = qobject_cast<QWidget*>(watched);
+        const QVariant index = watched->property(kTriggerProperty);
+        if (w && index.isValid() && me->button() == Qt::LeftButton && w->rect().contains(me->position().toPoint())) {
+            fire(index.toInt());
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace quintor::ui

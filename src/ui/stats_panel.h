@@ -1,0 +1,103 @@
+#pragma once
+// The statistics of the tabs "Diagramm", "Super 6" and "Spiel 77": their charts, buttons and
+// view selectors, and the handlers that compute a statistic and show it.
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "draws/day_filter.h"
+#include "draws/draw_record.h"
+#include "stats/draw_statistics.h"
+#include "stats/lot_statistics.h"
+
+class QButtonGroup;
+class QWidget;
+
+namespace quintor::ui {
+
+class DatePicker;
+class StatisticChart;
+
+// What the statistics read from the main window.
+struct StatsHooks {
+    // The draw history; nullopt when it cannot be read (the provider has told the user why).
+    std::function<std::optional<std::vector<DrawRecord>>()> history;
+    std::function<DayNumber()> referenceDate;            // DateTimePicker1
+    std::function<DrawDayFilter()> days;                 // CheckBox16 / CheckBox17
+    std::function<std::vector<std::string>()> tipLines;  // ListBox1
+    std::function<void()> showDiagramTab;                // makes "Diagramm" the current tab
+};
+
+class StatsPanel : public QObject {
+    Q_OBJECT
+public:
+    // Fills the three given (empty) widgets: `diagramBody` with the statistic buttons and Chart1,
+    // `super6Body` with Chart2, the position buttons and RadioGroup3, `spiel77Body` likewise with
+    // Chart3 and RadioGroup4. `dateTimePicker2` stays where the main window put it; a statistic
+    // that corrects the start date writes it back there.
+    StatsPanel(QWidget* diagramBody, QWidget* super6Body, QWidget* spiel77Body, DatePicker* dateTimePicker2,
+               StatsHooks hooks, QObject* parent = nullptr);
+
+    StatisticChart* chart1() const { return chart1_; }
+    StatisticChart* chart2() const { return chart2_; }
+    StatisticChart* chart3() const { return chart3_; }
+
+    // Connects the statistic controls elsewhere in the window, found below `root` by object
+    // name: Button2..Button6, Button8..Button11, SpeedButton17..SpeedButton21,
+    // SpeedButton25..SpeedButton29, SpeedButton31, Label66, Label69, Label74, Label75,
+    // Superselten, SuperAus. Missing ones are skipped; buttons are connected once.
+    void bindTriggers(QWidget* root);
+
+    // Computes one draw statistic and shows it on Chart1. `diagramFirst` shows the tab
+    // "Diagramm" before computing (the triggers on other tabs); the statistics that show it when
+    // they finish do so anyway. Returns the series shown, nullopt when no history could be read.
+    std::optional<StatisticSeries> run(DrawStatistic which, bool diagramFirst = false);
+    // Shows a series computed elsewhere (the generator's sources) on Chart1.
+    void showOnChart1(const StatisticSeries& series);
+
+    // The handlers by their names.
+    void SpeedButton2Click() { run(DrawStatistic::NumberFrequency); }
+    void SpeedButton9Click() { run(DrawStatistic::CrossSums); }
+    void Button2Click() { run(DrawStatistic::Pairs); }
+    void Button3Click() { run(DrawStatistic::Triples); }
+    void Button4Click() { run(DrawStatistic::Quadruples); }
+    void Button5Click() { run(DrawStatistic::OverdueNumbers); }
+    void SpeedButton3Click() { run(DrawStatistic::SuperzahlFrequency); }
+    void SuperseltenClick() { run(DrawStatistic::SuperzahlFrequency, true); }
+    void Button8Click() { run(DrawStatistic::SuperzahlOverdue); }
+    void Button9Click() { run(DrawStatistic::PrimesPerDraw); }
+    void Button10Click() { run(DrawStatistic::OddPerDraw); }
+    void Button11Click() { run(DrawStatistic::EvenPerDraw); }
+    void Button6Click();               // tip distribution of ListBox1
+    void Verteilung(int ZahlPos);      // Super 6: 1..6 one position, 7 all
+    void Verteilung77(int ZahlPos);    // Spiel 77: 1..7 one position, 8 all
+
+    // "wie oft" = 0, "ausstehend" = 1
+    int radioGroup3() const;
+    int radioGroup4() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildDiagram(QWidget* body);
+    QButtonGroup* buildLot(QWidget* body, StatisticChart* chart, const QString& radioName, const QStringList& captions,
+                           bool spiel77);
+    StatsContext context() const;
+    void writeBackStart(const StatisticSeries& s);
+    void fire(int trigger);
+
+    StatsHooks hooks_;
+    QPointer<DatePicker> picker2_;
+    StatisticChart* chart1_ = nullptr;
+    StatisticChart* chart2_ = nullptr;
+    StatisticChart* chart3_ = nullptr;
+    QButtonGroup* radio3_ = nullptr;
+    QButtonGroup* radio4_ = nullptr;
+    std::vector<QObject*> bound_;
+};
+
+}  // namespace quintor::ui

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <cstdio>
+#include <sys/wait.h>
+
+#include "app/qsettings_store.h"
+#include "app/settings_model.h"
+#include "base/json.h"
+#include "draws/history_file.h"
+#include "generator/generator_fixtures.h"
+#include "generator/options.h"
+#include "support/test_support.h"
+
+namespace quintor {
+namespace {
+
+struct CliRun {
+    int rc = -1;
+    std::string out, err;
+};
+
+// A Home with a synthetic draw history up to 2016.
+class TipsCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(writeHistory(home.file("Zahlen08.dat"), test::syntheticHistory(600), &error)) << error;
+    }
+
+    CliRun tips(const std::string& args) {
+        const std::string errFile = home.file("stderr.txt");
+        const std::string cmd = std::string(QUINTOR_CLI) + " --home " + home.path() + " tips " + args + " 2>" + errFile;
+        CliRun r;
+        FILE* p = ::popen(cmd.c_str(), "r");
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+        int status = ::pclose(p);
+        r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.err = test::readFile(errFile);
+        return r;
+    }
+
+    JsonValue json(const std::string& args) {
+        CliRun r = tips(args + " --json");
+        EXPECT_EQ(r.rc, 0) << r.err;
+        auto v = parseJson(r.out);
+        EXPECT_TRUE(v) << r.out;
+        return v ? *v : JsonValue{};
+    }
+
+    static std::vector<std::string> tipsOf(const JsonValue& v) {
+        std::vector<std::string> out;
+        if (const auto* t = v.find("tips"))
+            for (const auto& item : t->items) out.push_back(item.text);
+        return out;
+    }
+
+    test::TempDir home;
+    const std::string date = " --date 31.12.2016";
+};
+
+TEST_F(TipsCli, SameSeedSameOutput) {
+    CliRun a = tips("--seed 4711" + date);
+    CliRun b = tips("--seed 4711" + date);
+    CliRun c = tips("--seed 4712" + date);
+    ASSERT_EQ(a.rc, 0) << a.err;
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_NE(a.out, c.out);
+    // Twelve lines, the evaluation's panel 0, then the run's panel 1.
+    auto lines = std::count(a.out.begin(), a.out.end(), '\n');
+    EXPECT_EQ(lines, 14);
+    EXPECT_NE(a.out.find("\nTipps wurden neu berechnet\n"), std::string::npos);
+}
+
+TEST_F(TipsCli, JsonHoldsTipsPanelsAndAttempts) {
+    JsonValue v = json("--seed 1" + date);
+    EXPECT_EQ(tipsOf(v).size(), 12u);
+    ASSERT_TRUE(v.find("attempts"));
+    EXPECT_EQ(v.find("attempts")->items.size(), 12u);
+    for (const auto& a : v.find("attempts")->items) EXPECT_GE(a.number, 1);
+    EXPECT_EQ(v.find("panel1")->text, "Tipps wurden neu berechnet");
+    ASSERT_TRUE(v.find("panel0"));
+}
+
+TEST_F(TipsCli, SetValuesAreClampedToTheirRanges) {
+    struct Case { const char* sets; size_t tips; size_t numbers; const char* code; };
+    const Case cases[] = {
+        {"--set UpDown9=0", 1, 6, ":Normal"},
+        {"--set UpDown9=2 --set UpDown18=5", 2, 6, ":Normal"},
+        {"--set UpDown9=2 --set UpDown18=8", 2, 8, ":008"},
+        {"--set UpDown9=2 --set UpDown18=10 --set ComboBox1=VEW:610", 2, 10, ":610"},
+    };
+    for (const auto& c : cases) {
+        auto t = tipsOf(json(std::string("--seed 3 ") + c.sets + date));
+        ASSERT_EQ(t.size(), c.tips) << c.sets;
+        for (const auto& line : t) {
+            EXPECT_EQ(test::numbersOf(line).size(), c.numbers) << line;
+            EXPECT_EQ(line.substr(line.find(':')), c.code) << line;
+        }
+    }
+}
+
+TEST_F(TipsCli, LargestOverlapIsRaisedToTheSmallestAsAtStart) {
+    const std::string common = "--seed 9 --set UpDown9=3 --set UpDown7=1 --set UpDown1=2" + date;
+    CliRun raised = tips(common + " --set UpDown3=0");
+    CliRun same = tips(common + " --set UpDown3=2");
+    EXPECT_EQ(raised.out, same.out);
+}
+
+TEST_F(TipsCli, ExistingLinesStayWhenTheListIsNotEmptied) {
+    test::writeFile(home.file("liste.txt"), "01,02,03,04,05,06:Normal\r\n\r\n07,08,09,10,11,12:Normal\r\n");
+    auto t = tipsOf(json("--seed 5 --set CheckBox28=0 --set UpDown9=4 --existing " + home.file("liste.txt") + date));
+    ASSERT_EQ(t.size(), 4u);
+    EXPECT_EQ(t[0], "01,02,03,04,05,06:Normal");
+    EXPECT_EQ(t[1], "07,08,09,10,11,12:Normal");
+}
+
+TEST_F(TipsCli, ReadsTheProgramsSettingsFile) {
+    const std::string ini = home.file("Tessaro.ini");
+    {
+        QSettingsStore store(QString::fromStdString(ini));
+        store.write("UpDown9", StoredValue::ofInt(3));
+        store.write("Chekcbox32", StoredValue::ofInt(1));
+        store.sync();
+    }
+    auto t = tipsOf(json("--seed 8 --settings " + ini + date));
+    ASSERT_EQ(t.size(), 3u);
+    for (const auto& line : t)
+        for (int v : test::numbersOf(line)) EXPECT_GE(v, 13) << line;
+}
+
+TEST_F(TipsCli, BadInvocationsAreRefusedInGerman) {
+    struct Case { const char* args; int rc; const char* text; };
+    const Case cases[] = {
+        {"--date 31.12.2016", 2, "--seed"},
+        {"--seed zwölf", 2, "Glückszahl"},
+        {"--seed 1 --set Chekcbox99=1", 2, "Unbekannter Wert"},
+        {"--seed 1 --set UpDown3=viele", 2, "ganze Zahl"},
+        {"--seed 1 --set UpDown3", 2, "NAME=WERT"},
+        {"--seed 1 --date 31.02.2016", 2, "Ungültiges Datum"},
+        {"--seed 1 --settings /nicht/da.ini", 1, "gibt es nicht"},
+        {"--seed 1 --existing /nicht/da.txt", 1, "kann nicht gelesen werden"},
+    };
+    for (const auto& c : cases) {
+        CliRun r = tips(c.args);
+        EXPECT_EQ(r.rc, c.rc) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.text), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_TRUE(r.out.empty()) << c.args;
+    }
+}
+
+TEST_F(TipsCli, MissingHistoryIsReported) {
+    std::remove(home.file("Zahlen08.dat").c_str());
+    CliRun r = tips("--seed 1");
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.err.find("Lesen Sie zuerst die Daten der Ziehungen ein"), std::string::npos) << r.err;
+}
+
+TEST_F(TipsCli, ExhaustedRunSaysSoAndExitsWithThree) {
+    CliRun r = tips("--seed 2 --set UpDown2=279 --set UpDown15=21 --set UpDown7=1" + date);
+    EXPECT_EQ(r.rc, 3);
+    EXPECT_NE(r.out.find("Ändern Sie die Parameter um alle Tipps zuberechnen"), std::string::npos) << r.out;
+}
+
+// The generator's own defaults must match the stored settings' definitions.
+TEST(GeneratorOptionDefaults, MatchTheSettingsModel) {
+    AppSettings s;
+    EXPECT_EQ(GeneratorOptions::from(s), GeneratorOptions());
+    for (int n = 1; n <= 24; ++n) {
+        EXPECT_EQ(spinRange(n).min, spinDef(n).min) << n;
+        EXPECT_EQ(spinRange(n).max, spinDef(n).max) << n;
+        EXPECT_EQ(spinRange(n).defaultValue, spinDef(n).defaultValue) << n;
+    }
+}
+
+}  // namespace
+}  // namespace quintor

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdio>
+
+#include "generator/history_checks.h"
+#include "generator/history_index.h"
+#include "generator/search.h"
+#include "generator_fixtures.h"
+#include "tips/reduced_system.h"
+
+namespace quintor {
+namespace {
+
+std::uint64_t maskOf(const std::vector<int>& v) {
+    std::uint64_t m = 0;
+    for (int x : v) m |= numberBit(x);
+    return m;
+}
+
+std::vector<std::uint8_t> sortedOf(std::uint64_t m) {
+    std::vector<std::uint8_t> out;
+    for (; m; m &= m - 1) out.push_back(static_cast<std::uint8_t>(std::countr_zero(m)));
+    return out;
+}
+
+// Random sets of `size` numbers; every other one built around a draw so that high hit counts occur.
+std::vector<std::uint64_t> candidates(const std::vector<std::uint64_t>& draws, int size, int count, std::uint32_t seed) {
+    RandomGenerator rnd(seed);
+    std::vector<std::uint64_t> out;
+    for (int i = 0; i < count; ++i) {
+        std::uint64_t m = 0;
+        if (i % 2 == 0 && !draws.empty()) {
+            std::uint64_t d = draws[rnd.next(static_cast<std::uint32_t>(draws.size()))];
+            int keep = static_cast<int>(rnd.next(7));
+            for (auto v : sortedOf(d))
+                if (keep-- > 0 && std::popcount(m) < size) m |= numberBit(v);
+        }
+        while (std::popcount(m) < size) m |= numberBit(static_cast<int>(rnd.next(49)) + 1);
+        out.push_back(m);
+    }
+    return out;
+}
+
+TEST(HitIndex, AgreesWithCountingDrawByDraw) {
+    std::vector<std::uint64_t> draws;
+    for (const auto& r : test::syntheticHistory(300)) draws.push_back(r.mask());
+    draws.push_back(maskOf({1, 1, 2, 3, 4, 5}));  // a repeated number leaves five different ones
+    for (int hits = 1; hits <= 6; ++hits) {
+        HitIndex index(hits, draws);
+        for (int size : {6, 7, 10, 26}) {
+            for (std::uint64_t m : candidates(draws, size, 400, 17u + static_cast<std::uint32_t>(hits * size))) {
+                auto s = sortedOf(m);
+                ASSERT_EQ(index.anyReaches(s.data(), size, m), index.anyReachesByScan(m))
+                    << "hits " << hits << " size " << size;
+            }
+        }
+    }
+}
+
+TEST(HitIndex, RepeatedNumberInADrawCountsOnce) {
+    HitIndex index(5, {maskOf({1, 1, 2, 3, 4, 5})});
+    std::vector<std::uint8_t> s = {1, 2, 3, 4, 5, 9};
+    EXPECT_TRUE(index.anyReaches(s.data(), 6, maskOf({1, 2, 3, 4, 5, 9})));
+    HitIndex six(6, {maskOf({1, 1, 2, 3, 4, 5})});
+    EXPECT_FALSE(six.anyReaches(s.data(), 6, maskOf({1, 2, 3, 4, 5, 9})));
+}
+
+TEST(HitIndex, EmptyWindowNeverReaches) {
+    HitIndex index(2, {});
+    std::vector<std::uint8_t> s = {1, 2, 3, 4, 5, 6};
+    EXPECT_FALSE(index.anyReaches(s.data(), 6, maskOf({1, 2, 3, 4, 5, 6})));
+}
+
+std::string plainLine(std::uint64_t m, const std::string& code) {
+    std::string s;
+    for (auto v : sortedOf(m)) s += (s.empty() ? "" : ",") + std::to_string(v);
+    return s + ":" + code;
+}
+
+// The filter verdicts of the search must equal the checks read draw by draw through the
+// evaluation of one line, on the real archive.
+TEST(HistoryChecksOnArchive, SameVerdictsAsThePlainReading) {
+    QUINTOR_REQUIRE_ARCHIVE();
+    auto history = test::archiveHistory();
+    ASSERT_GT(history.size(), 5000u);
+    const DayNumber ref = *parseDate("22.07.2026");
+    const DayNumber start = *parseDate("02.04.2005");
+    std::vector<std::uint64_t> draws;
+    for (const auto& r : history) draws.push_back(r.mask());
+
+    ReducedSystemLibrary systems(std::string(QUINTOR_DATA_DIR) + "/vew/");
+    struct Mode { const char* box; int size; };
+    std::vector<Mode> modes = {{"Normal", 6}, {"Vollsystem", 8}};
+    if (systems.system("609").reihen() > 0) modes.push_back({"VEW:609", 9});
+
+    NumberPool pool;
+    RandomGenerator random(1);
+    int rejected = 0, passed = 0;
+    for (const auto& mode : modes) {
+        HistoryChecks checks(history, ref, start);
+        TipSearch search(pool, mode.size, ReferenceDraws{}, checks, &systems, random);
+        const std::string code = codeForCheckLine(mode.box);
+        struct Rule { int box; int hits; int draws; bool saturday, wednesday; int candidates; };
+        const Rule rules[] = {
+            {9, 3, 0, true, true, 10},  {9, 4, 0, true, false, 10}, {9, 5, 0, true, true, 10},
+            {9, 6, 0, false, true, 10}, {30, 2, 40, true, true, 100}, {30, 4, 128, true, true, 100},
+            {31, 3, 10, true, false, 100}, {31, 5, 127, false, true, 100},
+        };
+        for (const auto& rule : rules) {
+            GeneratorOptions o;
+            for (int b : {3, 24, 38, 8, 18, 26, 22, 4, 5, 23, 25, 30, 31, 9}) o.setFlag(b, false);
+            o.setSpin(2, 21);
+            o.setSpin(15, 279);
+            o.setSpin(18, mode.size);
+            o.systemText = mode.box;
+            o.setFlag(16, rule.saturday);
+            o.setFlag(17, rule.wednesday);
+            o.setFlag(rule.box, true);
+            if (rule.box == 9) o.setSpin(6, rule.hits);
+            if (rule.box == 30) o.setSpin(19, rule.hits), o.setSpin(20, rule.draws);
+            if (rule.box == 31) o.setSpin(21, rule.hits), o.setSpin(22, rule.draws);
+            search.setOptions(o);
+            search.beginTip();
+            // Candidates near the recent draws for the short periods, anywhere for the window.
+            std::vector<std::uint64_t> near(draws.end() - (rule.box == 9 ? draws.size() : 300), draws.end());
+            for (std::uint64_t m : candidates(near, mode.size, rule.candidates, static_cast<std::uint32_t>(rule.hits * 31 + rule.draws))) {
+                std::string line = plainLine(m, code);
+                bool plain = rule.box == 9
+                                 ? secheroderfuenfer(history, line, rule.hits, start, ref, o.days(), &systems)
+                                 : kurzzeitCheck(history, line, rule.hits, rule.draws, ref,
+                                                 rule.saturday && rule.wednesday, &systems);
+                std::vector<int> numbers;
+                for (auto v : sortedOf(m)) numbers.push_back(v);
+                int verdict = search.check(numbers);
+                ASSERT_EQ(verdict == 0, plain) << mode.box << " rule " << rule.box << " hits " << rule.hits << " " << line;
+                (plain ? passed : rejected)++;
+            }
+        }
+    }
+    // Both outcomes occurred, so the comparison means something.
+    EXPECT_GT(passed, 50);
+    EXPECT_GT(rejected, 50);
+}
+
+}  // namespace
+}  // namespace quintor

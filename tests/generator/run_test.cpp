@@ -1,0 +1,415 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "generator/run.h"
+#include "generator/search.h"
+#include "generator_fixtures.h"
+
+namespace quintor {
+namespace {
+
+using test::FakeHost;
+using test::numbersOf;
+
+const std::vector<DrawRecord>& history() {
+    static const auto h = test::syntheticHistory(800);
+    return h;
+}
+
+struct Outcome {
+    RunResult result;
+    FakeHost host;
+};
+
+Outcome runWith(FakeHost host, RunInput in, std::uint32_t seed = 12345) {
+    RandomGenerator random(seed);
+    in.random = &random;
+    Outcome o{{}, std::move(host)};
+    GeneratorRun run(o.host, std::move(in));
+    o.result = run.run();
+    return o;
+}
+
+RunInput defaultInput() { return test::inputFor(history(), "31.12.2030"); }
+
+GeneratorOptions statisticsOff(GeneratorOptions o = {}) {
+    for (int box : {1, 2, 6, 7, 10, 11, 12, 13, 14, 19}) o.setFlag(box, false);
+    return o;
+}
+
+TEST(GeneratorRun, DefaultRunFillsTheListWithFilteredTips) {
+    FakeHost host;
+    host.list = {"01,02,03,04,05,06:Normal"};
+    Outcome o = runWith(host, defaultInput());
+    ASSERT_EQ(o.result.end, RunEnd::Completed);
+    ASSERT_EQ(o.host.list.size(), 12u);  // "Löschen vor neuer Berechnung" emptied the list first
+    EXPECT_EQ(o.result.added, o.host.list);
+    const DrawRecord& current = history().back();
+    for (const auto& line : o.host.list) {
+        ASSERT_EQ(line.substr(line.size() - 7), ":Normal");
+        auto n = numbersOf(line);
+        ASSERT_EQ(n.size(), 6u) << line;
+        EXPECT_TRUE(std::is_sorted(n.begin(), n.end())) << line;
+        int sum = 0;
+        for (int v : n) {
+            sum += v;
+            // "maximal 0 Zahl der letzten Ziehung": the current draw's numbers never occur.
+            EXPECT_EQ(std::count(current.numbers.begin(), current.numbers.end(), v), 0) << line;
+        }
+        EXPECT_GE(sum, 125);
+        EXPECT_LE(sum, 175);
+    }
+    EXPECT_EQ(o.result.panel1, kRunCompletedText);
+    EXPECT_EQ(o.host.panel1, kRunCompletedText);
+    EXPECT_TRUE(o.result.evaluateList);
+    EXPECT_TRUE(o.host.restored);
+    EXPECT_EQ(o.result.referenceDate, current.date);
+    EXPECT_EQ(o.result.attempts.size(), 12u);
+}
+
+TEST(GeneratorRun, SameLuckyNumberGivesTheSameTipsWhateverTheTimeSlice) {
+    RunInput a = defaultInput();
+    RunInput b = defaultInput();
+    b.timeSlice = std::chrono::microseconds(0);  // the event loop runs before every attempt
+    Outcome first = runWith(FakeHost{}, std::move(a), 777);
+    Outcome second = runWith(FakeHost{}, std::move(b), 777);
+    EXPECT_GT(second.host.pumps, 0);
+    EXPECT_EQ(first.result.added, second.result.added);
+    EXPECT_EQ(first.result.attempts, second.result.attempts);
+    Outcome other = runWith(FakeHost{}, defaultInput(), 778);
+    EXPECT_NE(first.result.added, other.result.added);
+}
+
+struct EarlyEndCase {
+    const char* name;
+    std::vector<std::pair<int, int>> spins;
+    std::vector<std::pair<int, bool>> flags;
+};
+
+TEST(GeneratorRun, ImpossibleOverlapRulesEndTheRunEarly) {
+    const EarlyEndCase cases[] = {
+        // No shared number: at most eight tips of six numbers fit into 49.
+        {"no overlap", {{3, 0}, {7, 1}}, {}},
+        // UpDown3 typed below UpDown1: every tip after the first is rejected.
+        {"maximum below minimum", {{3, 1}, {1, 2}, {7, 1}}, {}},
+    };
+    for (const auto& c : cases) {
+        FakeHost host;
+        host.opts = statisticsOff();
+        for (auto [n, v] : c.spins) host.opts.setSpin(n, v);
+        for (auto [b, on] : c.flags) host.opts.setFlag(b, on);
+        Outcome o = runWith(host, defaultInput());
+        EXPECT_EQ(o.result.end, RunEnd::Exhausted) << c.name;
+        EXPECT_LT(o.host.list.size(), 12u) << c.name;
+        EXPECT_EQ(o.result.attempts.back(), 1000) << c.name;
+        EXPECT_EQ(o.host.panel1, kRunIncompleteText) << c.name;
+        EXPECT_TRUE(o.result.evaluateList) << c.name;
+    }
+    FakeHost host;
+    host.opts = statisticsOff();
+    host.opts.setSpin(3, 0);
+    Outcome o = runWith(host, defaultInput());
+    std::set<int> seen;
+    for (const auto& line : o.host.list)
+        for (int v : numbersOf(line)) EXPECT_TRUE(seen.insert(v).second) << v << " in two tips";
+    EXPECT_LE(o.host.list.size(), 8u);
+}
+
+TEST(GeneratorRun, StopKeepsTheTipsBeforeIt) {
+    // Pressed between two tips.
+    FakeHost between;
+    between.onAppend = [](FakeHost& h) { h.stop = h.list.size() == 2; };
+    Outcome a = runWith(between, defaultInput());
+    EXPECT_EQ(a.host.list.size(), 2u);
+    EXPECT_EQ(a.result.end, RunEnd::Stopped);
+    EXPECT_EQ(a.host.panel1, kRunIncompleteText);
+    EXPECT_EQ(a.result.attempts.size(), 3u);
+    EXPECT_EQ(a.result.attempts.back(), a.host.opts.laufMax);
+
+    // Pressed while the event loop runs during the search of the fourth tip.
+    FakeHost during;
+    during.onPump = [](FakeHost& h) { h.stop = h.list.size() == 3; };
+    RunInput in = defaultInput();
+    in.timeSlice = std::chrono::microseconds(0);
+    Outcome b = runWith(during, std::move(in));
+    EXPECT_EQ(b.host.list.size(), 3u);
+    EXPECT_EQ(b.result.end, RunEnd::Stopped);
+    EXPECT_EQ(b.host.panel1, kRunIncompleteText);
+    // The same first three tips as an undisturbed run.
+    Outcome full = runWith(FakeHost{}, defaultInput());
+    EXPECT_EQ(std::vector<std::string>(full.result.added.begin(), full.result.added.begin() + 3), b.result.added);
+}
+
+TEST(GeneratorRun, ChangedOptionsApplyFromTheNextCandidate) {
+    FakeHost host;
+    host.onPump = [](FakeHost& h) {
+        h.opts.setSpin(2, 279);  // cross sum from 279 to 21: nothing can pass
+        h.opts.setSpin(15, 21);
+    };
+    host.opts.setSpin(7, 1);
+    RunInput in = defaultInput();
+    in.timeSlice = std::chrono::microseconds(0);
+    Outcome o = runWith(host, std::move(in));
+    EXPECT_TRUE(o.host.list.empty());
+    EXPECT_EQ(o.result.end, RunEnd::Exhausted);
+    EXPECT_EQ(o.host.panel1, kRunIncompleteText);
+}
+
+TEST(GeneratorRun, NothingToComputeWhenTheListIsAlreadyFull) {
+    struct Case { int existing; int total; };
+    for (Case c : {Case{12, 10}, Case{12, 12}, Case{1000, 960}}) {
+        FakeHost host;
+        host.opts.setFlag(28, false);
+        host.opts.setSpin(9, c.total);
+        RunInput in = defaultInput();
+        in.tipList.assign(static_cast<size_t>(c.existing), "01,02,03,04,05,06:Normal");
+        host.list = in.tipList;
+        Outcome o = runWith(host, std::move(in));
+        EXPECT_TRUE(o.result.added.empty());
+        EXPECT_EQ(o.host.list.size(), static_cast<size_t>(c.existing));
+        EXPECT_EQ(o.host.panel1, kRunCompletedText);
+        EXPECT_TRUE(o.result.evaluateList);
+    }
+}
+
+TEST(GeneratorRun, ExistingLinesTakePartInTheOverlapRule) {
+    FakeHost host;
+    host.opts = statisticsOff();
+    host.opts.setFlag(28, false);
+    host.opts.setSpin(3, 0);
+    host.opts.setSpin(9, 3);
+    RunInput in = defaultInput();
+    in.tipList = {"01,02,03,04,05,06:Normal", "07, 08,09,10,11,12:Normal"};
+    host.list = in.tipList;
+    Outcome o = runWith(host, std::move(in));
+    ASSERT_EQ(o.host.list.size(), 3u);
+    for (int v : numbersOf(o.host.list[2])) EXPECT_GT(v, 12);
+}
+
+TEST(GeneratorRun, UnreadableNumbersInTheListAreNamed) {
+    FakeHost host;
+    host.opts.setFlag(28, false);
+    host.opts.setSpin(9, 3);
+    RunInput in = defaultInput();
+    in.tipList = {"01,02,03,04,05,06:Normal", "07,x8,09,10,11,12:Normal"};
+    Outcome o = runWith(host, std::move(in));
+    ASSERT_EQ(o.host.messages.size(), 1u);
+    EXPECT_NE(o.host.messages[0].find("Zeile 2"), std::string::npos);
+    EXPECT_NE(o.host.messages[0].find("\"x8\""), std::string::npos);
+    EXPECT_EQ(o.result.added.size(), 1u);
+}
+
+TEST(GeneratorRun, PreferredOnlyWithNothingPreferredEndsWithTheMessage) {
+    FakeHost host;
+    host.opts = statisticsOff();
+    host.opts.setFlag(15, true);
+    host.list = {"01,02,03,04,05,06:Normal"};
+    Outcome o = runWith(host, defaultInput());
+    EXPECT_EQ(o.result.end, RunEnd::TooFewNumbers);
+    ASSERT_EQ(o.host.messages.size(), 1u);
+    EXPECT_EQ(o.host.messages[0],
+              "Es stehen zu wenig Zahlen für eine Berechnung zu Verfügung. Ändern Sie die Einstellungen unter "
+              "Optionen=>Statistisch");
+    EXPECT_EQ(o.host.pages.back(), RunPage::StatisticsOptions);
+    EXPECT_TRUE(o.host.list.empty());  // emptied before the pool was built
+    EXPECT_FALSE(o.result.evaluateList);
+}
+
+TEST(GeneratorRun, MonthNumbersAvoided) {
+    FakeHost host;
+    host.opts = statisticsOff();
+    host.opts.setFlag(32, true);
+    Outcome o = runWith(host, defaultInput());
+    ASSERT_EQ(o.host.list.size(), 12u);
+    for (const auto& line : o.host.list)
+        for (int v : numbersOf(line)) EXPECT_GE(v, 13) << line;
+}
+
+TEST(GeneratorRun, FullSystemLinesCarryTheirCode) {
+    FakeHost host;
+    host.opts.setSpin(18, 8);
+    host.opts.setSpin(9, 3);
+    host.opts.systemText = "Vollsystem";
+    Outcome o = runWith(host, defaultInput());
+    ASSERT_EQ(o.host.list.size(), 3u);
+    for (const auto& line : o.host.list) {
+        EXPECT_EQ(line.substr(line.size() - 4), ":008");
+        EXPECT_EQ(numbersOf(line).size(), 8u);
+    }
+}
+
+// Review dialog that leaves only the given numbers ticked (with their weights) and answers.
+ScriptedNumberChoiceDialog reviewKeeping(std::vector<int> keep, ChoiceResult answer, std::string weight = "") {
+    ScriptedNumberChoiceDialog d;
+    d.script = [keep, answer, weight](NumberChoice& c) {
+        for (int x = 1; x <= 49; ++x) {
+            bool on = std::find(keep.begin(), keep.end(), x) != keep.end();
+            c.setTicked(x, on);
+            if (on) c.setWeight(x, weight.empty() ? "1" : weight);
+        }
+        return answer;
+    };
+    return d;
+}
+
+TEST(GeneratorRun, PairRuleIsDroppedAfterHalfTheAttemptsAndRestoredAtTheEnd) {
+    auto dialog = reviewKeeping({2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32, 34, 36, 38, 40,
+                                 42, 44, 46, 48},
+                                ChoiceResult::Retry);
+    FakeHost host;
+    host.opts.setFlag(8, true);   // a pair is required, but the pool holds even numbers only
+    host.opts.setFlag(20, true);
+    host.opts.setSpin(7, 1);
+    host.opts.setSpin(9, 2);
+    RunInput in = defaultInput();
+    in.review = &dialog;
+    Outcome o = runWith(host, std::move(in));
+    EXPECT_EQ(dialog.shown, 1);
+    EXPECT_EQ(o.host.pairRuleOffCalls, 1);
+    ASSERT_EQ(o.host.list.size(), 2u);
+    EXPECT_GT(o.result.attempts[0], 500);
+    EXPECT_TRUE(o.host.opts.flag(8));  // given back at the end
+    for (const auto& line : o.host.list)
+        for (int v : numbersOf(line)) EXPECT_EQ(v % 2, 0) << line;
+}
+
+TEST(GeneratorRun, ReviewOutcomes) {
+    struct Case {
+        const char* name;
+        std::vector<int> keep;
+        ChoiceResult answer;
+        std::string weight;
+        RunEnd end;
+        size_t tips;
+    };
+    const Case cases[] = {
+        {"OK keeps the pool", {1, 2, 3}, ChoiceResult::Ok, "", RunEnd::Completed, 12},
+        {"abort ends the run", {}, ChoiceResult::Abort, "", RunEnd::ReviewAborted, 0},
+        {"closing ends the run", {}, ChoiceResult::Cancel, "", RunEnd::ReviewAborted, 0},
+        {"too few numbers left", {5, 9, 14, 22, 31}, ChoiceResult::Retry, "", RunEnd::NarrowPool, 0},
+    };
+    for (const auto& c : cases) {
+        auto dialog = reviewKeeping(c.keep, c.answer, c.weight);
+        FakeHost host;
+        host.opts.setFlag(20, true);
+        RunInput in = defaultInput();
+        in.review = &dialog;
+        Outcome o = runWith(host, std::move(in));
+        EXPECT_EQ(o.result.end, c.end) << c.name;
+        EXPECT_EQ(o.host.list.size(), c.tips) << c.name;
+        if (c.end == RunEnd::NarrowPool) {
+            ASSERT_EQ(o.host.messages.size(), 1u);
+            EXPECT_NE(o.host.messages[0].find("nur 5 verschiedene Zahlen"), std::string::npos) << o.host.messages[0];
+        }
+    }
+}
+
+TEST(GeneratorRun, FullPoolIsSaidInTheStatusBar) {
+    std::vector<int> keep;
+    for (int x = 1; x <= 49; ++x) keep.push_back(x);
+    auto dialog = reviewKeeping(keep, ChoiceResult::Retry, "20");  // 49 x 21 entries do not fit
+    FakeHost host;
+    host.opts.setFlag(20, true);
+    host.opts.setSpin(9, 2);
+    RunInput in = defaultInput();
+    in.review = &dialog;
+    Outcome o = runWith(host, std::move(in));
+    EXPECT_TRUE(o.result.poolTruncated);
+    EXPECT_EQ(o.host.panel1.rfind(kRunCompletedText, 0), 0u);
+    EXPECT_NE(o.host.panel1.find("540"), std::string::npos);
+}
+
+TEST(GeneratorRun, WithoutHistoryNothingChanges) {
+    FakeHost host;
+    host.list = {"01,02,03,04,05,06:Normal"};
+    RunInput in;
+    in.history.missing = true;
+    Outcome o = runWith(host, std::move(in));
+    EXPECT_EQ(o.result.end, RunEnd::NoHistory);
+    EXPECT_EQ(o.host.messages, std::vector<std::string>{"Lesen Sie zuerst die Daten der Ziehungen ein"});
+    EXPECT_EQ(o.host.list.size(), 1u);
+    EXPECT_FALSE(o.result.evaluateList);
+}
+
+TEST(GeneratorRun, ReferenceDrawsFollowTheChosenDateAndWeekdays) {
+    std::vector<DrawRecord> h = {
+        test::draw("01.07.2026", {1, 2, 3, 4, 5, 6}, 7, 1),       // Wednesday
+        test::draw("04.07.2026", {11, 12, 13, 14, 15, 16}, 0, 2), // Saturday
+        test::draw("08.07.2026", {21, 22, 23, 24, 25, 26}, 9, 3), // Wednesday
+        test::draw("11.07.2026", {31, 32, 33, 34, 35, 36}, 0, 4), // Saturday
+        test::draw("15.07.2026", {41, 42, 43, 44, 45, 46}, 1, 5), // Wednesday
+    };
+    FakeHost host;
+    host.opts.setFlag(16, false);  // Wednesdays only: stepping back skips the Saturdays
+    RunInput in = test::inputFor(h, "12.07.2026");
+    GeneratorRun run(host, std::move(in));
+    ASSERT_TRUE(run.prepare());
+    EXPECT_EQ(run.result().referenceDate, *parseDate("15.07.2026"));
+    EXPECT_EQ(run.referenceDraws().current.numbers[0], 41);
+    EXPECT_EQ(run.referenceDraws().previous.numbers[0], 21);
+    EXPECT_EQ(run.referenceDraws().beforePrevious.numbers[0], 1);
+    EXPECT_EQ(run.referenceDraws().beforePrevious.zusatz, 7);
+}
+
+TEST(GeneratorRun, StatisticsStartAfterTheReferenceMovesAYearBack) {
+    FakeHost host;  // "besonders selten" is on by default and computes the number frequency
+    RunInput in = test::inputFor(history(), "31.12.2030", "01.01.2031");
+    GeneratorRun run(host, std::move(in));
+    ASSERT_TRUE(run.prepare());
+    DayNumber expected = history().back().date - 365;
+    EXPECT_EQ(run.result().statisticsStart, expected);
+    EXPECT_EQ(host.statisticsStart, expected);
+}
+
+TEST(LuckyNumber, SetsTheSeedFromAWholeNumber) {
+    struct Case { std::string answer; bool set; std::uint32_t seed; const char* status; };
+    const Case cases[] = {
+        {"12345", true, 12345u, "GlücksZahl 12345 gesetzt"},
+        {" -1 ", true, 0xFFFFFFFFu, "GlücksZahl -1 gesetzt"},
+        {"99999999", true, 99999999u, "GlücksZahl 99999999 gesetzt"},
+        {"2147483648", false, 0, nullptr},
+        {"12a", false, 0, nullptr},
+        {"", false, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        RandomGenerator random(4242);
+        RecordingPrompts ask;
+        ask.inputs = {c.answer};
+        auto status = askLuckyNumber(ask, random);
+        EXPECT_EQ(status.has_value(), c.set) << c.answer;
+        if (c.set) {
+            EXPECT_EQ(*status, c.status);
+            EXPECT_EQ(random.seed(), c.seed);
+        } else {
+            EXPECT_EQ(random.seed(), 4242u) << c.answer;
+        }
+    }
+}
+
+TEST(LuckyNumber, CancelKeepsTheSeedShownAsSignedNumber) {
+    RandomGenerator random(0xFFFFFFF6u);
+    RecordingPrompts ask;  // no answer: the preset comes back
+    auto status = askLuckyNumber(ask, random);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, "GlücksZahl -10 gesetzt");
+    EXPECT_EQ(random.seed(), 0xFFFFFFF6u);
+}
+
+TEST(LuckyNumber, TwiceTheSameNumberGivesTheSameTips) {
+    auto runAfterLuckyNumber = [](const std::string& number) {
+        RecordingPrompts ask;
+        ask.inputs = {number};
+        RandomGenerator random(1);
+        askLuckyNumber(ask, random);
+        FakeHost host;
+        RunInput in = defaultInput();
+        in.random = &random;
+        GeneratorRun run(host, std::move(in));
+        return run.run().added;
+    };
+    EXPECT_EQ(runAfterLuckyNumber("4711"), runAfterLuckyNumber("4711"));
+}
+
+}  // namespace
+}  // namespace quintor
