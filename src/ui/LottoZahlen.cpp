@@ -37,6 +37,7 @@
 #include "base/random.h"
 #include "ui/LoEingab.h"
 #include "ui/secret_store.h"
+#include "ui/stats_panel.h"
 #include "ui/widgets.h"
 
 namespace quintor::ui {
@@ -104,6 +105,22 @@ TForm1::TForm1(Workspace& ws, SettingsStore& store, SecretStore& secrets, Prompt
     statusBar1_->addWidget(panel1_, 1);
     setStatusBar(statusBar1_);
     bindControls();
+    {
+        StatsHooks h;
+        h.history = [this] { return ws_.readHistory(prompts_, false); };
+        h.referenceDate = [this] { return findChild<DatePicker*>("DateTimePicker1")->day(); };
+        h.days = [this] { return ws_.days; };
+        h.tipLines = [this] {
+            listToWorkspace();
+            return ws_.tipList;
+        };
+        h.showDiagramTab = [this] { pageControl1_->setCurrentWidget(tab("TabSheet5")); };
+        statsPanel_ = new StatsPanel(findChild<QWidget*>("DiagrammBody"), findChild<QWidget*>("TabSheet12Body"),
+                                     findChild<QWidget*>("TabSheet13Body"), findChild<DatePicker*>("DateTimePicker2"),
+                                     h, this);
+        statsPanel_->bindTriggers(this);
+        drawNumberChart = [this] { statsPanel_->SpeedButton2Click(); };
+    }
     groesse_ = height();
     basePointSize_ = pageControl1_->font().pointSizeF();
     ws_.evaluateList = [this] { Komplettcheck(); };
@@ -263,6 +280,7 @@ QWidget* TForm1::buildLottotipp() {
     QPushButton* quote = button("auswertung", "Quote", w);
     quote->setToolTip("Auswertung und Ermittlung der Gewinnsumme");
     tools->addWidget(quote);
+    tools->addWidget(button("Button6", "Tippverteilung", w));
     side->addLayout(tools);
     side->addStretch(1);
     body->addLayout(side, 2);
@@ -305,8 +323,8 @@ QWidget* TForm1::buildOptionsStatistisch() {
     auto* grid = new QGridLayout;
     const char* hint = "Die erste X Prozent werden mit einer Höheren Wahrscheinlichkeit versehen";
     struct Row { int box; int spin; int other; const char* chart; };
-    const Row rows[] = {{2, 12, 0, "SpeedButton8"}, {14, 14, 0, "SpeedButton9"}, {10, 13, 0, "SpeedButton10"},
-                        {1, 0, 11, "SpeedButton11"}, {6, 0, 12, "SpeedButton12"}, {7, 0, 13, "SpeedButton14"},
+    const Row rows[] = {{2, 12, 0, "SpeedButton20"}, {14, 14, 0, nullptr}, {10, 13, 0, "SpeedButton21"},
+                        {1, 0, 11, "SpeedButton17"}, {6, 0, 12, "SpeedButton18"}, {7, 0, 13, "SpeedButton19"},
                         {19, 0, 0, nullptr}};
     int r = 0;
     for (const Row& row : rows) {
@@ -391,15 +409,21 @@ QWidget* TForm1::buildOptionsMathematisch() {
     lay->addWidget(l70);
     auto* l74 = label("Label74", "Die Quersummerverteilung der vergangenen Ziehungen sehen Sie im Diagramm unter QS  ", w);
     l74->setCursor(Qt::PointingHandCursor);
-    lay->addWidget(l74);
+    auto withChart = [&](QWidget* item, const char* name, const char* hint) {
+        auto* h = new QHBoxLayout;
+        h->addWidget(item, 1);
+        h->addWidget(speedButton(name, "▤", w, hint));
+        lay->addLayout(h);
+    };
+    withChart(l74, "SpeedButton25", "Diagramm der Quersummen");
     lay->addWidget(gapBox(22, {10}, w));
-    lay->addWidget(gapBox(25, {16}, w));
-    lay->addWidget(gapBox(26, {17}, w));
-    lay->addWidget(plainBox(8, w));
+    withChart(gapBox(25, {16}, w), "SpeedButton31", "Diagramm - gerade Zahlen pro Ziehung");
+    withChart(gapBox(26, {17}, w), "SpeedButton29", "Diagramm - ungerade Zahlen pro Ziehung");
+    withChart(plainBox(8, w), "SpeedButton26", "Diagramm wie viele Paare gezogen wurden");
     auto* l66 = label("Label66", "Paare entstehen meist automatisch, aber hier können Sie auch erzwungen werden.", w);
     l66->setCursor(Qt::PointingHandCursor);
     lay->addWidget(l66);
-    lay->addWidget(plainBox(18, w));
+    withChart(plainBox(18, w), "SpeedButton27", "Diagramm - wieviele Dreier gezogen wurden");
     auto* groups = new QHBoxLayout;
     auto* l75 = label("Label75", "Dreier, ", w);
     l75->setCursor(Qt::PointingHandCursor);
@@ -408,6 +432,7 @@ QWidget* TForm1::buildOptionsMathematisch() {
     l69->setWordWrap(true);
     groups->addWidget(l75);
     groups->addWidget(l69, 1);
+    groups->addWidget(speedButton("SpeedButton28", "▤", w, "Diagramm - wieviele Vierer gezogen wurden"));
     lay->addLayout(groups);
     lay->addStretch(1);
     return w;
@@ -454,6 +479,11 @@ QWidget* TForm1::buildOptionsAllgemein() {
     sz->addWidget(u23);
     sz->addStretch(1);
     g1->addLayout(sz);
+    auto* szCharts = new QHBoxLayout;
+    szCharts->addWidget(button("Superselten", "Superzahl Verteilung", rg1));
+    szCharts->addWidget(button("SuperAus", "Superzahl ausstehend", rg1));
+    szCharts->addStretch(1);
+    g1->addLayout(szCharts);
     auto* rg2 = new QGroupBox("Super6 und Spiel77 Option", w);
     rg2->setObjectName("RadioGroup2");
     auto* g2 = new QVBoxLayout(rg2);
@@ -501,6 +531,13 @@ QWidget* TForm1::buildZiehungsdaten() {
     buttons->addWidget(button("ImportButton", "Ziehungen importieren …", w));
     buttons->addStretch(1);
     lay->addLayout(buttons);
+    auto* stats = new QHBoxLayout;
+    stats->addWidget(button("Button2", "Paare suchen", w));
+    stats->addWidget(button("Button3", "Dreier suchen", w));
+    stats->addWidget(button("Button4", "Vierer suchen", w));
+    stats->addWidget(button("Button5", "Ausstehende", w));
+    stats->addStretch(1);
+    lay->addLayout(stats);
     lay->addWidget(plainBox(34, w));
     lay->addStretch(1);
     return w;

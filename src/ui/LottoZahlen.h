@@ -29,6 +29,7 @@ namespace quintor::ui {
 class DatePicker;
 class GapCheckBox;
 class SecretStore;
+class StatsPanel;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -87,6 +88,7 @@ public:
     QCheckBox* checkBox(int n) const;
     QSpinBox* upDown(int n) const;
     int activationCount() const { return activations_; }
+    StatsPanel* statsPanel() const { return statsPanel_; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -131,6 +133,7 @@ private:
     int activations_ = 0;
     bool passwordWarned_ = false;
     QSoundEffect* sound_ = nullptr;
+    StatsPanel* statsPanel_ = nullptr;
 };
 
 }  // namespace quintor::ui
