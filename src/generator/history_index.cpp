@@ -12,7 +12,7 @@ namespace {
 
 struct BinomialTable {
     std::uint64_t c[65][7]{};
-    BinomialTable() {
+    constexpr BinomialTable() {
         for (int a = 0; a <= 64; ++a) {
             c[a][0] = 1;
             for (int b = 1; b <= 6; ++b) c[a][b] = a == 0 ? 0 : c[a - 1][b - 1] + c[a - 1][b];
@@ -20,30 +20,48 @@ struct BinomialTable {
     }
 };
 
-const BinomialTable& binomials() {
-    static const BinomialTable t;
-    return t;
-}
+constexpr BinomialTable kBinomials{};
 
 constexpr std::uint64_t kNumbersMask = ((std::uint64_t{1} << 50) - 1) & ~std::uint64_t{1};
 
 // Colex rank of a sorted subset of 1..49: sum of C(v_i - 1, i) over positions i = 1..k.
 std::uint64_t rankOf(const std::uint8_t* sorted, int k) {
-    const auto& b = binomials();
     std::uint64_t r = 0;
-    for (int i = 0; i < k; ++i) r += b.c[sorted[i] - 1][i + 1];
+    for (int i = 0; i < k; ++i) r += kBinomials.c[sorted[i] - 1][i + 1];
     return r;
+}
+
+// Is there an L-subset of v[0 .. end-1] (together with the larger numbers already chosen, whose
+// rank part is `rank`) whose completions meet `mask`? Level L picks the largest remaining number.
+template <int L>
+bool anySubset(const std::uint8_t* v, int end, std::uint64_t rank, const std::uint64_t* table, std::uint64_t mask) {
+    for (int i = L - 1; i < end; ++i) {
+        std::uint64_t r = rank + kBinomials.c[v[i] - 1][L];
+        if constexpr (L == 1) {
+            if (table[r] & mask) return true;
+        } else {
+            if (anySubset<L - 1>(v, i, r, table, mask)) return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
 
 std::uint64_t smallBinomial(int a, int b) {
     if (a < 0 || b < 0 || a > 64 || b > 6) return 0;
-    return binomials().c[a][b];
+    return kBinomials.c[a][b];
 }
 
 HitIndex::HitIndex(int hits, const std::vector<std::uint64_t>& draws) : hits_(std::clamp(hits, 1, 6)) {
     const int k = hits_ - 1;
+    if (draws.size() <= 64u * kMaxWords) {
+        words_ = std::max(1, static_cast<int>((draws.size() + 63) / 64));
+        drawsWith_.assign(50u * static_cast<size_t>(words_), 0);
+        for (size_t i = 0; i < draws.size(); ++i)
+            for (std::uint64_t dm = draws[i] & kNumbersMask; dm; dm &= dm - 1)
+                drawsWith_[static_cast<size_t>(std::countr_zero(dm) * words_) + i / 64] |= std::uint64_t{1} << (i % 64);
+    }
     completion_.assign(smallBinomial(49, k), 0);
     for (std::uint64_t dm : draws) {
         dm &= kNumbersMask;
@@ -71,32 +89,54 @@ HitIndex::HitIndex(int hits, const std::vector<std::uint64_t>& draws) : hits_(st
 
 bool HitIndex::anyReachesByScan(std::uint64_t mask) const {
     for (std::uint64_t d : masks_)
-        if (std::popcount(d & mask) >= hits_) return true;
+        if (atLeastBits(d & mask, hits_)) return true;
     return false;
 }
 
-bool HitIndex::bySubsets(const std::uint8_t* v, int count, int start, int level, std::uint64_t rank,
-                         std::uint64_t mask) const {
-    const auto& b = binomials();
-    const int k = hits_ - 1;
-    for (int i = start; i <= count - (k - level); ++i) {
-        std::uint64_t r = rank + b.c[v[i] - 1][level + 1];
-        if (level + 1 == k) {
-            if (completion_[r] & mask) return true;
-        } else if (bySubsets(v, count, i + 1, level + 1, r, mask)) {
-            return true;
+bool HitIndex::slicedReach(const std::uint8_t* sorted, int count) const {
+    // Per draw a three-bit counter of the set's numbers it holds (at most 6, so no overflow).
+    std::uint64_t c0[kMaxWords] = {}, c1[kMaxWords] = {}, c2[kMaxWords] = {};
+    for (int i = 0; i < count; ++i) {
+        const std::uint64_t* row = &drawsWith_[static_cast<size_t>(sorted[i] * words_)];
+        for (int w = 0; w < words_; ++w) {
+            std::uint64_t x = row[w];
+            std::uint64_t carry0 = c0[w] & x;
+            c0[w] ^= x;
+            std::uint64_t carry1 = c1[w] & carry0;
+            c1[w] ^= carry0;
+            c2[w] |= carry1;
         }
+    }
+    for (int w = 0; w < words_; ++w) {
+        std::uint64_t reach;
+        switch (hits_) {
+            case 1: reach = c0[w] | c1[w] | c2[w]; break;
+            case 2: reach = c1[w] | c2[w]; break;
+            case 3: reach = c2[w] | (c1[w] & c0[w]); break;
+            case 4: reach = c2[w]; break;
+            case 5: reach = c2[w] & (c1[w] | c0[w]); break;
+            default: reach = c2[w] & c1[w]; break;
+        }
+        if (reach) return true;
     }
     return false;
 }
 
 bool HitIndex::anyReaches(const std::uint8_t* sorted, int count, std::uint64_t mask) const {
     if (count < hits_ || drawCount_ == 0) return false;
+    if (words_ > 0) return slicedReach(sorted, count);
     const int k = hits_ - 1;
-    // A subset look-up costs about as much as two draws counted by popcount.
-    if (smallBinomial(count, k) * 2 > masks_.size()) return anyReachesByScan(mask);
-    if (k == 0) return (completion_[0] & mask) != 0;
-    return bySubsets(sorted, count, 0, 0, 0, mask);
+    // A look-up costs about as much as checking one draw.
+    if (smallBinomial(count, k) > masks_.size()) return anyReachesByScan(mask);
+    const std::uint64_t* t = completion_.data();
+    switch (k) {
+        case 0: return (t[0] & mask) != 0;
+        case 1: return anySubset<1>(sorted, count, 0, t, mask);
+        case 2: return anySubset<2>(sorted, count, 0, t, mask);
+        case 3: return anySubset<3>(sorted, count, 0, t, mask);
+        case 4: return anySubset<4>(sorted, count, 0, t, mask);
+        default: return anySubset<5>(sorted, count, 0, t, mask);
+    }
 }
 
 std::uint64_t HitIndex::completions(const std::uint8_t* sorted) const {

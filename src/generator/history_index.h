@@ -3,8 +3,10 @@
 // draws: for every (n-1)-subset T of every draw, the index keeps the mask of the numbers that
 // complete T to n numbers of that draw. A set of numbers reaches n hits in some draw exactly when
 // one of its (n-1)-subsets has a completion among its own numbers, so a question costs C(count, n-1)
-// look-ups. Sets whose subsets outnumber the draws are answered by counting hits draw by draw;
-// both give the same answer.
+// look-ups. Sets whose subsets outnumber the draws are answered by counting hits draw by draw.
+// A short list of draws (the recent periods, at most 256 draws) is kept instead as one bit per
+// draw for each number, and the hits of all draws are counted at once, 64 draws to a word.
+// Every way gives the same answer.
 //
 // Hits are counted as the tip evaluation counts them: how many of the set's numbers are among the
 // draw's winning numbers.
@@ -24,6 +26,21 @@ std::uint64_t smallBinomial(int a, int b);
 
 inline std::uint64_t numberBit(int n) { return std::uint64_t{1} << n; }
 
+// Bits set in x. Written out so that it stays a few inline instructions on every x86-64 (the
+// library's popcount is a function call unless the build targets a CPU with POPCNT).
+inline int countBits(std::uint64_t x) {
+    x = x - ((x >> 1) & 0x5555555555555555ULL);
+    x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((x * 0x0101010101010101ULL) >> 56);
+}
+
+// At least n bits set in x (n >= 0); cheaper than counting for the small n of the rules.
+inline bool atLeastBits(std::uint64_t x, int n) {
+    for (int i = 1; i < n; ++i) x &= x - 1;
+    return n <= 0 || x != 0;
+}
+
 class HitIndex {
 public:
     // `hits` (1..6) is the n of the question; each draw is the mask of its winning numbers 1..49.
@@ -42,13 +59,16 @@ public:
     std::uint64_t completions(const std::uint8_t* sorted) const;
 
 private:
-    bool bySubsets(const std::uint8_t* v, int count, int start, int level, std::uint64_t rank,
-                   std::uint64_t mask) const;
 
     int hits_;
     int drawCount_ = 0;
+    bool slicedReach(const std::uint8_t* sorted, int count) const;
+
     std::vector<std::uint64_t> completion_;           // by colex rank of the (n-1)-subset
     std::vector<std::uint64_t> masks_;                // the draws
+    static constexpr int kMaxWords = 4;
+    int words_ = 0;                                   // > 0: counted by the draw bits below
+    std::vector<std::uint64_t> drawsWith_;            // [number * words_ + w]: draws holding it
 };
 
 // The draws a run checks its candidates against, loaded once, with an index per question.

@@ -37,7 +37,7 @@ int scaledCrossSum(int sum, int size) {
     return static_cast<int>(whole);
 }
 
-int primeCount(std::uint64_t mask) { return std::popcount(mask & kPrimes); }
+int primeCount(std::uint64_t mask) { return countBits(mask & kPrimes); }
 
 std::string candidateStatus(int tip, const Candidate& c) {
     std::string s = std::to_string(tip) + ".Tipp:  ";
@@ -156,7 +156,7 @@ int TipSearch::check(const std::vector<int>& numbers) {
 
 void TipSearch::setCandidate(std::uint64_t m) {
     cand_.mask = m;
-    cand_.size = std::popcount(m);
+    cand_.size = countBits(m);
     int i = 0, sum = 0;
     for (std::uint64_t rest = m; rest; rest &= rest - 1) {
         int v = std::countr_zero(rest);
@@ -173,7 +173,7 @@ int TipSearch::attempt() {
 }
 
 int TipSearch::overlap(const Row& r) const {
-    if (r.regular) return std::popcount(cand_.mask & r.mask);
+    if (r.regular) return countBits(cand_.mask & r.mask);
     int ov = 0;
     for (int p = 0; p < size_; ++p) {
         int v = r.values[static_cast<size_t>(p)];
@@ -196,12 +196,12 @@ void TipSearch::prepareRows() {
     rowsReady_ = true;
 }
 
-int TipSearch::refHits(std::uint64_t draw) {
-    if (!reduced_) return std::popcount(cand_.mask & draw);
+bool TipSearch::refHitsAbove(std::uint64_t draw, int limit) {
+    if (!reduced_) return atLeastBits(cand_.mask & draw, limit + 1);
     prepareRows();
-    int best = 0;
-    for (std::uint64_t m : candRowMasks_) best = std::max(best, std::popcount(m & draw));
-    return best;
+    for (std::uint64_t m : candRowMasks_)
+        if (atLeastBits(m & draw, limit + 1)) return true;
+    return false;
 }
 
 bool TipSearch::reachesInHistory(const HitIndex& index) {
@@ -233,7 +233,7 @@ int TipSearch::filter() {
     if (o.flag(8) && !(m & (m >> 1))) return 4;
     if (o.flag(18) && (m & (m >> 1) & (m >> 2))) return 5;
     if (cand_.crossSum < o.spin(2) || cand_.crossSum > o.spin(15)) return 6;
-    if (o.flag(26) && std::popcount(m & kOdd) < o.spin(17)) return 7;
+    if (o.flag(26) && !atLeastBits(m & kOdd, o.spin(17))) return 7;
     if (o.flag(22)) {
         int primes;
         if (primePositions_ >= cand_.size) {
@@ -244,10 +244,13 @@ int TipSearch::filter() {
         }
         if (primes < o.spin(10)) return 8;
     }
-    if (o.flag(4) && refHits(refs_[0]) > o.spin(4)) return 9;
-    if (o.flag(5) && refHits(refs_[1]) > o.spin(5)) return 10;
-    if (o.flag(23) && refHits(refs_[2]) > o.spin(11)) return 11;
-    if (o.flag(25) && std::popcount(m & kEven) < o.spin(16)) return 12;
+    auto above = [&](std::uint64_t draw, int limit) {
+        return reduced_ ? refHitsAbove(draw, limit) : atLeastBits(m & draw, limit + 1);
+    };
+    if (o.flag(4) && above(refs_[0], o.spin(4))) return 9;
+    if (o.flag(5) && above(refs_[1], o.spin(5))) return 10;
+    if (o.flag(23) && above(refs_[2], o.spin(11))) return 11;
+    if (o.flag(25) && !atLeastBits(m & kEven, o.spin(16))) return 12;
     if (plain_) {
         std::string line = checkLine(cand_, o.systemText);
         if (o.flag(30) && !plain_->kurzzeitCheck(line, o.spin(19), o.spin(20))) return 13;

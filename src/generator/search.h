@@ -91,7 +91,7 @@ private:
     void setCandidate(std::uint64_t mask);
     int filter();
     int overlap(const Row& r) const;
-    int refHits(std::uint64_t draw);
+    bool refHitsAbove(std::uint64_t draw, int limit);
     bool reachesInHistory(const HitIndex& index);
     void prepareRows();
     void updateOccurrenceMasks();

@@ -43,16 +43,19 @@ std::vector<std::uint64_t> candidates(const std::vector<std::uint64_t>& draws, i
 }
 
 TEST(HitIndex, AgreesWithCountingDrawByDraw) {
-    std::vector<std::uint64_t> draws;
-    for (const auto& r : test::syntheticHistory(300)) draws.push_back(r.mask());
-    draws.push_back(maskOf({1, 1, 2, 3, 4, 5}));  // a repeated number leaves five different ones
-    for (int hits = 1; hits <= 6; ++hits) {
-        HitIndex index(hits, draws);
-        for (int size : {6, 7, 10, 26}) {
-            for (std::uint64_t m : candidates(draws, size, 400, 17u + static_cast<std::uint32_t>(hits * size))) {
-                auto s = sortedOf(m);
-                ASSERT_EQ(index.anyReaches(s.data(), size, m), index.anyReachesByScan(m))
-                    << "hits " << hits << " size " << size;
+    // Short lists are counted 64 draws to a word, long ones through the subsets.
+    for (int drawCount : {1, 40, 130, 256, 300}) {
+        std::vector<std::uint64_t> draws;
+        for (const auto& r : test::syntheticHistory(drawCount - 1)) draws.push_back(r.mask());
+        draws.push_back(maskOf({1, 1, 2, 3, 4, 5}));  // a repeated number leaves five different ones
+        for (int hits = 1; hits <= 6; ++hits) {
+            HitIndex index(hits, draws);
+            for (int size : {6, 7, 10, 26}) {
+                for (std::uint64_t m : candidates(draws, size, 300, 17u + static_cast<std::uint32_t>(hits * size))) {
+                    auto s = sortedOf(m);
+                    ASSERT_EQ(index.anyReaches(s.data(), size, m), index.anyReachesByScan(m))
+                        << drawCount << " draws, hits " << hits << ", size " << size;
+                }
             }
         }
     }
