@@ -1025,6 +1025,7 @@ void TForm1::Komplettcheck() {
 
 void TForm1::showEvaluation() {
     const KomplettcheckResult& r = ws_.lastEvaluation;
+    if (showEvaluationWindowCounts) showEvaluationWindowCounts(r.counters);
     if (!r.evaluated) return;
     showLists();
     setPanel(0, qs(r.panel0));

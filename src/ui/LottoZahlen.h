@@ -66,7 +66,8 @@ public:
     std::function<void()> openDatabase;          // step 1
     std::function<void()> rebuildSystemChoice;   // step 2: UpDown18Click
     std::function<void()> drawNumberChart;       // step 4: SpeedButton2Click
-    std::function<void()> setSubmissionBoxes;    // step 6: "Spiel 77", "Super 6", "Glücksspirale"
+    std::function<void()> setSubmissionBoxes;
+    std::function<void(const PrizeClassCounts&)> showEvaluationWindowCounts;  // the evaluation window    // step 6: "Spiel 77", "Super 6", "Glücksspirale"
     std::function<void()> loadActiveSlips;       // step 7: Button17Click
     std::function<void()> updateFromService;     // step 8: LottoQuintorClick
 

@@ -8,6 +8,9 @@
 #include "ui/qt_prompts.h"
 #include "ui/secondary_windows.h"
 #include "ui/secret_store.h"
+#include "ui/auswert.h"
+#include "app/quota_source.h"
+#include <QPushButton>
 
 namespace quintor::ui {
 
@@ -42,7 +45,19 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
     };
 
     auto add = [&](QWidget* w) { app->windows.push_back(w); };
-    add(new ShellWindow("Form8", "Auswertung und Gewinnberechnung", form1));
+    auto* form8 = new TForm8(form1, app->prompts.get());
+    form8->setObjectName("Form8");
+    app->form8 = form8;
+    add(form8);
+    app->quotas = std::make_unique<DatabaseQuotaSource>(app->database);
+    form1->showEvaluationWindowCounts = [form8](const PrizeClassCounts& c) { form8->showEvaluation(c); };
+    QObject::connect(form1->findChild<QPushButton*>("auswertung"), &QPushButton::clicked, form1, [a, form1, form8] {
+        Workspace& ws = a->workspace;
+        form8->auswertungClick(ws.current.valid() ? ws.current.datum1 : ws.picker1, a->quotas.get(),
+                               QString::fromStdString(ws.settings.proxyHost),
+                               QString::fromStdString(ws.settings.proxyPort), QString::fromStdString(ws.home));
+        (void)form1;
+    });
     add(new ShellWindow("Form3", "Zahlen der Ziehung eingeben", form1));
     app->form5 = new TForm5(form1);
     add(app->form5);

@@ -9,6 +9,7 @@
 #include "app/qsettings_store.h"
 #include "app/workspace.h"
 #include "syndicate/database.h"
+#include "tips/evaluation_sheet.h"
 #include "ui/qt_prompts.h"
 #include "ui/secret_store.h"
 
@@ -18,6 +19,7 @@ namespace quintor::ui {
 
 class TForm1;
 class TForm5;
+class TForm8;
 class QtPrompts;
 class SecretStore;
 
@@ -30,6 +32,8 @@ struct Application {
     std::unique_ptr<QtPrompts> prompts;
     TForm1* form1 = nullptr;
     TForm5* form5 = nullptr;
+    TForm8* form8 = nullptr;
+    std::unique_ptr<QuotaSource> quotas;
     std::vector<QWidget*> windows;  // in creation order, Form1 first
 
     ~Application();
