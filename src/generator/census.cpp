@@ -1,0 +1,459 @@
+#include "generator/census.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <chrono>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "base/json.h"
+#include "base/numbers.h"
+#include "generator/run.h"
+#include "generator/search.h"
+
+namespace quintor {
+
+const char* const kCensusNothingPasses =
+    "Mit den aktuellen Einstellungen erfüllt keine der 13.983.816 Reihen alle Bedingungen, auch nicht "
+    "ohne die erzwungene Paarbildung. Es könnte kein Tipp berechnet werden. Ändern Sie die Einstellungen "
+    "unter Optionen.";
+const char* const kCensusRunTitle = "Tipps berechnen";
+
+namespace {
+
+constexpr std::uint64_t bitsOf(std::initializer_list<int> numbers) {
+    std::uint64_t m = 0;
+    for (int n : numbers) m |= std::uint64_t{1} << n;
+    return m;
+}
+
+constexpr std::uint64_t kPrimes = bitsOf({2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47});
+constexpr std::uint64_t kNumbers = ((std::uint64_t{1} << 50) - 1) & ~std::uint64_t{1};
+
+// Bits 1..49 of one parity.
+constexpr std::uint64_t parityMask(int parity) {
+    std::uint64_t m = 0;
+    for (int n = 1; n <= 49; ++n)
+        if (n % 2 == parity) m |= std::uint64_t{1} << n;
+    return m;
+}
+constexpr std::uint64_t kOddNumbers = parityMask(1);
+constexpr std::uint64_t kEvenNumbers = parityMask(0);
+
+inline int bitCount(std::uint64_t m) { return std::popcount(m); }
+
+// Bits lo..hi (both inclusive); empty when hi < lo.
+inline std::uint64_t bitRange(int lo, int hi) {
+    lo = std::max(lo, 0);
+    hi = std::min(hi, 63);
+    if (hi < lo) return 0;
+    std::uint64_t upTo = hi == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (hi + 1)) - 1;
+    return upTo & ~((std::uint64_t{1} << lo) - 1);
+}
+
+// Position masks of every j-subset of m positions, m, j = 0..5.
+struct SubsetTable {
+    std::vector<std::uint8_t> of[6][6];
+    SubsetTable() {
+        for (int m = 0; m <= 5; ++m)
+            for (unsigned sel = 0; sel < (1u << m); ++sel) of[m][std::popcount(sel)].push_back(static_cast<std::uint8_t>(sel));
+    }
+};
+const SubsetTable& subsets() {
+    static const SubsetTable t;
+    return t;
+}
+
+// The filter values as the search reads them for a six-number candidate.
+struct Rules {
+    std::uint64_t usable = 0;
+    std::array<int, 49> numbers{};
+    int count = 0;
+
+    bool pair = false, triple = false;
+    int crossLo = 0, crossHi = 0;
+    bool odd = false, primes = false, even = false;
+    int minOdd = 0, minPrimes = 0, minEven = 0;
+    std::array<bool, 3> refOn{};
+    std::array<int, 3> refMax{};
+    std::array<std::uint64_t, 3> ref{};
+    int histories = 0;
+    std::array<const HitIndex*, 3> history{};
+    std::array<int, 3> historyFilter{};
+
+    explicit Rules(const CensusSetup& s) {
+        const GeneratorOptions& o = s.options;
+        usable = s.usable & kNumbers;
+        for (std::uint64_t rest = usable; rest; rest &= rest - 1) numbers[static_cast<size_t>(count++)] = std::countr_zero(rest);
+        pair = o.flag(8);
+        triple = o.flag(18);
+        // For six numbers the cross sum scaled to six numbers is the plain sum.
+        crossLo = o.spin(2);
+        crossHi = o.spin(15);
+        odd = o.flag(26), minOdd = o.spin(17);
+        primes = o.flag(22), minPrimes = o.spin(10);
+        even = o.flag(25), minEven = o.spin(16);
+        refOn = {o.flag(4), o.flag(5), o.flag(23)};
+        refMax = {o.spin(4), o.spin(5), o.spin(11)};
+        ref = s.references;
+        for (auto [index, filter] : {std::pair{s.recent1, 13}, std::pair{s.recent2, 14}, std::pair{s.window, 15}}) {
+            if (!index) continue;
+            history[static_cast<size_t>(histories)] = index;
+            historyFilter[static_cast<size_t>(histories)] = filter;
+            ++histories;
+        }
+    }
+};
+
+// Walks every row of usable numbers with a given smallest number. Level d holds what the first d
+// numbers of the row give; the sixth number is taken for all its values at once.
+class RowCounter {
+public:
+    explicit RowCounter(const Rules& r) : r_(r) {
+        for (int j = 0; j < r_.histories; ++j) {
+            const HitIndex& index = *r_.history[static_cast<size_t>(j)];
+            // With one hit wanted, every number of a draw completes the empty subset.
+            levels_[0].danger[static_cast<size_t>(j)] = index.hits() == 1 ? index.completions(nullptr) : 0;
+        }
+    }
+
+    void countFrom(int first) {
+        descend<1>(first, first);
+    }
+
+    CensusCounts counts;
+
+private:
+    struct Level {
+        std::uint64_t mask = 0;
+        int sum = 0, odd = 0, primes = 0;
+        std::array<int, 3> refHits{};
+        bool pair = false, triple = false;
+        // Per history check: some subset of these numbers already reaches the hits in a draw, and
+        // the numbers that would complete one of their subsets to the hits.
+        std::array<bool, 3> reached{};
+        std::array<std::uint64_t, 3> danger{};
+    };
+
+    template <int D>
+    void descend(int from, int to) {
+        for (int i = from; i <= to; ++i) {
+            int x = r_.numbers[static_cast<size_t>(i)];
+            chosen_[D - 1] = static_cast<std::uint8_t>(x);
+            extend(D, x);
+            if constexpr (D == 5) {
+                leaves();
+            } else {
+                descend<D + 1>(i + 1, r_.count - 6 + D + 1);
+            }
+        }
+    }
+
+    void extend(int d, int x) {
+        const Level& p = levels_[d - 1];
+        Level& c = levels_[d];
+        const std::uint64_t bit = std::uint64_t{1} << x;
+        c.mask = p.mask | bit;
+        c.sum = p.sum + x;
+        c.odd = p.odd + (x & 1);
+        c.primes = p.primes + ((kPrimes & bit) ? 1 : 0);
+        for (size_t i = 0; i < 3; ++i) c.refHits[i] = p.refHits[i] + ((r_.ref[i] & bit) ? 1 : 0);
+        // Bits x-1 and x-2 of the earlier numbers.
+        const unsigned below = static_cast<unsigned>(((p.mask << 2) >> x) & 3u);
+        c.pair = p.pair || (below & 2u);
+        c.triple = p.triple || below == 3u;
+        for (int j = 0; j < r_.histories; ++j) {
+            const size_t js = static_cast<size_t>(j);
+            if (p.reached[js]) {
+                c.reached[js] = true;
+                continue;
+            }
+            c.reached[js] = (p.danger[js] & bit) != 0;
+            if (!c.reached[js]) c.danger[js] = p.danger[js] | completionsWith(*r_.history[js], d - 1, x);
+        }
+    }
+
+    // The union of the completions of every (hits-1)-subset that holds x and earlier numbers.
+    std::uint64_t completionsWith(const HitIndex& index, int earlier, int x) const {
+        const int others = index.hits() - 2;
+        if (others < 0 || others > earlier) return 0;
+        std::uint64_t any = 0;
+        std::uint8_t subset[6];
+        for (std::uint8_t sel : subsets().of[earlier][others]) {
+            int k = 0;
+            for (int i = 0; i < earlier; ++i)
+                if (sel >> i & 1) subset[k++] = chosen_[i];
+            subset[k] = static_cast<std::uint8_t>(x);
+            any |= index.completions(subset);
+        }
+        return any;
+    }
+
+    void leaves() {
+        const Level& c = levels_[5];
+        const int e = chosen_[4];
+        const std::uint64_t all = r_.usable & (~std::uint64_t{0} << (e + 1));
+        if (!all) return;
+        const std::uint64_t next = std::uint64_t{1} << (e + 1);
+        std::uint64_t failing = 0;  // every filter but the pair rule
+        auto tally = [&](int filter, std::uint64_t fails) {
+            counts.removed[static_cast<size_t>(filter)] += static_cast<std::uint64_t>(bitCount(fails));
+            failing |= fails;
+        };
+        auto atLeast = [&](int have, int need, std::uint64_t adding) -> std::uint64_t {
+            if (have >= need) return 0;
+            if (have + 1 >= need) return all & ~adding;
+            return all;
+        };
+
+        counts.poolRows += static_cast<std::uint64_t>(bitCount(all));
+        std::uint64_t pairFails = 0;
+        if (r_.pair && !c.pair) {
+            pairFails = all & ~next;
+            counts.removed[4] += static_cast<std::uint64_t>(bitCount(pairFails));
+        }
+        if (r_.triple) tally(5, c.triple ? all : ((c.mask >> (e - 1) & 1) ? all & next : 0));
+        tally(6, all & ~bitRange(r_.crossLo - c.sum, r_.crossHi - c.sum));
+        if (r_.odd) tally(7, atLeast(c.odd, r_.minOdd, kOddNumbers));
+        if (r_.primes) tally(8, atLeast(c.primes, r_.minPrimes, kPrimes));
+        for (size_t i = 0; i < 3; ++i) {
+            if (!r_.refOn[i]) continue;
+            int hits = c.refHits[i], max = r_.refMax[i];
+            tally(9 + static_cast<int>(i), hits > max ? all : hits == max ? all & r_.ref[i] : 0);
+        }
+        if (r_.even) tally(12, atLeast(5 - c.odd, r_.minEven, kEvenNumbers));
+        for (int j = 0; j < r_.histories; ++j) {
+            const size_t js = static_cast<size_t>(j);
+            tally(r_.historyFilter[js], c.reached[js] ? all : all & c.danger[js]);
+        }
+        counts.passingWithoutPairRule += static_cast<std::uint64_t>(bitCount(all & ~failing));
+        counts.passing += static_cast<std::uint64_t>(bitCount(all & ~(failing | pairFails)));
+    }
+
+    const Rules& r_;
+    std::array<Level, 6> levels_{};
+    std::array<std::uint8_t, 6> chosen_{};
+};
+
+void addCounts(CensusCounts& into, const CensusCounts& from) {
+    into.poolRows += from.poolRows;
+    into.passing += from.passing;
+    into.passingWithoutPairRule += from.passingWithoutPairRule;
+    for (size_t i = 0; i < into.removed.size(); ++i) into.removed[i] += from.removed[i];
+}
+
+// The run as far as the hand-over to the search, without a screen.
+struct QuietHost : RunHost {
+    GeneratorOptions opts;
+    std::string lastMessage;
+    GeneratorOptions options() override { return opts; }
+    void appendTip(const std::string&) override {}
+    void message(const std::string& text) override { lastMessage = text; }
+};
+
+std::string rowsText(std::uint64_t n) { return formatIntThousands(static_cast<std::int64_t>(n)); }
+
+}  // namespace
+
+CensusCounts countRows(const CensusSetup& setup, int threads) {
+    const Rules rules(setup);
+    CensusCounts total;
+    total.active[4] = rules.pair;
+    total.active[5] = rules.triple;
+    total.active[6] = true;
+    total.active[7] = rules.odd;
+    total.active[8] = rules.primes;
+    for (size_t i = 0; i < 3; ++i) total.active[9 + i] = rules.refOn[i];
+    total.active[12] = rules.even;
+    for (int j = 0; j < rules.histories; ++j) total.active[static_cast<size_t>(rules.historyFilter[static_cast<size_t>(j)])] = true;
+
+    const int firsts = rules.count - 5;  // smallest numbers that still leave room for five more
+    if (firsts <= 0) return total;
+    threads = std::clamp(threads, 1, 16);
+    if (threads == 1) {
+        RowCounter counter(rules);
+        for (int i = 0; i < firsts; ++i) counter.countFrom(i);
+        addCounts(total, counter.counts);
+        return total;
+    }
+    // Small first numbers carry most of the rows; handing them out one by one in order keeps the
+    // threads evenly busy.
+    std::atomic<int> nextFirst{0};
+    std::vector<CensusCounts> parts(static_cast<size_t>(threads));
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back([&, t] {
+            RowCounter counter(rules);
+            for (int i; (i = nextFirst.fetch_add(1)) < firsts;) counter.countFrom(i);
+            parts[static_cast<size_t>(t)] = counter.counts;
+        });
+    for (auto& th : pool) th.join();
+    for (const auto& p : parts) addCounts(total, p);
+    return total;
+}
+
+Census takeCensus(CensusRequest request) {
+    const auto started = std::chrono::steady_clock::now();
+    Census census;
+    census.tipSize = request.options.tipSize();
+
+    // A run of six-number tips as the run button would start it, without the review dialog.
+    GeneratorOptions o = request.options;
+    o.setSpin(18, 6);
+    o.systemText = "Normal";
+    o.setFlag(20, false);
+    o.setFlag(28, true);
+    census.options = o;
+
+    QuietHost host;
+    host.opts = o;
+    std::vector<DrawRecord> records = request.history.records;
+    RunInput in;
+    in.history = std::move(request.history);
+    in.referenceDate = request.referenceDate;
+    in.statisticsStart = request.statisticsStart;
+    GeneratorRun run(host, std::move(in));
+    if (!run.prepare()) {
+        switch (run.result().end) {
+            case RunEnd::NoHistory:
+                census.status = CensusStatus::NoHistory;
+                census.message = host.lastMessage;
+                return census;
+            case RunEnd::TooFewNumbers:
+                census.status = CensusStatus::TooFewNumbers;
+                census.message = host.lastMessage;
+                return census;
+            default:
+                break;  // a pool too narrow for a row: counted, and nothing passes
+        }
+    }
+    const RunResult& prepared = run.result();
+
+    CensusSetup setup;
+    setup.options = o;
+    std::array<int, 50> weights = run.pool().weights();
+    for (int x = 1; x <= 49; ++x)
+        if (weights[static_cast<size_t>(x)] > 0) setup.usable |= numberBit(x);
+    const ReferenceDraws& refs = run.referenceDraws();
+    const DrawValues* draws[3] = {&refs.current, &refs.previous, &refs.beforePrevious};
+    for (size_t i = 0; i < 3; ++i)
+        for (int v : draws[i]->numbers)
+            if (v >= 1 && v <= 49) setup.references[i] |= numberBit(v);
+
+    // The history indexes the search builds for these options.
+    HistoryChecks history(records, prepared.referenceDate, prepared.statisticsStart);
+    const bool bothDays = o.flag(16) && o.flag(17);
+    if (o.flag(30)) setup.recent1 = &history.recentPeriod(o.spin(19), recentPeriodDays(o.spin(20), bothDays));
+    if (o.flag(31)) setup.recent2 = &history.recentPeriod(o.spin(21), recentPeriodDays(o.spin(22), bothDays));
+    if (o.flag(9)) setup.window = &history.statisticsWindow(o.spin(6), o.days());
+
+    census.counts = countRows(setup, request.threads);
+    census.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return census;
+}
+
+std::string censusFilterCaption(int filter, const GeneratorOptions& o) {
+    auto n = [&](int spin) { return std::to_string(o.spin(spin)); };
+    auto drawHits = [&](int spin, const char* which) {
+        return "maximal " + n(spin) + (o.spin(spin) == 1 ? " Zahl der " : " Zahlen der ") + which + " Ziehung";
+    };
+    switch (filter) {
+        case 0: return "Zahlenpool (nicht verwendbare Zahlen)";
+        case 4: return "eine Paarbildung pro Tipp erzwingen";
+        case 5: return "keine Dreier, Vierer... Gruppen";
+        case 6: return "Quersumme von " + n(2) + " bis " + n(15);
+        case 7: return "mindestens " + n(17) + " ungerade Zahlen";
+        case 8: return "mindestens " + n(10) + " Primzahlen";
+        case 9: return drawHits(4, "letzten");
+        case 10: return drawHits(5, "vorletzten");
+        case 11: return drawHits(11, "vorvorletzten");
+        case 12: return "mindestens " + n(16) + " gerade Zahlen";
+        case 13: return "kein " + n(19) + "er aus den letzten " + n(20) + " Ziehungen";
+        case 14: return "kein " + n(21) + "er aus den letzten " + n(22) + " Ziehungen";
+        case 15: return "kein " + n(6) + "er aus der Datenbank";
+        default: return {};
+    }
+}
+
+std::string censusFilterKey(int filter) {
+    switch (filter) {
+        case 0: return "Zahlenpool";
+        case 4: return "CheckBox8";
+        case 5: return "CheckBox18";
+        case 6: return "Quersumme";
+        case 7: return "CheckBox26";
+        case 8: return "CheckBox22";
+        case 9: return "CheckBox4";
+        case 10: return "CheckBox5";
+        case 11: return "CheckBox23";
+        case 12: return "CheckBox25";
+        case 13: return "CheckBox30";
+        case 14: return "CheckBox31";
+        case 15: return "CheckBox9";
+        default: return {};
+    }
+}
+
+std::string censusLine(const Census& census) {
+    if (census.status == CensusStatus::NoHistory) return "Reihenzählung nicht möglich: " + census.message;
+    const std::uint64_t n = census.counts.passing;
+    std::string line = "Von " + rowsText(kAllRows) + " Reihen " + (n == 1 ? "erfüllt " : "erfüllen ") + rowsText(n) +
+                       " alle Bedingungen (" + formatFixed(100.0 * static_cast<double>(n) / static_cast<double>(kAllRows), 2) +
+                       " %)";
+    if (census.tipSize != 6) line += " – gezählt für Tipps mit 6 Zahlen";
+    return line;
+}
+
+std::string censusTooltip(const Census& census) {
+    if (census.status != CensusStatus::Counted) return census.message;
+    const CensusCounts& c = census.counts;
+    std::string t = "Jede Bedingung allein schließt aus:\n";
+    t += censusFilterCaption(0, census.options) + ": " + rowsText(c.removedByPool()) + " Reihen";
+    for (int f : kCensusFilters)
+        if (c.active[static_cast<size_t>(f)])
+            t += "\n" + censusFilterCaption(f, census.options) + ": " + rowsText(c.removed[static_cast<size_t>(f)]) + " Reihen";
+    if (c.active[4] && c.passingWithoutPairRule != c.passing)
+        t += "\nOhne die erzwungene Paarbildung, die der Lauf nach der Hälfte der Berechnungsläufe eines Tipps "
+             "abschaltet: " + rowsText(c.passingWithoutPairRule) + " Reihen";
+    t += "\nNicht gezählt: die Bedingungen, die die Tipps untereinander vergleichen.";
+    if (census.tipSize != 6) t += "\nGezählt wird für Tipps mit 6 Zahlen.";
+    return t;
+}
+
+std::string censusJson(const Census& census) {
+    const CensusCounts& c = census.counts;
+    std::string j = "{\"rows\": " + std::to_string(kAllRows) + ", \"passing\": " + std::to_string(c.passing) +
+                    ", \"passingWithoutPairRule\": " + std::to_string(c.passingWithoutPairRule) +
+                    ", \"poolRows\": " + std::to_string(c.poolRows) + ", \"removed\": {";
+    if (census.status == CensusStatus::Counted) {
+        j += jsonQuote(censusFilterKey(0)) + ": " + std::to_string(c.removedByPool());
+        for (int f : kCensusFilters)
+            if (c.active[static_cast<size_t>(f)])
+                j += ", " + jsonQuote(censusFilterKey(f)) + ": " + std::to_string(c.removed[static_cast<size_t>(f)]);
+    }
+    j += "}, \"seconds\": " + jsonNumber(census.seconds);
+    if (!census.message.empty()) j += ", \"message\": " + jsonQuote(census.message);
+    return j + "}";
+}
+
+bool confirmRunStart(const Census& census, int tipsToCompute, Prompts& ask) {
+    if (census.status != CensusStatus::Counted || census.tipSize != 6 || tipsToCompute <= 0) return true;
+    const CensusCounts& c = census.counts;
+    if (c.passingWithoutPairRule == 0) {
+        ask.message(kCensusNothingPasses);
+        return false;
+    }
+    const std::uint64_t wanted = static_cast<std::uint64_t>(tipsToCompute);
+    if (c.passing >= wanted) return true;
+    std::string text = "Mit den aktuellen Einstellungen erfüll" + std::string(c.passing == 1 ? "t" : "en") + " nur " +
+                       rowsText(c.passing) + " von " + rowsText(kAllRows) + " Reihen alle Bedingungen";
+    if (c.passingWithoutPairRule != c.passing)
+        text += " (" + rowsText(c.passingWithoutPairRule) + " ohne die erzwungene Paarbildung)";
+    text += ", berechnet werden sollen aber " + std::to_string(tipsToCompute) +
+            " Tipps. Wahrscheinlich können nicht alle Tipps berechnet werden. Trotzdem starten?";
+    return ask.yesNo(text, kCensusRunTitle);
+}
+
+}  // namespace quintor

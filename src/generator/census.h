@@ -1,0 +1,107 @@
+#pragma once
+// The filter census: how many of the 13,983,816 rows of six numbers out of 49 the pool of a run can
+// give and pass every filter of the search that looks at one row alone (filters 4 to 15: pair rule,
+// no run of three, cross sum, odd numbers, primes, hits against the three reference draws, even
+// numbers, the two recent-period checks and the check against the statistics window), with the
+// number of rows each of those filters alone removes. The filters that compare a candidate with
+// the earlier tips of a run (1 to 3) are left out.
+//
+// The pool, the reference draws and the history indexes come from the run's own code, so a row
+// counts here exactly when the search would accept it as the first tip of a run of six numbers.
+//
+// Counting walks the rows in lexicographic order with sums, masks and the history look-ups carried
+// from one number to the next; the sixth number is handled for all its values at once as a bit set.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "base/dates.h"
+#include "base/prompts.h"
+#include "draws/history_file.h"
+#include "generator/history_index.h"
+#include "generator/options.h"
+#include "generator/pool.h"
+
+namespace quintor {
+
+// C(49, 6).
+constexpr std::uint64_t kAllRows = 13983816;
+
+// The filters the census counts, by the number the search gives them.
+constexpr std::array<int, 12> kCensusFilters = {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+
+// What the filters of one row look at.
+struct CensusSetup {
+    GeneratorOptions options;                  // switches and values of the filters
+    std::uint64_t usable = 0;                  // bits 1..49: numbers the pool can give
+    std::array<std::uint64_t, 3> references{}; // six numbers of the current draw, the one before, the one before that
+    const HitIndex* recent1 = nullptr;         // CheckBox30, when on
+    const HitIndex* recent2 = nullptr;         // CheckBox31, when on
+    const HitIndex* window = nullptr;          // CheckBox9, when on
+};
+
+struct CensusCounts {
+    std::uint64_t poolRows = 0;  // rows made of usable numbers only
+    std::uint64_t passing = 0;   // pool rows that pass every active filter
+    // Pool rows that pass every active filter but the pair rule (CheckBox8): what is left once the
+    // run has switched that rule off after half the attempts of a tip.
+    std::uint64_t passingWithoutPairRule = 0;
+    std::array<std::uint64_t, 16> removed{};  // by filter number: pool rows this filter alone rejects
+    std::array<bool, 16> active{};            // by filter number
+
+    std::uint64_t removedByPool() const { return kAllRows - poolRows; }
+    bool operator==(const CensusCounts&) const = default;
+};
+
+// Counts the rows; `threads` > 1 shares the work between that many threads.
+CensusCounts countRows(const CensusSetup& setup, int threads = 1);
+
+enum class CensusStatus {
+    Counted,
+    NoHistory,      // no usable draw-history file: nothing counted
+    TooFewNumbers,  // preferred numbers only and fewer pool entries than six: the run would not start
+};
+
+struct CensusRequest {
+    GeneratorOptions options;     // as the run would read them (tip size and system box are ignored)
+    HistoryLoad history;
+    DayNumber referenceDate = 0;  // DateTimePicker1
+    DayNumber statisticsStart = 0;  // DateTimePicker2
+    int threads = 1;
+};
+
+struct Census {
+    CensusStatus status = CensusStatus::Counted;
+    std::string message;          // German, when nothing could be counted
+    CensusCounts counts;          // all zero unless counted
+    GeneratorOptions options;     // the filter values counted with
+    int tipSize = 6;              // "Zahlen pro Tipp" of the request; the rows counted have six numbers
+    double seconds = 0;           // time of the whole census, pool included
+};
+
+// Builds the pool and the reference draws as a run of six-number tips would (without the review
+// of the pool) and counts the rows.
+Census takeCensus(CensusRequest request);
+
+// Name of a filter for texts ("Quersumme von 125 bis 175") and its key in JSON ("Quersumme",
+// "CheckBox18", ...); filter 0 is the pool.
+std::string censusFilterCaption(int filter, const GeneratorOptions& options);
+std::string censusFilterKey(int filter);
+
+// "Von 13.983.816 Reihen erfüllen 1.234.567 alle Bedingungen (8,83 %)"
+std::string censusLine(const Census& census);
+// One line per active filter with the rows it alone removes, the pool first.
+std::string censusTooltip(const Census& census);
+// {"rows": 13983816, "passing": N, "removed": {...}, "seconds": t}
+std::string censusJson(const Census& census);
+
+// Before "Tipps berechnen" starts a run of six-number tips that has `tipsToCompute` tips to find:
+// false (after a German message) when no row can pass, even once the run drops the pair rule;
+// when fewer rows pass than tips are wanted, the user is warned and decides. Any other case, and
+// a census that could not count, lets the run start (it reports its own problems).
+bool confirmRunStart(const Census& census, int tipsToCompute, Prompts& ask);
+
+extern const char* const kCensusNothingPasses;
+extern const char* const kCensusRunTitle;
+
+}  // namespace quintor
