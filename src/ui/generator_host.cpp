@@ -40,7 +40,8 @@ QBoxLayout* layoutHolding(QLayout* layout, QWidget* w, int* index) {
 
 }  // namespace
 
-GeneratorHost::GeneratorHost(TForm1& window, QProgressBar* progress) : window_(&window), progress_(progress) {}
+GeneratorHost::GeneratorHost(TForm1& window, QProgressBar* progress)
+    : window_(&window), progress_(progress), wasVisible_(window.isVisible()) {}
 
 GeneratorHost::~GeneratorHost() {
     if (busy_) QApplication::restoreOverrideCursor();
@@ -58,7 +59,7 @@ GeneratorOptions GeneratorHost::options() {
 void GeneratorHost::pump() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 bool GeneratorHost::stopRequested() {
-    if (!window_ || !window_->isVisible()) return true;  // the window was closed meanwhile
+    if (!window_ || (wasVisible_ && !window_->isVisible())) return true;  // the window was closed meanwhile
     auto* b = window_->findChild<QPushButton*>("BitBtn4");
     return !b || b->text() != kStopCaption;
 }

@@ -49,6 +49,7 @@ public:
 private:
     QPointer<TForm1> window_;
     QPointer<QProgressBar> progress_;
+    bool wasVisible_ = false;
     bool busy_ = false;
 };
 
