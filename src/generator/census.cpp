@@ -42,7 +42,7 @@ constexpr std::uint64_t parityMask(int parity) {
 constexpr std::uint64_t kOddNumbers = parityMask(1);
 constexpr std::uint64_t kEvenNumbers = parityMask(0);
 
-inline int bitCount(std::uint64_t m) { return std::popcount(m); }
+inline int bitCount(std::uint64_t m) { return countBits(m); }
 
 // Bits lo..hi (both inclusive); empty when hi < lo.
 inline std::uint64_t bitRange(int lo, int hi) {
@@ -61,7 +61,7 @@ struct SubsetTable {
             for (unsigned sel = 0; sel < (1u << m); ++sel) of[m][std::popcount(sel)].push_back(static_cast<std::uint8_t>(sel));
     }
 };
-const SubsetTable& subsets() {
+const SubsetTable& subsetTable() {
     static const SubsetTable t;
     return t;
 }
@@ -139,6 +139,7 @@ private:
 
     template <int D>
     void descend(int from, int to) {
+        prepareSubsets(D);
         for (int i = from; i <= to; ++i) {
             int x = r_.numbers[static_cast<size_t>(i)];
             chosen_[D - 1] = static_cast<std::uint8_t>(x);
@@ -148,6 +149,25 @@ private:
             } else {
                 descend<D + 1>(i + 1, r_.count - 6 + D + 1);
             }
+        }
+    }
+
+    // The subsets of the numbers before position d that, with the number at d, make up the
+    // (hits-1)-subsets the index is asked about; the last slot of each takes that number.
+    void prepareSubsets(int d) {
+        const int earlier = d - 1;
+        for (int j = 0; j < r_.histories; ++j) {
+            Subsets& s = subsets_[static_cast<size_t>(d)][static_cast<size_t>(j)];
+            s.count = 0;
+            const int others = r_.history[static_cast<size_t>(j)]->hits() - 2;
+            if (others < 0 || others > earlier) continue;
+            for (std::uint8_t sel : subsetTable().of[earlier][others]) {
+                auto& buf = s.sets[static_cast<size_t>(s.count++)];
+                int k = 0;
+                for (int i = 0; i < earlier; ++i)
+                    if (sel >> i & 1) buf[static_cast<size_t>(k++)] = chosen_[static_cast<size_t>(i)];
+            }
+            s.last = others;
         }
     }
 
@@ -171,22 +191,18 @@ private:
                 continue;
             }
             c.reached[js] = (p.danger[js] & bit) != 0;
-            if (!c.reached[js]) c.danger[js] = p.danger[js] | completionsWith(*r_.history[js], d - 1, x);
+            if (!c.reached[js]) c.danger[js] = p.danger[js] | completionsWith(*r_.history[js], d, j, x);
         }
     }
 
-    // The union of the completions of every (hits-1)-subset that holds x and earlier numbers.
-    std::uint64_t completionsWith(const HitIndex& index, int earlier, int x) const {
-        const int others = index.hits() - 2;
-        if (others < 0 || others > earlier) return 0;
+    // The union of the completions of every (hits-1)-subset made of x and earlier numbers.
+    std::uint64_t completionsWith(const HitIndex& index, int d, int j, int x) {
+        Subsets& s = subsets_[static_cast<size_t>(d)][static_cast<size_t>(j)];
         std::uint64_t any = 0;
-        std::uint8_t subset[6];
-        for (std::uint8_t sel : subsets().of[earlier][others]) {
-            int k = 0;
-            for (int i = 0; i < earlier; ++i)
-                if (sel >> i & 1) subset[k++] = chosen_[i];
-            subset[k] = static_cast<std::uint8_t>(x);
-            any |= index.completions(subset);
+        for (int i = 0; i < s.count; ++i) {
+            auto& buf = s.sets[static_cast<size_t>(i)];
+            buf[static_cast<size_t>(s.last)] = static_cast<std::uint8_t>(x);
+            any |= index.completions(buf.data());
         }
         return any;
     }
@@ -232,8 +248,15 @@ private:
         counts.passing += static_cast<std::uint64_t>(bitCount(all & ~(failing | pairFails)));
     }
 
+    struct Subsets {
+        int count = 0;
+        int last = 0;  // slot of the new number
+        std::array<std::array<std::uint8_t, 6>, 10> sets{};
+    };
+
     const Rules& r_;
     std::array<Level, 6> levels_{};
+    std::array<std::array<Subsets, 3>, 6> subsets_{};  // by depth and history check
     std::array<std::uint8_t, 6> chosen_{};
 };
 

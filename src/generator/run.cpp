@@ -78,6 +78,8 @@ public:
         else if (sinceCheck > std::chrono::milliseconds(1) && every_ > 1) every_ /= 2;
         if (now - lastPump_ < slice_) return false;
         lastPump_ = now;
+        // Changed options may make attempts much slower: learn the pace again.
+        every_ = 1;
         return true;
     }
 

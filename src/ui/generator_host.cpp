@@ -1,0 +1,229 @@
+#include "ui/generator_host.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "base/numbers.h"
+#include "draws/history_file.h"
+#include "tips/reduced_system.h"
+#include "ui/LottoZahlen.h"
+#include "ui/Zahlenwahl.h"
+#include "ui/widgets.h"
+
+namespace quintor::ui {
+
+namespace {
+
+const char* const kRunCaption = "Tipps berechnen";
+const char* const kStopCaption = "Stoppen";
+
+// The box layout that holds `w`, searched through nested layouts.
+QBoxLayout* layoutHolding(QLayout* layout, QWidget* w, int* index) {
+    if (!layout) return nullptr;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == w) {
+            *index = i;
+            return qobject_cast<QBoxLayout*>(layout);
+        }
+        if (QBoxLayout* inner = layoutHolding(item->layout(), w, index)) return inner;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+GeneratorHost::GeneratorHost(TForm1& window, QProgressBar* progress)
+    : window_(&window), progress_(progress), wasVisible_(window.isVisible()) {}
+
+GeneratorHost::~GeneratorHost() {
+    if (busy_) QApplication::restoreOverrideCursor();
+}
+
+GeneratorOptions GeneratorHost::options() {
+    if (!window_) return GeneratorOptions{};
+    const Workspace& ws = window_->workspace();
+    GeneratorOptions o = GeneratorOptions::from(ws.settings, ws.days.saturday, ws.days.wednesday,
+                                                ws.loeschenVorBerechnung, ws.systemText);
+    o.laufMax = ws.laufMax;
+    return o;
+}
+
+void GeneratorHost::pump() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+bool GeneratorHost::stopRequested() {
+    if (!window_ || (wasVisible_ && !window_->isVisible())) return true;  // the window was closed meanwhile
+    auto* b = window_->findChild<QPushButton*>("BitBtn4");
+    return !b || b->text() != kStopCaption;
+}
+
+void GeneratorHost::setStatus(int panel, const std::string& text) {
+    if (window_) window_->setPanel(panel, qs(text));
+}
+
+void GeneratorHost::progress(const RunProgress& p) {
+    if (!progress_) return;
+    progress_->setMaximum(static_cast<int>(std::min<long>(p.laufMax, 1 << 30)));
+    progress_->setValue(static_cast<int>(std::min<long>(p.attempts, 1 << 30)));
+    progress_->setFormat(QString("Tipp %1 von %2 – %3 Versuche")
+                             .arg(p.tip)
+                             .arg(p.lastTip)
+                             .arg(qs(formatIntThousands(p.attempts))));
+}
+
+void GeneratorHost::clearTipList() {
+    if (!window_) return;
+    Workspace& ws = window_->workspace();
+    ws.tipList.clear();
+    ws.resultList.clear();
+    for (const char* name : {"ListBox1", "ListBox2"})
+        if (auto* lb = window_->findChild<QListWidget*>(name)) lb->clear();
+}
+
+void GeneratorHost::appendTip(const std::string& line) {
+    if (!window_) return;
+    window_->workspace().tipList.push_back(line);
+    if (auto* lb = window_->findChild<QListWidget*>("ListBox1")) {
+        lb->addItem(qs(line));
+        lb->scrollToBottom();
+        lb->repaint();
+    }
+}
+
+void GeneratorHost::setPairRule(bool on) {
+    if (!window_) return;
+    if (QCheckBox* cb = window_->checkBox(8)) cb->setChecked(on);
+    window_->workspace().settings.setFlag(8, on);
+}
+
+void GeneratorHost::setLaufMax(long value) {
+    if (window_) window_->workspace().laufMax = static_cast<int>(value);
+}
+
+void GeneratorHost::restoreOptions(bool pairRule, int upDown4, int upDown5, int upDown6) {
+    if (!window_) return;
+    setPairRule(pairRule);
+    const int values[][2] = {{4, upDown4}, {5, upDown5}, {6, upDown6}};
+    for (const auto& v : values) {
+        if (QSpinBox* sb = window_->upDown(v[0])) sb->setValue(v[1]);
+        window_->workspace().settings.setSpin(v[0], v[1]);
+    }
+}
+
+void GeneratorHost::message(const std::string& text) {
+    if (window_) window_->prompts().message(text);
+}
+
+void GeneratorHost::showStatistic(const StatisticSeries& series) {
+    if (onStatistic) onStatistic(series);
+}
+
+void GeneratorHost::setStatisticsStart(DayNumber start) {
+    if (!window_) return;
+    window_->workspace().settings.dateTimePicker2 = start;
+    if (auto* p = window_->findChild<DatePicker*>("DateTimePicker2")) p->setDay(start);
+}
+
+void GeneratorHost::setBusy(bool busy) {
+    if (busy == busy_) return;
+    busy_ = busy;
+    if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else QApplication::restoreOverrideCursor();
+}
+
+void GeneratorHost::showPage(RunPage page) {
+    if (!window_) return;
+    QTabWidget* pc1 = window_->pageControl1();
+    if (page == RunPage::TipList) {
+        pc1->setCurrentWidget(window_->tab("TabSheet1"));
+        return;
+    }
+    pc1->setCurrentWidget(window_->tab("TabSheet6"));
+    if (auto* pc2 = window_->findChild<QTabWidget*>("PageControl2")) pc2->setCurrentWidget(window_->tab("TabSheet7"));
+}
+
+GeneratorController::GeneratorController(TForm1& window) : QObject(&window), window_(&window) {
+    setObjectName("GeneratorController");
+    QPushButton* b = button();
+    auto* bar = new QProgressBar(b->parentWidget());
+    bar->setObjectName("GeneratorProgress");
+    bar->setTextVisible(true);
+    bar->hide();
+    int index = 0;
+    if (QBoxLayout* lay = layoutHolding(b->parentWidget()->layout(), b, &index)) lay->insertWidget(index + 1, bar);
+    progress_ = bar;
+    ownReview_ = std::make_unique<QtNumberChoiceDialog>(&window, &window.prompts());
+    review_ = ownReview_.get();
+    connect(b, &QPushButton::clicked, this, [this] { BitBtn19Click(); });
+    if (auto* lucky = window.findChild<QToolButton*>("SpeedButton13"))
+        connect(lucky, &QToolButton::clicked, this, [this] { SpeedButton13Click(); });
+}
+
+GeneratorController* GeneratorController::of(TForm1& window) {
+    if (auto* c = window.findChild<GeneratorController*>("GeneratorController", Qt::FindDirectChildrenOnly)) return c;
+    return new GeneratorController(window);
+}
+
+QPushButton* GeneratorController::button() const {
+    return window_ ? window_->findChild<QPushButton*>("BitBtn4") : nullptr;
+}
+
+void GeneratorController::BitBtn19Click() {
+    QPushButton* b = button();
+    if (!b) return;
+    if (b->text() == kStopCaption) {
+        b->setText(kRunCaption);
+        return;
+    }
+    if (running_) return;
+    running_ = true;
+    b->setText(kStopCaption);
+
+    QPointer<TForm1> window = window_;
+    Workspace& ws = window->workspace();
+    window->listToWorkspace();
+    RunInput in;
+    in.history = loadHistory(ws.historyPath());
+    in.referenceDate = ws.picker1;
+    in.statisticsStart = ws.settings.dateTimePicker2;
+    in.tipList = ws.tipList;
+    ReducedSystemLibrary systems(reducedSystemFolder(ws.home));
+    in.systems = &systems;
+    in.review = review_;
+    GeneratorHost host(*window, progress_);
+    host.onStatistic = showStatistic;
+    ws.sortieren = false;
+    ws.berechnungLaeuft = true;
+    if (progress_) {
+        progress_->setValue(0);
+        progress_->show();
+    }
+    RunResult r;
+    {
+        GeneratorRun run(host, std::move(in));
+        r = run.run();
+    }
+    if (!window) return;  // the window went away while the run let events through
+    // The list is evaluated again even after an early end, so the evaluation never stays off.
+    ws.sortieren = true;
+    if (r.evaluateList) window->SpeedButton5Click();
+    ws.berechnungLaeuft = false;
+    if (progress_) progress_->hide();
+    if (QPushButton* again = button()) again->setText(kRunCaption);
+    last_ = r;
+    running_ = false;
+}
+
+void GeneratorController::SpeedButton13Click() {
+    if (!window_) return;
+    if (auto status = askLuckyNumber(window_->prompts(), programRandom())) window_->setPanel(1, qs(*status));
+}
+
+}  // namespace quintor::ui

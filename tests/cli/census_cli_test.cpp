@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <cstdio>
+#include <sys/wait.h>
+
+#include "app/qsettings_store.h"
+#include "app/settings_model.h"
+#include "base/json.h"
+#include "draws/history_file.h"
+#include "generator/census.h"
+#include "generator/generator_fixtures.h"
+#include "support/test_support.h"
+
+namespace quintor {
+namespace {
+
+struct CliRun {
+    int rc = -1;
+    std::string out, err;
+};
+
+CliRun runCli(const test::TempDir& home, const std::string& args) {
+    const std::string errFile = home.file("stderr.txt");
+    const std::string cmd = std::string(QUINTOR_CLI) + " --home " + home.path() + " census " + args + " 2>" + errFile;
+    CliRun r;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int status = ::pclose(p);
+    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.err = test::readFile(errFile);
+    return r;
+}
+
+class CensusCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(writeHistory(home.file("Zahlen08.dat"), history, &error)) << error;
+    }
+
+    // The census the options tab would show for these settings.
+    Census inProcess(const AppSettings& s, bool saturday, bool wednesday, const std::string& date,
+                     const std::string& start) {
+        CensusRequest r;
+        r.options = GeneratorOptions::from(s, saturday, wednesday);
+        r.history.records = history;
+        r.referenceDate = *parseDate(date);
+        r.statisticsStart = *parseDate(start);
+        return takeCensus(r);
+    }
+
+    std::vector<DrawRecord> history = test::syntheticHistory(600);
+    test::TempDir home;
+};
+
+TEST_F(CensusCli, SettingsFileAndSetValuesGiveTheCensusOfTheOptionsTab) {
+    // A stored settings file with the cross sum narrowed; --set then adds the pair rule, changes a
+    // stored value and leaves out the Wednesday draws.
+    AppSettings stored;
+    stored.setSpin(2, 110);
+    stored.setSpin(15, 160);
+    stored.setFlag(22, true);
+    {
+        QSettingsStore store(QString::fromStdString(home.file("einstellungen.ini")));
+        saveSettings(store, stored);
+    }
+    AppSettings expectedSettings = stored;
+    expectedSettings.setFlag(8, true);
+    expectedSettings.setSpin(6, 4);
+    Census expected = inProcess(expectedSettings, true, false, "01.06.2016", "01.01.2013");
+
+    CliRun r = runCli(home, "--settings " + home.file("einstellungen.ini") +
+                                " --set Chekcbox8=1 --set UpDown6=4 --set CheckBox17=0 --date 01.06.2016 "
+                                "--start 01.01.2013 --threads 2 --json");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    auto j = parseJson(r.out);
+    ASSERT_TRUE(j) << r.out;
+    EXPECT_EQ(j->find("rows")->number, 13983816.0);
+    EXPECT_EQ(j->find("passing")->number, static_cast<double>(expected.counts.passing));
+    EXPECT_EQ(j->find("poolRows")->number, static_cast<double>(expected.counts.poolRows));
+    const JsonValue* removed = j->find("removed");
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(removed->find("CheckBox8")->number, static_cast<double>(expected.counts.removed[4]));
+    EXPECT_EQ(removed->find("CheckBox22")->number, static_cast<double>(expected.counts.removed[8]));
+    EXPECT_EQ(removed->find("Quersumme")->number, static_cast<double>(expected.counts.removed[6]));
+    EXPECT_EQ(removed->find("CheckBox9")->number, static_cast<double>(expected.counts.removed[15]));
+    EXPECT_EQ(removed->find("CheckBox26"), nullptr) << "a filter that is off removes nothing and is not listed";
+    EXPECT_TRUE(j->find("seconds")->isNumber());
+
+    CliRun text = runCli(home, "--settings " + home.file("einstellungen.ini") +
+                                   " --set Chekcbox8=1 --set UpDown6=4 --set CheckBox17=0 --date 01.06.2016 "
+                                   "--start 01.01.2013");
+    ASSERT_EQ(text.rc, 0) << text.err;
+    EXPECT_EQ(text.out.rfind(censusLine(expected) + "\n" + censusTooltip(expected) + "\nDauer: ", 0), 0u) << text.out;
+}
+
+TEST_F(CensusCli, BadArgumentsAndAMissingHistoryAreReportedInGerman) {
+    struct Case {
+        const char* args;
+        int rc;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"--set UpDown99=3", 2, "Unbekannter Wert \"UpDown99\""},
+        {"--set Chekcbox8=vielleicht", 2, "Chekcbox8 braucht 0 oder 1"},
+        {"--set UpDown2", 2, "--set braucht NAME=WERT"},
+        {"--date 31.02.2016", 2, "Ungültiges Datum \"31.02.2016\""},
+        {"--threads 0", 2, "--threads braucht eine Zahl von 1 bis 16"},
+        {"--settings /nonexistent/x.ini", 1, "Die Einstellungsdatei \"/nonexistent/x.ini\" gibt es nicht"},
+        {"extra", 2, "Unerwartetes Argument \"extra\""},
+    };
+    for (const auto& c : cases) {
+        CliRun r = runCli(home, c.args);
+        EXPECT_EQ(r.rc, c.rc) << c.args;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << ": " << r.err;
+        EXPECT_TRUE(r.out.empty()) << c.args;
+    }
+
+    test::TempDir empty;
+    CliRun r = runCli(empty, "--json");
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.err.find("Fehler: Lesen Sie zuerst die Daten der Ziehungen ein"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace quintor

@@ -1,0 +1,129 @@
+#include <QCheckBox>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "base/random.h"
+#include "draws/history_file.h"
+#include "generator/run.h"
+#include "ui/LottoZahlen.h"
+#include "ui/app_start.h"
+#include "ui/generator_host.h"
+#include "ui/secret_store.h"
+#include "ui/widgets.h"
+
+using namespace quintor;
+using namespace quintor::ui;
+
+namespace {
+
+// Wednesday and Saturday draws from 05.01.2011 on, numbers from a fixed random sequence.
+std::vector<DrawRecord> history(int count) {
+    std::vector<DrawRecord> h;
+    RandomGenerator rnd(99);
+    double day = dayFromCivil(2011, 1, 5);
+    for (int i = 0; i < count; ++i) {
+        DrawRecord r;
+        r.date = day;
+        std::uint64_t used = 0;
+        for (size_t k = 0; k < 6;) {
+            int v = static_cast<int>(rnd.next(49)) + 1;
+            if (used >> v & 1) continue;
+            used |= std::uint64_t{1} << v;
+            r.numbers[k++] = static_cast<std::uint8_t>(v);
+        }
+        h.push_back(r);
+        day += (weekdayOf(day) == 4) ? 3 : 4;
+    }
+    return h;
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::unique_ptr<Application> app;
+    TForm1* f = nullptr;
+    QPushButton* run = nullptr;
+    QListWidget* list = nullptr;
+
+    Fixture() {
+        std::string home = dir.path().toStdString() + "/";
+        std::string error;
+        writeHistory(home + "Zahlen08.dat", history(400), &error);
+        app = startApplication(home, dir.filePath("settings.ini"), std::make_unique<SessionSecretStore>());
+        f = app->form1;
+        f->show();
+        f->findChild<DatePicker*>("DateTimePicker1")->setDay(dayFromCivil(2030, 1, 1));
+        GeneratorController::of(*f);
+        run = f->findChild<QPushButton*>("BitBtn4");
+        list = f->findChild<QListWidget*>("ListBox1");
+    }
+    QString panel(int i) const { return f->findChild<QLabel*>(QString("Panel%1").arg(i))->text(); }
+};
+
+}  // namespace
+
+class GeneratorWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void buttonComputesTheTips();
+    void buttonStopsARunningSearch();
+    void controllerIsWiredOnce();
+};
+
+void GeneratorWindowTest::buttonComputesTheTips() {
+    Fixture x;
+    x.f->upDown(9)->setValue(3);
+    x.list->addItem("01,02,03,04,05,06:Normal");  // emptied first: "Löschen vor neuer Berechnung"
+    QTest::mouseClick(x.run, Qt::LeftButton);
+    QCOMPARE(x.list->count(), 3);
+    for (int i = 0; i < x.list->count(); ++i)
+        QVERIFY2(QRegularExpression("^(\\d\\d,){5}\\d\\d:Normal$").match(x.list->item(i)->text()).hasMatch(),
+                 qPrintable(x.list->item(i)->text()));
+    QCOMPARE(x.panel(1), QString("Tipps wurden neu berechnet"));
+    QCOMPARE(x.run->text(), QString("Tipps berechnen"));
+    QVERIFY(!x.f->findChild<QProgressBar*>("GeneratorProgress")->isVisible());
+    QCOMPARE(static_cast<int>(x.f->workspace().tipList.size()), 3);
+    QVERIFY(!x.f->workspace().berechnungLaeuft);
+
+    // With the list kept, the next run adds after the existing lines up to "Tipps Gesamt".
+    x.f->findChild<QCheckBox*>("CheckBox28")->setChecked(false);
+    x.f->upDown(9)->setValue(5);
+    QTest::mouseClick(x.run, Qt::LeftButton);
+    QCOMPARE(x.list->count(), 5);
+}
+
+void GeneratorWindowTest::buttonStopsARunningSearch() {
+    Fixture x;
+    // No candidate can pass a cross sum from 279 to 21: the search runs until it is stopped.
+    x.f->upDown(2)->setValue(279);
+    x.f->upDown(15)->setValue(21);
+    x.f->upDown(7)->setValue(30000);
+    bool progressShown = false;
+    QTimer::singleShot(200, x.f, [&] {
+        progressShown = x.f->findChild<QProgressBar*>("GeneratorProgress")->isVisible();
+        QCOMPARE(x.run->text(), QString("Stoppen"));
+        QTest::mouseClick(x.run, Qt::LeftButton);
+    });
+    QTest::mouseClick(x.run, Qt::LeftButton);
+    QVERIFY(progressShown);
+    QCOMPARE(x.list->count(), 0);
+    QCOMPARE(x.panel(1), QString("Ändern Sie die Parameter um alle Tipps zuberechnen"));
+    QCOMPARE(x.run->text(), QString("Tipps berechnen"));
+    QCOMPARE(GeneratorController::of(*x.f)->lastResult().end, RunEnd::Stopped);
+}
+
+void GeneratorWindowTest::controllerIsWiredOnce() {
+    Fixture x;
+    QCOMPARE(GeneratorController::of(*x.f), GeneratorController::of(*x.f));
+    x.f->upDown(9)->setValue(1);
+    QTest::mouseClick(x.run, Qt::LeftButton);
+    QCOMPARE(x.list->count(), 1);  // one click, one run
+}
+
+QTEST_MAIN(GeneratorWindowTest)
+#include "generator_window_test.moc"
