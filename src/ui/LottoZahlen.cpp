@@ -108,15 +108,15 @@ TForm1::TForm1(Workspace& ws, SettingsStore& store, SecretStore& secrets, Prompt
     {
         StatsHooks h;
         h.history = [this] { return ws_.readHistory(prompts_, false); };
-        h.referenceDate = [this] { return findChild<DatePicker*>("DateTimePicker1")->day(); };
+        h.referenceDate = [this] { return pageControl1_->findChild<DatePicker*>("DateTimePicker1")->day(); };
         h.days = [this] { return ws_.days; };
         h.tipLines = [this] {
             listToWorkspace();
             return ws_.tipList;
         };
         h.showDiagramTab = [this] { pageControl1_->setCurrentWidget(tab("TabSheet5")); };
-        statsPanel_ = new StatsPanel(findChild<QWidget*>("DiagrammBody"), findChild<QWidget*>("TabSheet12Body"),
-                                     findChild<QWidget*>("TabSheet13Body"), findChild<DatePicker*>("DateTimePicker2"),
+        statsPanel_ = new StatsPanel(pageControl1_->findChild<QWidget*>("DiagrammBody"), pageControl1_->findChild<QWidget*>("TabSheet12Body"),
+                                     pageControl1_->findChild<QWidget*>("TabSheet13Body"), pageControl1_->findChild<DatePicker*>("DateTimePicker2"),
                                      h, this);
         statsPanel_->bindTriggers(this);
         drawNumberChart = [this] { statsPanel_->SpeedButton2Click(); };
@@ -128,8 +128,12 @@ TForm1::TForm1(Workspace& ws, SettingsStore& store, SecretStore& secrets, Prompt
 
 TForm1::~TForm1() = default;
 
-QWidget* TForm1::tab(const QString& objectName) const { return findChild<QWidget*>(objectName); }
-QCheckBox* TForm1::checkBox(int n) const { return findChild<QCheckBox*>(QString("CheckBox%1").arg(n)); }
+QWidget* TForm1::tab(const QString& objectName) const { return pageControl1_->findChild<QWidget*>(objectName); }
+QCheckBox* TForm1::checkBox(int n) const {
+    auto it = boxes_.find(n);
+    if (it != boxes_.end()) return it->second;
+    return pageControl1_->findChild<QCheckBox*>(QString("CheckBox%1").arg(n));
+}
 QSpinBox* TForm1::upDown(int n) const {
     auto it = spins_.find(n);
     return it == spins_.end() ? nullptr : it->second;
@@ -654,30 +658,30 @@ QWidget* TForm1::buildInternet() {
 // ---------------------------------------------------------------------------------------- binding
 
 void TForm1::bindControls() {
-    auto* lb1 = findChild<QListWidget*>("ListBox1");
-    auto* lb2 = findChild<QListWidget*>("ListBox2");
+    auto* lb1 = pageControl1_->findChild<QListWidget*>("ListBox1");
+    auto* lb2 = pageControl1_->findChild<QListWidget*>("ListBox2");
     // The hit column scrolls with the tip list.
     connect(lb1->verticalScrollBar(), &QScrollBar::valueChanged, lb2->verticalScrollBar(), &QScrollBar::setValue);
-    connect(findChild<QToolButton*>("SpeedButton5"), &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
+    connect(pageControl1_->findChild<QToolButton*>("SpeedButton5"), &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
     for (const char* n : {"SpeedButton6", "SpeedButton30", "SpeedButton23"})
-        connect(findChild<QToolButton*>(n), &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
+        connect(pageControl1_->findChild<QToolButton*>(n), &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
     for (const char* n : {"SpeedButton7", "SpeedButton22", "SpeedButton24"})
-        connect(findChild<QToolButton*>(n), &QToolButton::clicked, this, [this] { SpeedButton7Click(); });
-    connect(findChild<QPushButton*>("BitBtn8"), &QPushButton::clicked, this, [this] { BitBtn8Click(); });
-    connect(findChild<QPushButton*>("BitBtn6"), &QPushButton::clicked, this, [this] { BitBtn4Click(); });
-    connect(findChild<QPushButton*>("BitBtn3"), &QPushButton::clicked, this, [this] { BitBtn3Click(); });
-    connect(findChild<QPushButton*>("ImportButton"), &QPushButton::clicked, this, [this] { importDrawsClick(); });
-    for (const char* n : {"Label43", "Label12"}) findChild<QLabel*>(n)->installEventFilter(this);
-    for (const char* n : {"Label52", "Label54", "Label56"}) findChild<QLabel*>(n)->installEventFilter(this);
-    auto* p1 = findChild<DatePicker*>("DateTimePicker1");
+        connect(pageControl1_->findChild<QToolButton*>(n), &QToolButton::clicked, this, [this] { SpeedButton7Click(); });
+    connect(pageControl1_->findChild<QPushButton*>("BitBtn8"), &QPushButton::clicked, this, [this] { BitBtn8Click(); });
+    connect(pageControl1_->findChild<QPushButton*>("BitBtn6"), &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+    connect(pageControl1_->findChild<QPushButton*>("BitBtn3"), &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+    connect(pageControl1_->findChild<QPushButton*>("ImportButton"), &QPushButton::clicked, this, [this] { importDrawsClick(); });
+    for (const char* n : {"Label43", "Label12"}) pageControl1_->findChild<QLabel*>(n)->installEventFilter(this);
+    for (const char* n : {"Label52", "Label54", "Label56"}) pageControl1_->findChild<QLabel*>(n)->installEventFilter(this);
+    auto* p1 = pageControl1_->findChild<DatePicker*>("DateTimePicker1");
     connect(p1, &QDateEdit::dateChanged, this, [this, p1] { ws_.picker1 = p1->day(); });
-    auto* p2 = findChild<DatePicker*>("DateTimePicker2");
+    auto* p2 = pageControl1_->findChild<DatePicker*>("DateTimePicker2");
     connect(p2, &QDateEdit::dateChanged, this, [this, p2] { ws_.settings.dateTimePicker2 = p2->day(); });
-    connect(findChild<QCheckBox*>("CheckBox16"), &QCheckBox::toggled, this, [this](bool on) { ws_.days.saturday = on; });
-    connect(findChild<QCheckBox*>("CheckBox17"), &QCheckBox::toggled, this, [this](bool on) { ws_.days.wednesday = on; });
-    connect(findChild<QCheckBox*>("CheckBox28"), &QCheckBox::toggled, this,
+    connect(pageControl1_->findChild<QCheckBox*>("CheckBox16"), &QCheckBox::toggled, this, [this](bool on) { ws_.days.saturday = on; });
+    connect(pageControl1_->findChild<QCheckBox*>("CheckBox17"), &QCheckBox::toggled, this, [this](bool on) { ws_.days.wednesday = on; });
+    connect(pageControl1_->findChild<QCheckBox*>("CheckBox28"), &QCheckBox::toggled, this,
             [this](bool on) { ws_.loeschenVorBerechnung = on; });
-    auto* combo = findChild<QComboBox*>("ComboBox1");
+    auto* combo = pageControl1_->findChild<QComboBox*>("ComboBox1");
     connect(combo, &QComboBox::currentTextChanged, this, [this](const QString& t) { ws_.systemText = ss(t); });
     connect(combo, &QComboBox::activated, this, [this](int i) {
         ws_.settings.system = i;
@@ -699,7 +703,7 @@ void TForm1::bindControls() {
         });
     }
     for (int n : {1, 3, 12, 13, 14, 16, 17, 24}) spins_.at(n)->installEventFilter(this);
-    auto* mask = findChild<QLineEdit*>("MaskEdit1");
+    auto* mask = pageControl1_->findChild<QLineEdit*>("MaskEdit1");
     connect(mask, &QLineEdit::editingFinished, this, [this, mask] {
         bool kept = secrets_.write("Passwort", mask->text());
         if (!kept && !mask->text().isEmpty() && !passwordWarned_) {
@@ -743,7 +747,7 @@ void TForm1::spinArrow(int updown, bool pressed) {
     }
     if (!pressed && updown == 18) UpDown18Click();
     if (!pressed && (updown == 12 || updown == 13 || updown == 14))
-        findChild<QLabel*>("Label76")->setText(qs(label76ClickText(updown, spins_.at(updown)->value())));
+        pageControl1_->findChild<QLabel*>("Label76")->setText(qs(label76ClickText(updown, spins_.at(updown)->value())));
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
@@ -766,19 +770,19 @@ void TForm1::settingsToControls() {
     const AppSettings& s = ws_.settings;
     for (auto& [n, cb] : boxes_) cb->setChecked(s.flag(n));
     for (auto& [n, sb] : spins_) sb->setValue(s.spin(n));
-    findChild<QButtonGroup*>("RadioGroup1Buttons")->button(s.radioGroup1)->setChecked(true);
-    findChild<QButtonGroup*>("RadioGroup2Buttons")->button(s.radioGroup2)->setChecked(true);
-    findChild<QCheckBox*>("CheckBox21")->setChecked(s.browser);
-    findChild<QLabel*>("Scheinnummer")->setText(qs(s.scheinnummer));
-    findChild<QLineEdit*>("URLEdit")->setText(qs(s.urlEdit));
-    findChild<QLineEdit*>("ProxyHostEdit")->setText(qs(s.proxyHost));
-    findChild<QLineEdit*>("ProxyPortEdit")->setText(qs(s.proxyPort));
-    findChild<QLineEdit*>("Edit2")->setText(qs(s.spielername));
-    findChild<QLineEdit*>("Edit3")->setText(qs(s.einpreis));
-    findChild<QLineEdit*>("Edit4")->setText(qs(s.zweipreis));
-    findChild<QLineEdit*>("Lottodruck")->setText(qs(s.lottodruck));
-    findChild<DatePicker*>("DateTimePicker2")->setDay(s.dateTimePicker2);
-    findChild<DatePicker*>("DateTimePicker1")->setDay(ws_.picker1);
+    pageControl1_->findChild<QButtonGroup*>("RadioGroup1Buttons")->button(s.radioGroup1)->setChecked(true);
+    pageControl1_->findChild<QButtonGroup*>("RadioGroup2Buttons")->button(s.radioGroup2)->setChecked(true);
+    pageControl1_->findChild<QCheckBox*>("CheckBox21")->setChecked(s.browser);
+    pageControl1_->findChild<QLabel*>("Scheinnummer")->setText(qs(s.scheinnummer));
+    pageControl1_->findChild<QLineEdit*>("URLEdit")->setText(qs(s.urlEdit));
+    pageControl1_->findChild<QLineEdit*>("ProxyHostEdit")->setText(qs(s.proxyHost));
+    pageControl1_->findChild<QLineEdit*>("ProxyPortEdit")->setText(qs(s.proxyPort));
+    pageControl1_->findChild<QLineEdit*>("Edit2")->setText(qs(s.spielername));
+    pageControl1_->findChild<QLineEdit*>("Edit3")->setText(qs(s.einpreis));
+    pageControl1_->findChild<QLineEdit*>("Edit4")->setText(qs(s.zweipreis));
+    pageControl1_->findChild<QLineEdit*>("Lottodruck")->setText(qs(s.lottodruck));
+    pageControl1_->findChild<DatePicker*>("DateTimePicker2")->setDay(s.dateTimePicker2);
+    pageControl1_->findChild<DatePicker*>("DateTimePicker1")->setDay(ws_.picker1);
     resize(s.width, s.height);
 }
 
@@ -786,19 +790,19 @@ void TForm1::controlsToSettings() {
     AppSettings& s = ws_.settings;
     for (auto& [n, cb] : boxes_) s.setFlag(n, cb->isChecked());
     for (auto& [n, sb] : spins_) s.setSpin(n, sb->value());
-    s.radioGroup1 = std::max(0, findChild<QButtonGroup*>("RadioGroup1Buttons")->checkedId());
-    s.radioGroup2 = std::max(0, findChild<QButtonGroup*>("RadioGroup2Buttons")->checkedId());
-    s.browser = findChild<QCheckBox*>("CheckBox21")->isChecked();
-    s.scheinnummer = ss(findChild<QLabel*>("Scheinnummer")->text());
-    s.urlEdit = ss(findChild<QLineEdit*>("URLEdit")->text());
-    s.proxyHost = ss(findChild<QLineEdit*>("ProxyHostEdit")->text());
-    s.proxyPort = ss(findChild<QLineEdit*>("ProxyPortEdit")->text());
-    s.spielername = ss(findChild<QLineEdit*>("Edit2")->text());
-    s.einpreis = ss(findChild<QLineEdit*>("Edit3")->text());
-    s.zweipreis = ss(findChild<QLineEdit*>("Edit4")->text());
-    s.lottodruck = ss(findChild<QLineEdit*>("Lottodruck")->text());
-    s.dateTimePicker2 = findChild<DatePicker*>("DateTimePicker2")->day();
-    s.system = std::max(0, findChild<QComboBox*>("ComboBox1")->currentIndex());
+    s.radioGroup1 = std::max(0, pageControl1_->findChild<QButtonGroup*>("RadioGroup1Buttons")->checkedId());
+    s.radioGroup2 = std::max(0, pageControl1_->findChild<QButtonGroup*>("RadioGroup2Buttons")->checkedId());
+    s.browser = pageControl1_->findChild<QCheckBox*>("CheckBox21")->isChecked();
+    s.scheinnummer = ss(pageControl1_->findChild<QLabel*>("Scheinnummer")->text());
+    s.urlEdit = ss(pageControl1_->findChild<QLineEdit*>("URLEdit")->text());
+    s.proxyHost = ss(pageControl1_->findChild<QLineEdit*>("ProxyHostEdit")->text());
+    s.proxyPort = ss(pageControl1_->findChild<QLineEdit*>("ProxyPortEdit")->text());
+    s.spielername = ss(pageControl1_->findChild<QLineEdit*>("Edit2")->text());
+    s.einpreis = ss(pageControl1_->findChild<QLineEdit*>("Edit3")->text());
+    s.zweipreis = ss(pageControl1_->findChild<QLineEdit*>("Edit4")->text());
+    s.lottodruck = ss(pageControl1_->findChild<QLineEdit*>("Lottodruck")->text());
+    s.dateTimePicker2 = pageControl1_->findChild<DatePicker*>("DateTimePicker2")->day();
+    s.system = std::max(0, pageControl1_->findChild<QComboBox*>("ComboBox1")->currentIndex());
     s.windowNormal = !(isMaximized() || isMinimized() || isFullScreen());
     if (s.windowNormal) {
         s.height = height();
@@ -809,20 +813,20 @@ void TForm1::controlsToSettings() {
 void TForm1::showCurrentDraw() {
     const CurrentDraw& c = ws_.current;
     if (c.valid()) {
-        findChild<QLabel*>("Label29")->setText(qs(c.label29));
-        findChild<QLabel*>("Label35")->setText(qs(c.label29));
-        findChild<QLabel*>("Label13")->setText(qs(c.label13));
-        findChild<QLabel*>("Label77")->setText(qs(c.label77));
-        findChild<QLabel*>("Label79")->setText(qs(c.label79));
+        pageControl1_->findChild<QLabel*>("Label29")->setText(qs(c.label29));
+        pageControl1_->findChild<QLabel*>("Label35")->setText(qs(c.label29));
+        pageControl1_->findChild<QLabel*>("Label13")->setText(qs(c.label13));
+        pageControl1_->findChild<QLabel*>("Label77")->setText(qs(c.label77));
+        pageControl1_->findChild<QLabel*>("Label79")->setText(qs(c.label79));
     }
-    findChild<DatePicker*>("DateTimePicker1")->setDay(ws_.picker1);
+    pageControl1_->findChild<DatePicker*>("DateTimePicker1")->setDay(ws_.picker1);
     panel0_->setText(qs(ws_.panel0));
     panel1_->setText(qs(ws_.panel1));
 }
 
 void TForm1::showLists() {
-    auto* lb1 = findChild<QListWidget*>("ListBox1");
-    auto* lb2 = findChild<QListWidget*>("ListBox2");
+    auto* lb1 = pageControl1_->findChild<QListWidget*>("ListBox1");
+    auto* lb2 = pageControl1_->findChild<QListWidget*>("ListBox2");
     lb1->clear();
     for (const auto& l : ws_.tipList) lb1->addItem(qs(l));
     lb2->clear();
@@ -830,7 +834,7 @@ void TForm1::showLists() {
 }
 
 void TForm1::listToWorkspace() {
-    auto* lb1 = findChild<QListWidget*>("ListBox1");
+    auto* lb1 = pageControl1_->findChild<QListWidget*>("ListBox1");
     ws_.tipList.clear();
     for (int i = 0; i < lb1->count(); ++i) ws_.tipList.push_back(ss(lb1->item(i)->text()));
 }
@@ -842,7 +846,7 @@ void TForm1::FormCreate() {
     auto bad = ws_.loadAtStart(store_);
     settingsToControls();
     QString pw = secrets_.read("Passwort");
-    findChild<QLineEdit*>("MaskEdit1")->setText(pw);
+    pageControl1_->findChild<QLineEdit*>("MaskEdit1")->setText(pw);
     if (!secrets_.persistent())
         setPanel(1, "Kein Schlüsselbund verfügbar: Passwörter gelten nur bis zum Programmende.");
     if (!bad.empty()) {
@@ -864,9 +868,11 @@ void TForm1::FormActivate() {
     UpDown18Click();
     SpeedButton5Click();
     if (drawNumberChart) drawNumberChart();
-    auto* combo = findChild<QComboBox*>("ComboBox1");
+    auto* combo = pageControl1_->findChild<QComboBox*>("ComboBox1");
     if (ws_.settings.system >= 0 && ws_.settings.system < combo->count()) combo->setCurrentIndex(ws_.settings.system);
     ComboBox1Change();
+    // Restoring the system clears panel 0; the best hit of the evaluation just done stays visible.
+    if (ws_.panel0.empty() && ws_.lastEvaluation.evaluated) setPanel(0, qs(ws_.lastEvaluation.panel0));
     if (setSubmissionBoxes) setSubmissionBoxes();
     if (ws_.settings.flag(39) && loadActiveSlips) loadActiveSlips();
     if (updateFromService) updateFromService();
@@ -908,8 +914,8 @@ void TForm1::FormResize() {
 }
 
 void TForm1::TabSheet15Resize() {
-    auto* g1 = findChild<QTableWidget*>("DBGrid1");
-    auto* g2 = findChild<QTableWidget*>("DBGrid2");
+    auto* g1 = pageControl1_->findChild<QTableWidget*>("DBGrid1");
+    auto* g2 = pageControl1_->findChild<QTableWidget*>("DBGrid2");
     if (!g1 || !g2) return;
     int base = g1->width();
     auto w1 = columnWidths(base, slipGridFractions());
@@ -921,7 +927,7 @@ void TForm1::TabSheet15Resize() {
 // ---------------------------------------------------------------------------------------- draws
 
 void TForm1::SpeedButton5Click() {
-    ws_.picker1 = findChild<DatePicker*>("DateTimePicker1")->day();
+    ws_.picker1 = pageControl1_->findChild<DatePicker*>("DateTimePicker1")->day();
     listToWorkspace();
     ws_.showDrawForChosenDate(prompts_);
     showCurrentDraw();
@@ -959,7 +965,7 @@ void TForm1::BitBtn4Click() {
 }
 
 void TForm1::BitBtn3Click() {
-    ws_.picker1 = findChild<DatePicker*>("DateTimePicker1")->day();
+    ws_.picker1 = pageControl1_->findChild<DatePicker*>("DateTimePicker1")->day();
     ws_.exportChosenDate(prompts_);
 }
 
@@ -969,7 +975,7 @@ void TForm1::importDrawsClick() {
     auto file = prompts_.openFile(spec);
     if (!file) return;
     listToWorkspace();
-    ws_.picker1 = findChild<DatePicker*>("DateTimePicker1")->day();
+    ws_.picker1 = pageControl1_->findChild<DatePicker*>("DateTimePicker1")->day();
     ws_.importDraws(prompts_, *file);
     showCurrentDraw();
     showLists();
@@ -977,7 +983,7 @@ void TForm1::importDrawsClick() {
 
 void TForm1::UpDown18Click() {
     SystemBoxState st = ws_.systemBoxForSize();
-    auto* combo = findChild<QComboBox*>("ComboBox1");
+    auto* combo = pageControl1_->findChild<QComboBox*>("ComboBox1");
     {
         QSignalBlocker block(combo);
         combo->clear();
@@ -1000,8 +1006,8 @@ void TForm1::UpDown18Click() {
     QSpinBox* u8 = spins_.at(8);
     u8->setMaximum(st.tipsPerSlipMax);
     u8->setValue(st.tipsPerSlip);
-    findChild<QToolButton*>("SpeedButton33")->setEnabled(st.printEnabled);
-    if (st.startDate) findChild<DatePicker*>("DateTimePicker2")->setDay(*st.startDate);
+    pageControl1_->findChild<QToolButton*>("SpeedButton33")->setEnabled(st.printEnabled);
+    if (st.startDate) pageControl1_->findChild<DatePicker*>("DateTimePicker2")->setDay(*st.startDate);
     if (!st.choice.loadError.empty()) prompts_.message(st.choice.loadError);
     if (st.choice.evaluateList) Komplettcheck();
     setPanel(0, qs(ws_.panel0));
@@ -1010,7 +1016,7 @@ void TForm1::UpDown18Click() {
 
 void TForm1::ComboBox1Change() {
     listToWorkspace();
-    ws_.systemText = ss(findChild<QComboBox*>("ComboBox1")->currentText());
+    ws_.systemText = ss(pageControl1_->findChild<QComboBox*>("ComboBox1")->currentText());
     SystemChoice c = ws_.systemChosen();
     if (!c.loadError.empty()) prompts_.message(c.loadError);
     setPanel(0, qs(ws_.panel0));
@@ -1030,11 +1036,11 @@ void TForm1::showEvaluation() {
     showLists();
     setPanel(0, qs(r.panel0));
     if (!r.error.empty()) setPanel(1, qs(r.error));
-    auto* gs = findChild<QLabel*>("GewinnSpiele");
+    auto* gs = pageControl1_->findChild<QLabel*>("GewinnSpiele");
     gs->setText(qs(r.lotText));
     if (r.lotColour == LotColour::Red) gs->setStyleSheet("color: red;");
     else if (r.lotColour == LotColour::Black) gs->setStyleSheet("color: black;");
-    auto* combo = findChild<QComboBox*>("ComboBox1");
+    auto* combo = pageControl1_->findChild<QComboBox*>("ComboBox1");
     if (combo->currentText() != qs(r.systemBoxText)) {
         QSignalBlocker block(combo);
         int i = combo->findText(qs(r.systemBoxText));

@@ -9,6 +9,9 @@
 #include "ui/secondary_windows.h"
 #include "ui/secret_store.h"
 #include "ui/auswert.h"
+#include "ui/Zahlenwahl.h"
+#include "ui/generator_host.h"
+#include "ui/stats_panel.h"
 #include "app/quota_source.h"
 #include <QPushButton>
 
@@ -34,6 +37,12 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
     app->windows.push_back(form1);
     form1->FormCreate();
     Application* a = app.get();
+    {
+        GeneratorController* gc = GeneratorController::of(*form1);
+        gc->showStatistic = [form1](const StatisticSeries& s) {
+            if (form1->statsPanel()) form1->statsPanel()->showOnChart1(s);
+        };
+    }
     form1->openDatabase = [a, form1] {
         try {
             a->database.open(databasePath(a->workspace.home));
@@ -45,7 +54,7 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
     };
 
     auto add = [&](QWidget* w) { app->windows.push_back(w); };
-    auto* form8 = new TForm8(form1, app->prompts.get());
+    auto* form8 = new TForm8(nullptr, app->prompts.get());
     form8->setObjectName("Form8");
     app->form8 = form8;
     add(form8);
@@ -58,8 +67,8 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
                                QString::fromStdString(ws.settings.proxyPort), QString::fromStdString(ws.home));
         (void)form1;
     });
-    add(new ShellWindow("Form3", "Zahlen der Ziehung eingeben", form1));
-    app->form5 = new TForm5(form1);
+    add(new ShellWindow("Form3", "Zahlen der Ziehung eingeben", nullptr));
+    app->form5 = new TForm5(nullptr);
     add(app->form5);
     {
         // The submission dialog's lotteries: start values from the settings, set again at every
@@ -77,15 +86,17 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
         };
         form1->setSubmissionBoxes();
     }
-    add(new ShellWindow("Form6", "Welche Zahlen für die Berechnung", form1));
-    add(new ShellWindow("Form7", "Berechnung läuft", form1));
-    add(new ShellWindow("Form9", "Einsatz bei den Mitspielern eintragen", form1));
-    add(new ShellWindow("Form10", "Positionierung des Scheindruckes", form1));
-    add(new ShellWindow("MailerForm", "Vorndahls Lotto-Quintor Email-Client", form1));
-    add(new ShellWindow("VKSForm", "Script für Zahlenübergabe auswählen!", form1));
-    add(new ShellWindow("Scheineintragen", "Spielschein-Nummern", form1));
-    // The windows other than the main window are owned by it (Qt parent); only Form1 is deleted here.
-    app->windows.resize(1);
+    {
+        auto* form6 = new TForm6(nullptr, app->prompts.get());
+        form6->setObjectName("Form6");
+        add(form6);
+    }
+    add(new ShellWindow("Form7", "Berechnung läuft", nullptr));
+    add(new ShellWindow("Form9", "Einsatz bei den Mitspielern eintragen", nullptr));
+    add(new ShellWindow("Form10", "Positionierung des Scheindruckes", nullptr));
+    add(new ShellWindow("MailerForm", "Vorndahls Lotto-Quintor Email-Client", nullptr));
+    add(new ShellWindow("VKSForm", "Script für Zahlenübergabe auswählen!", nullptr));
+    add(new ShellWindow("Scheineintragen", "Spielschein-Nummern", nullptr));
     return app;
 }
 

@@ -60,7 +60,7 @@ void GeneratorHost::pump() { QCoreApplication::processEvents(QEventLoop::AllEven
 
 bool GeneratorHost::stopRequested() {
     if (!window_ || (wasVisible_ && !window_->isVisible())) return true;  // the window was closed meanwhile
-    auto* b = window_->findChild<QPushButton*>("BitBtn4");
+    auto* b = window_->pageControl1()->findChild<QPushButton*>("BitBtn4");
     return !b || b->text() != kStopCaption;
 }
 
@@ -84,13 +84,13 @@ void GeneratorHost::clearTipList() {
     ws.tipList.clear();
     ws.resultList.clear();
     for (const char* name : {"ListBox1", "ListBox2"})
-        if (auto* lb = window_->findChild<QListWidget*>(name)) lb->clear();
+        if (auto* lb = window_->pageControl1()->findChild<QListWidget*>(name)) lb->clear();
 }
 
 void GeneratorHost::appendTip(const std::string& line) {
     if (!window_) return;
     window_->workspace().tipList.push_back(line);
-    if (auto* lb = window_->findChild<QListWidget*>("ListBox1")) {
+    if (auto* lb = window_->pageControl1()->findChild<QListWidget*>("ListBox1")) {
         lb->addItem(qs(line));
         lb->scrollToBottom();
         lb->repaint();
@@ -128,7 +128,7 @@ void GeneratorHost::showStatistic(const StatisticSeries& series) {
 void GeneratorHost::setStatisticsStart(DayNumber start) {
     if (!window_) return;
     window_->workspace().settings.dateTimePicker2 = start;
-    if (auto* p = window_->findChild<DatePicker*>("DateTimePicker2")) p->setDay(start);
+    if (auto* p = window_->pageControl1()->findChild<DatePicker*>("DateTimePicker2")) p->setDay(start);
 }
 
 void GeneratorHost::setBusy(bool busy) {
@@ -146,7 +146,7 @@ void GeneratorHost::showPage(RunPage page) {
         return;
     }
     pc1->setCurrentWidget(window_->tab("TabSheet6"));
-    if (auto* pc2 = window_->findChild<QTabWidget*>("PageControl2")) pc2->setCurrentWidget(window_->tab("TabSheet7"));
+    if (auto* pc2 = window_->pageControl1()->findChild<QTabWidget*>("PageControl2")) pc2->setCurrentWidget(window_->tab("TabSheet7"));
 }
 
 GeneratorController::GeneratorController(TForm1& window) : QObject(&window), window_(&window) {
@@ -162,7 +162,7 @@ GeneratorController::GeneratorController(TForm1& window) : QObject(&window), win
     ownReview_ = std::make_unique<QtNumberChoiceDialog>(&window, &window.prompts());
     review_ = ownReview_.get();
     connect(b, &QPushButton::clicked, this, [this] { BitBtn19Click(); });
-    if (auto* lucky = window.findChild<QToolButton*>("SpeedButton13"))
+    if (auto* lucky = window.pageControl1()->findChild<QToolButton*>("SpeedButton13"))
         connect(lucky, &QToolButton::clicked, this, [this] { SpeedButton13Click(); });
 }
 
@@ -172,7 +172,7 @@ GeneratorController* GeneratorController::of(TForm1& window) {
 }
 
 QPushButton* GeneratorController::button() const {
-    return window_ ? window_->findChild<QPushButton*>("BitBtn4") : nullptr;
+    return window_ ? window_->pageControl1()->findChild<QPushButton*>("BitBtn4") : nullptr;
 }
 
 void GeneratorController::BitBtn19Click() {

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <QFile>
 
 #include "draws/history_file.h"
 #include "ui/LottoZahlen.h"
@@ -37,6 +38,7 @@ private slots:
     void settingsSurviveARestart();
     void currentDrawAndStepping();
     void passwordStaysOutOfTheSettingsFile();
+    void tipListIsEvaluatedAgainstTheShownDraw();
 };
 
 void MainWindowTest::tabsAndControlsByName() {
@@ -79,16 +81,16 @@ void MainWindowTest::tabsAndControlsByName() {
     QCOMPARE(f->findChild<QLabel*>("Panel0")->width(), 150);
     QCOMPARE(f->minimumHeight(), 587);
     QCOMPARE(f->minimumWidth(), 625);
-    // the eleven windows with their captions
+    // the eleven windows in their order, with their captions
     QStringList captions;
-    for (const char* n : {"Form8", "Form3", "Form5", "Form6", "Form7", "Form9", "Form10", "MailerForm", "VKSForm",
-                          "Scheineintragen"}) {
-        auto* w = f->findChild<QWidget*>(n, Qt::FindDirectChildrenOnly);
-        QVERIFY2(w, n);
-        captions << w->windowTitle();
-    }
-    QCOMPARE(captions.first(), QString("Auswertung und Gewinnberechnung"));
-    QCOMPARE(captions.last(), QString("Spielschein-Nummern"));
+    for (QWidget* w : app->windows) captions << w->windowTitle();
+    QCOMPARE(captions, (QStringList{"Lotto-Quintor für SpielGemeinschaften - 6aus49 für Normal/VEW/Vollsystem",
+                                    "Auswertung und Gewinnberechnung", "Zahlen der Ziehung eingeben",
+                                    "Onlineabgabe des Tippscheins", "Welche Zahlen für die Berechnung",
+                                    "Berechnung läuft", "Einsatz bei den Mitspielern eintragen",
+                                    "Positionierung des Scheindruckes", "Vorndahls Lotto-Quintor Email-Client",
+                                    "Script für Zahlenübergabe auswählen!", "Spielschein-Nummern"}));
+    QCOMPARE(QApplication::applicationName(), QString("Lotto-Quintor SG"));
 }
 
 void MainWindowTest::settingsSurviveARestart() {
@@ -166,6 +168,33 @@ void MainWindowTest::passwordStaysOutOfTheSettingsFile() {
     QVERIFY(!content.contains("geheim123"));
     QVERIFY(!content.contains("Passwort"));
     QVERIFY(content.contains("Chekcbox39"));
+}
+
+void MainWindowTest::tipListIsEvaluatedAgainstTheShownDraw() {
+    QTemporaryDir dir;
+    std::string home = dir.path().toStdString() + "/";
+    QVERIFY(writeHistory(home + "Zahlen08.dat",
+                         {draw(2025, 4, 2, {1, 2, 3, 4, 5, 6}, 1), draw(2025, 4, 5, {3, 11, 17, 28, 36, 44}, 7)},
+                         nullptr));
+    QFile tips(dir.filePath("tipps.txt"));
+    QVERIFY(tips.open(QIODevice::WriteOnly));
+    tips.write("03,11,17,28,40,41:Normal\r\n\r\n07,08,09,10,12,13:Normal\r\n01,02,03,36,44,45:Normal:S7\r\n");
+    tips.close();
+    auto app = startApplication(home, dir.filePath("settings.ini"), std::make_unique<SessionSecretStore>());
+    TForm1* f = app->form1;
+    f->findChild<DatePicker*>("DateTimePicker1")->setDay(dayFromCivil(2025, 4, 5));
+    f->FormActivate();
+    auto* lb1 = f->findChild<QListWidget*>("ListBox1");
+    auto* lb2 = f->findChild<QListWidget*>("ListBox2");
+    QCOMPARE(lb1->count(), 3);  // the empty line is cleaned away
+    QCOMPARE(lb2->count(), 3);
+    QCOMPARE(lb2->item(0)->text(), QString("4"));
+    QCOMPARE(lb2->item(1)->text(), QString("0"));
+    QCOMPARE(lb2->item(2)->text(), QString("3 + S"));
+    QVERIFY(f->findChild<QLabel*>("Panel0")->text().contains("Max-Gewinn 4er"));
+    // stepping back evaluates against the earlier draw
+    QTest::mouseClick(f->findChild<QToolButton*>("SpeedButton6"), Qt::LeftButton);
+    QCOMPARE(lb2->item(2)->text(), QString("3"));
 }
 
 QTEST_MAIN(MainWindowTest)
