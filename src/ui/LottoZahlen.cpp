@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -234,9 +235,11 @@ QWidget* TForm1::buildLottotipp() {
     lb2->setObjectName("ListBox2");
     lb2->setFont(mono);
     lb2->setFixedWidth(80);
+    lb1->setMinimumWidth(QFontMetrics(mono).horizontalAdvance("00,00,00,00,00,00:Normal:S0") + 24);
+    lb2->setFixedWidth(QFontMetrics(mono).horizontalAdvance("6 + S") + 28);
     lists->addWidget(lb1, 1);
     lists->addWidget(lb2);
-    body->addLayout(lists, 3);
+    body->addLayout(lists, 1);
 
     auto* side = new QVBoxLayout;
     auto* grid = new QGridLayout;
@@ -248,7 +251,7 @@ QWidget* TForm1::buildLottotipp() {
     auto* combo = new QComboBox(w);
     combo->setObjectName("ComboBox1");
     combo->addItem("Normal");
-    combo->setMinimumWidth(130);
+    combo->setMinimumWidth(110);
     grid->addWidget(label("Label6", "System", w), row, 0);
     grid->addWidget(combo, row++, 1);
     grid->addWidget(label("Label1", "Tipps Gesamt", w), row, 0);
@@ -278,16 +281,22 @@ QWidget* TForm1::buildLottotipp() {
     side->addWidget(run);
     auto* l28 = label("Label28", "", w);
     side->addWidget(l28);
-    auto* tools = new QHBoxLayout;
-    tools->addWidget(speedButton("SpeedButton13", "Glückszahl", w, "Tipps mit einer Glückszahl berechnen"));
-    tools->addWidget(speedButton("SpeedButton33", "drucken", w));
+    auto* tools = new QGridLayout;
+    QToolButton* lucky = speedButton("SpeedButton13", "Glückszahl", w, "Tipps mit einer Glückszahl berechnen");
+    QToolButton* print = speedButton("SpeedButton33", "drucken", w);
+    for (QToolButton* b : {lucky, print}) {
+        b->setAutoRaise(false);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    tools->addWidget(lucky, 0, 0);
+    tools->addWidget(print, 0, 1);
     QPushButton* quote = button("auswertung", "Quote", w);
     quote->setToolTip("Auswertung und Ermittlung der Gewinnsumme");
-    tools->addWidget(quote);
-    tools->addWidget(button("Button6", "Tippverteilung", w));
+    tools->addWidget(quote, 1, 0);
+    tools->addWidget(button("Button6", "Tippverteilung", w), 1, 1);
     side->addLayout(tools);
     side->addStretch(1);
-    body->addLayout(side, 2);
+    body->addLayout(side, 0);
     main->addLayout(body, 1);
 
     auto* yellow2 = new QLabel(w);
