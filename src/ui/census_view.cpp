@@ -2,11 +2,14 @@
 
 #include <QAbstractButton>
 #include <QDateEdit>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLabel>
 #include <QSpinBox>
 #include <QTimer>
 #include <algorithm>
 
+#include "ui/LottoZahlen.h"
 #include "ui/widgets.h"
 
 namespace quintor::ui {
@@ -47,6 +50,7 @@ std::size_t fingerprint(const CensusRequest& r) {
 
 CensusView::CensusView(QLabel* label, CensusSources sources, QObject* parent)
     : QObject(parent), label_(label), sources_(std::move(sources)), timer_(new QTimer(this)) {
+    setObjectName("CensusView");
     timer_->setSingleShot(true);
     timer_->setInterval(250);
     connect(timer_, &QTimer::timeout, this, &CensusView::start);
@@ -56,6 +60,41 @@ CensusView::CensusView(QLabel* label, CensusSources sources, QObject* parent)
 CensusView::~CensusView() {
     timer_->stop();
     if (worker_.joinable()) worker_.join();
+}
+
+CensusView* CensusView::of(TForm1& window) {
+    if (auto* v = window.findChild<CensusView*>("CensusView", Qt::FindDirectChildrenOnly)) return v;
+    Workspace& ws = window.workspace();
+    CensusSources sources{[&ws] { return ws.settings; },
+                          [&ws] { return ws.picker1; },
+                          [&ws] { return static_cast<DayNumber>(ws.settings.dateTimePicker2); },
+                          [&ws] { return ws.days; },
+                          [&ws] { return loadHistory(ws.historyPath()); }};
+    auto* view = new CensusView(window.findChild<QLabel*>("CensusLabel"), std::move(sources), &window);
+    view->watch(window.tab("TabSheet6"));  // the option tabs and DateTimePicker1
+    for (int box : {16, 17}) view->watch(window.checkBox(box));
+    view->watch(window.upDown(18));
+    view->watch(window.findChild<QDateEdit*>("DateTimePicker2"));
+    view->watchFile(ws.historyPath());
+    return view;
+}
+
+void CensusView::watchFile(const std::string& path) {
+    if (!files_) {
+        files_ = new QFileSystemWatcher(this);
+        auto changed = [this] {
+            // A file replaced by renaming drops out of the watch list.
+            if (!watchedFile_.isEmpty() && QFileInfo::exists(watchedFile_) && !files_->files().contains(watchedFile_))
+                files_->addPath(watchedFile_);
+            scheduleUpdate();
+        };
+        connect(files_, &QFileSystemWatcher::fileChanged, this, changed);
+        connect(files_, &QFileSystemWatcher::directoryChanged, this, changed);
+    }
+    watchedFile_ = qs(path);
+    QString dir = QFileInfo(watchedFile_).absolutePath();
+    if (QFileInfo::exists(dir)) files_->addPath(dir);
+    if (QFileInfo::exists(watchedFile_)) files_->addPath(watchedFile_);
 }
 
 void CensusView::setDebounce(int ms) { timer_->setInterval(std::max(0, ms)); }

@@ -4,23 +4,24 @@
 // worker thread a quarter second after the last change, so typing into a spin box never waits for
 // it, and it is asked once more before "Tipps berechnen" starts a run of six-number tips.
 //
-// The main window creates it with its label and with callbacks that read the current values:
+// The main window attaches it once, and asks it before a run starts:
 //
-//     census_ = new CensusView(findChild<QLabel*>("CensusLabel"), {
-//         [this] { return ws_.settings; },
-//         [this] { return findChild<DatePicker*>("DateTimePicker1")->day(); },
-//         [this] { return findChild<DatePicker*>("DateTimePicker2")->day(); },
-//         [this] { return DrawDayFilter{checkBox(16)->isChecked(), checkBox(17)->isChecked()}; },
-//         [this] { return loadHistory(ws_.historyPath()); }}, this);
-//     census_->watch(tab("TabSheet6"));   // every check box, spin box and date picker below it
-//     ... census_->scheduleUpdate() after the history or another watched value changed ...
+//     CensusView::of(*this);   // in the window's constructor, after its controls are bound
 //
-//     void TForm1::BitBtn4Click() {        // before the run starts
-//         if (!census_->confirmRunStart(ws_.settings.spin(9),
-//                                       ws_.loeschenVorBerechnung ? 0 : int(ws_.tipList.size()), prompts_))
+//     void GeneratorController::BitBtn19Click() {
+//         ...                  // after `if (running_) return;`, before the caption becomes "Stoppen"
+//         window_->listToWorkspace();
+//         Workspace& ws = window_->workspace();
+//         if (!CensusView::of(*window_)->confirmRunStart(
+//                 ws.settings.spin(9), ws.loeschenVorBerechnung ? 0 : static_cast<int>(ws.tipList.size()),
+//                 window_->prompts()))
 //             return;
 //         ...
 //     }
+//
+// It reads the workspace (options, both dates, weekday boxes) and the draw-history file, counts
+// again when a control of the tab "Optionen", a weekday box, "Zahlen pro Tipp", one of the two
+// date pickers or the draw-history file changes.
 #include <QObject>
 #include <QPointer>
 #include <atomic>
@@ -35,11 +36,14 @@
 #include "draws/history_file.h"
 #include "generator/census.h"
 
+class QFileSystemWatcher;
 class QLabel;
 class QTimer;
 class QWidget;
 
 namespace quintor::ui {
+
+class TForm1;
 
 // Where the census reads its inputs; each is called on the user-interface thread.
 struct CensusSources {
@@ -57,10 +61,15 @@ public:
     // Waits for a count still running.
     ~CensusView() override;
 
+    // The census of the main window, created with its label "CensusLabel" on the first call.
+    static CensusView* of(TForm1& window);
+
     // Counts again once no further change has come for `debounceMs` (250 ms).
     void scheduleUpdate();
     // Schedules an update whenever a check box, spin box or date picker below `root` changes.
     void watch(QWidget* root);
+    // Schedules an update whenever the file is written, replaced, created or removed.
+    void watchFile(const std::string& path);
     void setDebounce(int ms);
 
     // Before "Tipps berechnen" starts a run: `tipsTotal` is "Tipps Gesamt", `linesKept` the lines
@@ -89,6 +98,8 @@ private:
     QPointer<QLabel> label_;
     CensusSources sources_;
     QTimer* timer_ = nullptr;
+    QFileSystemWatcher* files_ = nullptr;
+    QString watchedFile_;
     std::thread worker_;
     std::uint64_t generation_ = 0;  // raised by a count on the spot; a worker's older result is dropped
     bool pending_ = false;          // a change came while counting

@@ -1,6 +1,8 @@
+#include <QCheckBox>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -8,7 +10,11 @@
 #include "base/prompts.h"
 #include "generator/census.h"
 #include "generator/generator_fixtures.h"
+#include "draws/history_file.h"
+#include "ui/LottoZahlen.h"
+#include "ui/app_start.h"
 #include "ui/census_view.h"
+#include "ui/secret_store.h"
 #include "ui/widgets.h"
 
 using namespace quintor;
@@ -165,6 +171,43 @@ private slots:
         QTRY_VERIFY(!view.counting());
         QTest::qWait(100);
         QCOMPARE(label.text(), QString("Von 13.983.816 Reihen erfüllen 0 alle Bedingungen (0,00 %)"));
+    }
+
+    void mainWindowCountsItsOptionsAndItsHistoryFile() {
+        QTemporaryDir dir;
+        const std::string home = dir.path().toStdString() + "/";
+        std::string error;
+        QVERIFY(writeHistory(home + "Zahlen08.dat", test::syntheticHistory(400), &error));
+        auto app = startApplication(home, dir.filePath("settings.ini"), std::make_unique<SessionSecretStore>());
+        TForm1* f = app->form1;
+        CensusView* view = CensusView::of(*f);
+        QCOMPARE(CensusView::of(*f), view);
+        auto* label = f->findChild<QLabel*>("CensusLabel");
+        QVERIFY(label);
+        QSignalSpy spy(view, &CensusView::updated);
+        QVERIFY(spy.wait(10000));
+        QVERIFY(label->text().startsWith("Von 13.983.816 Reihen erfüllen "));
+        QVERIFY(!label->toolTip().contains("Paarbildung"));
+
+        // A check box of the tab "Mathematisch".
+        f->checkBox(8)->setChecked(true);
+        QVERIFY(spy.wait(10000));
+        QVERIFY(label->toolTip().contains("eine Paarbildung pro Tipp erzwingen: "));
+
+        // The draw-history file replaced (as an update or import does it).
+        const QString before = label->text();
+        std::vector<DrawRecord> other = test::syntheticHistory(400);
+        for (auto& r : other) r.numbers = {1, 2, 3, 4, 5, 6};
+        QVERIFY(writeHistory(home + "Zahlen08.dat", other, &error));
+        QVERIFY(spy.wait(10000));
+        QVERIFY(label->text() != before);
+
+        // Cross-sum bounds typed the wrong way round: the run is not started.
+        f->upDown(2)->setValue(279);
+        f->upDown(15)->setValue(21);
+        RecordingPrompts ask;
+        QVERIFY(!view->confirmRunStart(12, 0, ask));
+        QCOMPARE(ask.messages, std::vector<std::string>{kCensusNothingPasses});
     }
 
     void closingWhileACountRunsWaitsForIt() {
