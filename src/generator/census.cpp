@@ -385,7 +385,7 @@ std::string censusFilterCaption(int filter, const GeneratorOptions& o) {
     switch (filter) {
         case 0: return "Zahlenpool (nicht verwendbare Zahlen)";
         case 4: return "eine Paarbildung pro Tipp erzwingen";
-        case 5: return "keine Dreier, Vierer... Gruppen";
+        case 5: return "keine Dreie, Vierer... Gruppen";
         case 6: return "Quersumme von " + n(2) + " bis " + n(15);
         case 7: return "mindestens " + n(17) + " ungerade Zahlen";
         case 8: return "mindestens " + n(10) + " Primzahlen";
