@@ -337,6 +337,8 @@ Census takeCensus(CensusRequest request) {
     in.history = std::move(request.history);
     in.referenceDate = request.referenceDate;
     in.statisticsStart = request.statisticsStart;
+    RandomGenerator unused(0);  // the preparation draws nothing; the program's generator stays untouched
+    in.random = &unused;
     GeneratorRun run(host, std::move(in));
     if (!run.prepare()) {
         switch (run.result().end) {
