@@ -337,6 +337,8 @@ Census takeCensus(CensusRequest request) {
     in.history = std::move(request.history);
     in.referenceDate = request.referenceDate;
     in.statisticsStart = request.statisticsStart;
+    RandomGenerator unused(0);  // the preparation draws nothing; the program's generator stays untouched
+    in.random = &unused;
     GeneratorRun run(host, std::move(in));
     if (!run.prepare()) {
         switch (run.result().end) {
@@ -385,7 +387,7 @@ std::string censusFilterCaption(int filter, const GeneratorOptions& o) {
     switch (filter) {
         case 0: return "Zahlenpool (nicht verwendbare Zahlen)";
         case 4: return "eine Paarbildung pro Tipp erzwingen";
-        case 5: return "keine Dreier, Vierer... Gruppen";
+        case 5: return "keine Dreie, Vierer... Gruppen";
         case 6: return "Quersumme von " + n(2) + " bis " + n(15);
         case 7: return "mindestens " + n(17) + " ungerade Zahlen";
         case 8: return "mindestens " + n(10) + " Primzahlen";

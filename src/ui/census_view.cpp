@@ -1,0 +1,190 @@
+#include "ui/census_view.h"
+
+#include <QAbstractButton>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTimer>
+#include <algorithm>
+
+#include "ui/LottoZahlen.h"
+#include "ui/widgets.h"
+
+namespace quintor::ui {
+
+namespace {
+
+// FNV-1a over everything a census depends on.
+struct Fingerprint {
+    std::size_t h = 1469598103934665603ull;
+    void bytes(const void* p, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void value(const T& v) {
+        bytes(&v, sizeof v);
+    }
+    void text(const std::string& s) {
+        value(s.size());
+        bytes(s.data(), s.size());
+    }
+};
+
+std::size_t fingerprint(const CensusRequest& r) {
+    Fingerprint f;
+    for (bool b : r.options.box) f.value(b);
+    for (int v : r.options.updown) f.value(v);
+    f.text(r.options.systemText);
+    f.value(r.referenceDate);
+    f.value(r.statisticsStart);
+    f.value(r.history.missing);
+    f.text(r.history.error);
+    f.text(encodeHistory(r.history.records));
+    return f.h;
+}
+
+}  // namespace
+
+CensusView::CensusView(QLabel* label, CensusSources sources, QObject* parent)
+    : QObject(parent), label_(label), sources_(std::move(sources)), timer_(new QTimer(this)) {
+    setObjectName("CensusView");
+    timer_->setSingleShot(true);
+    timer_->setInterval(250);
+    connect(timer_, &QTimer::timeout, this, &CensusView::start);
+    scheduleUpdate();
+}
+
+CensusView::~CensusView() {
+    timer_->stop();
+    if (worker_.joinable()) worker_.join();
+}
+
+CensusView* CensusView::of(TForm1& window) {
+    if (auto* v = window.findChild<CensusView*>("CensusView", Qt::FindDirectChildrenOnly)) return v;
+    Workspace& ws = window.workspace();
+    CensusSources sources{[&ws] { return ws.settings; },
+                          [&ws] { return ws.picker1; },
+                          [&ws] { return static_cast<DayNumber>(ws.settings.dateTimePicker2); },
+                          [&ws] { return ws.days; },
+                          [&ws] { return loadHistory(ws.historyPath()); }};
+    auto* view = new CensusView(window.findChild<QLabel*>("CensusLabel"), std::move(sources), &window);
+    view->watch(window.tab("TabSheet6"));  // the option tabs and DateTimePicker1
+    for (int box : {16, 17}) view->watch(window.checkBox(box));
+    view->watch(window.upDown(18));
+    view->watch(window.findChild<QDateEdit*>("DateTimePicker2"));
+    view->watchFile(ws.historyPath());
+    return view;
+}
+
+void CensusView::watchFile(const std::string& path) {
+    if (!files_) {
+        files_ = new QFileSystemWatcher(this);
+        auto changed = [this] {
+            // A file replaced by renaming drops out of the watch list.
+            if (!watchedFile_.isEmpty() && QFileInfo::exists(watchedFile_) && !files_->files().contains(watchedFile_))
+                files_->addPath(watchedFile_);
+            scheduleUpdate();
+        };
+        connect(files_, &QFileSystemWatcher::fileChanged, this, changed);
+        connect(files_, &QFileSystemWatcher::directoryChanged, this, changed);
+    }
+    watchedFile_ = qs(path);
+    QString dir = QFileInfo(watchedFile_).absolutePath();
+    if (QFileInfo::exists(dir)) files_->addPath(dir);
+    if (QFileInfo::exists(watchedFile_)) files_->addPath(watchedFile_);
+}
+
+void CensusView::setDebounce(int ms) { timer_->setInterval(std::max(0, ms)); }
+
+void CensusView::scheduleUpdate() { timer_->start(); }
+
+void CensusView::watch(QWidget* root) {
+    if (!root) return;
+    QList<QObject*> objects{root};
+    for (QObject* o : root->findChildren<QObject*>()) objects.push_back(o);
+    for (QObject* o : objects) {
+        if (auto* b = qobject_cast<QAbstractButton*>(o); b && b->isCheckable())
+            connect(b, &QAbstractButton::toggled, this, &CensusView::scheduleUpdate);
+        else if (auto* s = qobject_cast<QSpinBox*>(o))
+            connect(s, &QSpinBox::valueChanged, this, &CensusView::scheduleUpdate);
+        else if (auto* d = qobject_cast<QDateEdit*>(o))
+            connect(d, &QDateEdit::dateChanged, this, &CensusView::scheduleUpdate);
+    }
+}
+
+CensusView::Job CensusView::currentJob() const {
+    Job job;
+    DrawDayFilter days = sources_.weekdays ? sources_.weekdays() : DrawDayFilter{};
+    AppSettings settings = sources_.settings ? sources_.settings() : AppSettings{};
+    job.request.options = GeneratorOptions::from(settings, days.saturday, days.wednesday);
+    job.request.referenceDate = sources_.referenceDate ? sources_.referenceDate() : 0;
+    job.request.statisticsStart = sources_.statisticsStart ? sources_.statisticsStart() : 0;
+    if (sources_.history) job.request.history = sources_.history();
+    else job.request.history.missing = true;
+    job.key = fingerprint(job.request);
+    return job;
+}
+
+void CensusView::start() {
+    if (worker_.joinable()) {
+        pending_ = true;  // counted again when the running count is done
+        return;
+    }
+    Job job = currentJob();
+    // One thread: the other core stays with the window.
+    job.request.threads = 1;
+    worker_ = std::thread([this, job = std::move(job), generation = generation_]() mutable {
+        const std::size_t key = job.key;
+        Census census = takeCensus(std::move(job.request));
+        QMetaObject::invokeMethod(
+            this, [this, generation, key, census = std::move(census)] { finished(generation, key, census); },
+            Qt::QueuedConnection);
+    });
+}
+
+void CensusView::finished(std::uint64_t generation, std::size_t key, const Census& census) {
+    if (worker_.joinable()) worker_.join();
+    if (generation != generation_) {
+        // Counted on the spot meanwhile; that census is newer.
+        if (pending_) {
+            pending_ = false;
+            start();
+        }
+        return;
+    }
+    latest_ = census;
+    latestKey_ = key;
+    if (pending_) {
+        // The values changed while counting: this census is already out of date.
+        pending_ = false;
+        start();
+        return;
+    }
+    show(census);
+}
+
+void CensusView::show(const Census& census) {
+    if (label_) {
+        label_->setText(qs(censusLine(census)));
+        label_->setToolTip(qs(censusTooltip(census)));
+    }
+    emit updated();
+}
+
+bool CensusView::confirmRunStart(int tipsTotal, int linesKept, Prompts& ask) {
+    Job job = currentJob();
+    if (!latest_ || latestKey_ != job.key) {
+        // The values changed since the last count (or it is still running): count now, on both cores.
+        job.request.threads = 2;
+        ++generation_;
+        latest_ = takeCensus(std::move(job.request));
+        latestKey_ = job.key;
+        show(*latest_);
+    }
+    return quintor::confirmRunStart(*latest_, std::max(0, tipsTotal - linesKept), ask);
+}
+
+}  // namespace quintor::ui

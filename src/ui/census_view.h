@@ -1,0 +1,110 @@
+#pragma once
+// The census line under the inner tabs of "Optionen": "Von 13.983.816 Reihen erfüllen 1.234.567
+// alle Bedingungen (8,83 %)", with a tooltip of what each filter alone removes. It is counted on a
+// worker thread a quarter second after the last change, so typing into a spin box never waits for
+// it, and it is asked once more before "Tipps berechnen" starts a run of six-number tips.
+//
+// The main window attaches it once, and asks it before a run starts:
+//
+//     CensusView::of(*this);   // in the window's constructor, after its controls are bound
+//
+//     void GeneratorController::BitBtn19Click() {
+//         ...                  // after `if (running_) return;`, before the caption becomes "Stoppen"
+//         window_->listToWorkspace();
+//         Workspace& ws = window_->workspace();
+//         if (!CensusView::of(*window_)->confirmRunStart(
+//                 ws.settings.spin(9), ws.loeschenVorBerechnung ? 0 : static_cast<int>(ws.tipList.size()),
+//                 window_->prompts()))
+//             return;
+//         ...
+//     }
+//
+// It reads the workspace (options, both dates, weekday boxes) and the draw-history file, counts
+// again when a control of the tab "Optionen", a weekday box, "Zahlen pro Tipp", one of the two
+// date pickers or the draw-history file changes.
+#include <QObject>
+#include <QPointer>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "app/settings_model.h"
+#include "base/prompts.h"
+#include "draws/day_filter.h"
+#include "draws/history_file.h"
+#include "generator/census.h"
+
+class QFileSystemWatcher;
+class QLabel;
+class QTimer;
+class QWidget;
+
+namespace quintor::ui {
+
+class TForm1;
+
+// Where the census reads its inputs; each is called on the user-interface thread.
+struct CensusSources {
+    std::function<AppSettings()> settings;
+    std::function<DayNumber()> referenceDate;    // DateTimePicker1
+    std::function<DayNumber()> statisticsStart;  // DateTimePicker2
+    std::function<DrawDayFilter()> weekdays;     // CheckBox16, CheckBox17
+    std::function<HistoryLoad()> history;        // the draw-history file
+};
+
+class CensusView : public QObject {
+    Q_OBJECT
+public:
+    CensusView(QLabel* label, CensusSources sources, QObject* parent = nullptr);
+    // Waits for a count still running.
+    ~CensusView() override;
+
+    // The census of the main window, created with its label "CensusLabel" on the first call.
+    static CensusView* of(TForm1& window);
+
+    // Counts again once no further change has come for `debounceMs` (250 ms).
+    void scheduleUpdate();
+    // Schedules an update whenever a check box, spin box or date picker below `root` changes.
+    void watch(QWidget* root);
+    // Schedules an update whenever the file is written, replaced, created or removed.
+    void watchFile(const std::string& path);
+    void setDebounce(int ms);
+
+    // Before "Tipps berechnen" starts a run: `tipsTotal` is "Tipps Gesamt", `linesKept` the lines
+    // that stay in the list (0 when "Löschen vor neuer Berechnung" is on). False when the run must
+    // not start: no row can pass (message), or too few rows and the user declined.
+    bool confirmRunStart(int tipsTotal, int linesKept, Prompts& ask);
+
+    // The census the label shows, if any.
+    const std::optional<Census>& latest() const { return latest_; }
+    bool counting() const { return worker_.joinable(); }
+
+signals:
+    // The label shows a new census.
+    void updated();
+
+private:
+    struct Job {
+        CensusRequest request;
+        std::size_t key = 0;
+    };
+    Job currentJob() const;
+    void start();
+    void finished(std::uint64_t generation, std::size_t key, const Census& census);
+    void show(const Census& census);
+
+    QPointer<QLabel> label_;
+    CensusSources sources_;
+    QTimer* timer_ = nullptr;
+    QFileSystemWatcher* files_ = nullptr;
+    QString watchedFile_;
+    std::thread worker_;
+    std::uint64_t generation_ = 0;  // raised by a count on the spot; a worker's older result is dropped
+    bool pending_ = false;          // a change came while counting
+    std::optional<Census> latest_;
+    std::size_t latestKey_ = 0;
+};
+
+}  // namespace quintor::ui
