@@ -11,6 +11,7 @@
 #include "ui/auswert.h"
 #include "ui/Zahlenwahl.h"
 #include "ui/generator_host.h"
+#include "ui/census_view.h"
 #include "ui/stats_panel.h"
 #include "app/quota_source.h"
 #include <QPushButton>
@@ -38,6 +39,7 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
     form1->FormCreate();
     Application* a = app.get();
     {
+        CensusView::of(*form1);
         GeneratorController* gc = GeneratorController::of(*form1);
         gc->showStatistic = [form1](const StatisticSeries& s) {
             if (form1->statsPanel()) form1->statsPanel()->showOnChart1(s);

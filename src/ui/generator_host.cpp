@@ -1,4 +1,5 @@
 #include "ui/generator_host.h"
+#include "ui/census_view.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -183,6 +184,15 @@ void GeneratorController::BitBtn19Click() {
         return;
     }
     if (running_) return;
+    {
+        // A run of six numbers that no row can pass would only use up its attempts.
+        window_->listToWorkspace();
+        Workspace& ws = window_->workspace();
+        if (!CensusView::of(*window_)->confirmRunStart(
+                ws.settings.spin(9), ws.loeschenVorBerechnung ? 0 : static_cast<int>(ws.tipList.size()),
+                window_->prompts()))
+            return;
+    }
     running_ = true;
     b->setText(kStopCaption);
 

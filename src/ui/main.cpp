@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
                     if (auto* tw = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
                         tw->setCurrentWidget(w);
             }
-            QTimer::singleShot(700, [f, file] {
+            QTimer::singleShot(2500, [f, file] {
                 f->grab().save(file);
                 QApplication::quit();
             });
