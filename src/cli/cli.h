@@ -2,6 +2,8 @@
 // quintor-cli: the program's core without windows. Each subcommand lives in its own file and is
 // listed once in command_table.cpp.
 #include <iosfwd>
+
+#include "draws/history_file.h"
 #include <string>
 #include <vector>
 
@@ -36,5 +38,8 @@ struct Args {
 };
 
 int usageError(Context& ctx, const std::string& command, const std::string& text);
+
+// Reads the draw history of Home; false after telling why it cannot be used.
+bool readHistoryFile(Context& ctx, HistoryLoad& h);
 
 }  // namespace quintor::cli

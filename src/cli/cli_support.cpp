@@ -56,6 +56,19 @@ std::vector<std::string> Args::all(const std::string& name) const {
     return r;
 }
 
+bool readHistoryFile(Context& ctx, HistoryLoad& h) {
+    h = loadHistory(ctx.home + "Zahlen08.dat");
+    if (h.missing) {
+        ctx.err << "Fehler: Lesen Sie zuerst die Daten der Ziehungen ein (quintor-cli import DATEI).\n";
+        return false;
+    }
+    if (!h.ok()) {
+        ctx.err << "Fehler: " << h.error << "\n";
+        return false;
+    }
+    return true;
+}
+
 int usageError(Context& ctx, const std::string& command, const std::string& text) {
     ctx.err << "Fehler: " << text << "\n";
     for (const auto& c : commands())

@@ -40,15 +40,8 @@ int runDraws(Context& ctx, const std::vector<std::string>& argv) {
         if (!d) return usageError(ctx, "draws", "Ungültiges Datum \"" + *t + "\".");
         to = *d;
     }
-    HistoryLoad h = loadHistory(ctx.home + "Zahlen08.dat");
-    if (h.missing) {
-        ctx.err << "Fehler: Lesen Sie zuerst die Daten der Ziehungen ein (quintor-cli import DATEI).\n";
-        return 1;
-    }
-    if (!h.ok()) {
-        ctx.err << "Fehler: " << h.error << "\n";
-        return 1;
-    }
+    HistoryLoad h;
+    if (!readHistoryFile(ctx, h)) return 1;
     for (const auto& r : h.records)
         if (r.date >= from && r.date <= to) ctx.out << exportLine(r) << "\n";
     return 0;

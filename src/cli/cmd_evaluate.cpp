@@ -91,15 +91,8 @@ int runEvaluate(Context& ctx, const std::vector<std::string>& argv) {
         lines = std::move(*read);
     }
 
-    HistoryLoad h = loadHistory(ctx.home + "Zahlen08.dat");
-    if (h.missing) {
-        ctx.err << "Fehler: Lesen Sie zuerst die Daten der Ziehungen ein (quintor-cli import DATEI).\n";
-        return 1;
-    }
-    if (!h.ok()) {
-        ctx.err << "Fehler: " << h.error << "\n";
-        return 1;
-    }
+    HistoryLoad h;
+    if (!readHistoryFile(ctx, h)) return 1;
     int index = drawIndexForDate(h.records, date);
     if (index < 0) {
         ctx.err << "Fehler: Die Ziehungsdatei enthält keine Ziehung.\n";

@@ -114,15 +114,8 @@ int runStats(Context& ctx, const std::vector<std::string>& argv) {
         return 0;
     }
 
-    HistoryLoad h = loadHistory(ctx.home + "Zahlen08.dat");
-    if (h.missing) {
-        ctx.err << "Fehler: Lesen Sie zuerst die Daten der Ziehungen ein (quintor-cli import DATEI).\n";
-        return 1;
-    }
-    if (!h.ok()) {
-        ctx.err << "Fehler: " << h.error << "\n";
-        return 1;
-    }
+    HistoryLoad h;
+    if (!readHistoryFile(ctx, h)) return 1;
     if (super6) printSeries(ctx.out, superSixDigits(h.records, sc, pos, view));
     else if (spiel77) printSeries(ctx.out, spiel77Digits(h.records, sc, pos, view));
     else printSeries(ctx.out, computeDrawStatistic(known->second, h.records, sc));

@@ -11,6 +11,7 @@
 #include "base/numbers.h"
 #include "base/textfile.h"
 #include "cli/cli.h"
+#include "cli/settings_args.h"
 #include "draws/current_draw.h"
 #include "draws/history_file.h"
 #include "generator/run.h"
@@ -21,69 +22,6 @@
 namespace quintor::cli {
 
 namespace {
-
-// The controls a run reads that are not stored with the settings.
-struct UnstoredControls {
-    bool saturday = true;     // CheckBox16
-    bool wednesday = true;    // CheckBox17
-    bool clearList = true;    // CheckBox28
-    std::optional<std::string> systemText;  // ComboBox1
-};
-
-std::optional<bool> parseSwitch(const std::string& v) {
-    if (v == "1" || v == "true" || v == "ja" || v == "an") return true;
-    if (v == "0" || v == "false" || v == "nein" || v == "aus") return false;
-    return std::nullopt;
-}
-
-int numberAfter(const std::string& name, const std::string& prefix) {
-    if (name.rfind(prefix, 0) != 0 || name.size() == prefix.size()) return -1;
-    auto n = parseInt(name.substr(prefix.size()));
-    return n ? *n : -1;
-}
-
-// Applies one NAME=VALUE; returns a German error text, empty on success.
-std::string applySetting(const std::string& assignment, AppSettings& s, UnstoredControls& u) {
-    auto eq = assignment.find('=');
-    if (eq == std::string::npos) return "--set braucht NAME=WERT, nicht \"" + assignment + "\".";
-    std::string name = assignment.substr(0, eq), value = assignment.substr(eq + 1);
-    if (name == "ComboBox1") {
-        u.systemText = value;
-        return {};
-    }
-    auto needSwitch = [&](bool& target) -> std::string {
-        auto b = parseSwitch(value);
-        if (!b) return name + " braucht 0 oder 1, nicht \"" + value + "\".";
-        target = *b;
-        return {};
-    };
-    if (name == "CheckBox16") return needSwitch(u.saturday);
-    if (name == "CheckBox17") return needSwitch(u.wednesday);
-    if (name == "CheckBox28") return needSwitch(u.clearList);
-    if (int box = numberAfter(name, "Chekcbox"); box >= 0) {
-        if (!flagDef(box)) return "Unbekannter Wert \"" + name + "\".";
-        bool on = false;
-        if (auto err = needSwitch(on); !err.empty()) return err;
-        s.setFlag(box, on);
-        return {};
-    }
-    auto whole = parseInt(value);
-    if (int n = numberAfter(name, "UpDown"); n >= 0) {
-        if (n < 1 || n > 24) return "Unbekannter Wert \"" + name + "\".";
-        if (!whole) return name + " braucht eine ganze Zahl, nicht \"" + value + "\".";
-        s.setSpin(n, *whole);  // kept within the control's range
-        return {};
-    }
-    if (name == "RadioGroup1" || name == "RadioGroup2") {
-        int max = name == "RadioGroup1" ? 2 : 4;
-        if (!whole || *whole < 0 || *whole > max)
-            return name + " braucht eine Zahl von 0 bis " + std::to_string(max) + ", nicht \"" + value + "\".";
-        (name == "RadioGroup1" ? s.radioGroup1 : s.radioGroup2) = *whole;
-        return {};
-    }
-    return "Unbekannter Wert \"" + name + "\" (erlaubt: Chekcbox1..39, UpDown1..24, RadioGroup1, RadioGroup2, "
-           "CheckBox16, CheckBox17, CheckBox28, ComboBox1).";
-}
 
 // The main window as the run sees it, without a screen.
 struct CliHost : RunHost {
@@ -114,34 +52,15 @@ int runTips(Context& ctx, const std::vector<std::string>& argv) {
     auto seed = luckyNumberSeed(*seedText);
     if (!seed) return usageError(ctx, "tips", "Die Glückszahl \"" + *seedText + "\" ist keine ganze Zahl im Bereich von -2147483648 bis 2147483647.");
 
-    AppSettings settings;
-    if (const auto* file = a.get("settings")) {
-        if (!QFileInfo(QString::fromStdString(*file)).isFile()) {
-            ctx.err << "Fehler: Die Einstellungsdatei \"" << *file << "\" gibt es nicht.\n";
-            return 1;
-        }
-        QSettingsStore store(QString::fromStdString(*file));
-        for (const auto& bad : loadSettings(store, settings))
-            ctx.err << "Hinweis: Der Wert \"" << bad << "\" der Einstellungsdatei ist unbrauchbar; es gilt die Vorgabe.\n";
-    }
-    UnstoredControls unstored;
-    for (const auto& assignment : a.all("set"))
-        if (auto e = applySetting(assignment, settings, unstored); !e.empty()) return usageError(ctx, "tips", e);
-    // As at start: the largest allowed overlap is never below the smallest required one.
-    if (settings.spin(3) < settings.spin(1)) settings.setSpin(3, settings.spin(1));
+    RunSettings rs;
+    if (auto code = readRunSettings(ctx, a, "tips", rs)) return *code;
+    AppSettings& settings = rs.settings;
+    UnstoredControls& unstored = rs.unstored;
 
     DayNumber reference = today();
-    if (const auto* d = a.get("date")) {
-        auto p = parseDate(*d);
-        if (!p) return usageError(ctx, "tips", "Ungültiges Datum \"" + *d + "\".");
-        reference = *p;
-    }
+    if (!readDateOption(ctx, a, "date", "tips", reference)) return 2;
     DayNumber start = settings.dateTimePicker2;
-    if (const auto* d = a.get("start")) {
-        auto p = parseDate(*d);
-        if (!p) return usageError(ctx, "tips", "Ungültiges Datum \"" + *d + "\".");
-        start = *p;
-    }
+    if (!readDateOption(ctx, a, "start", "tips", start)) return 2;
 
     // The system box as the program fills it for the numbers per tip, with the stored choice.
     std::string systemText;

@@ -15,25 +15,9 @@
 namespace quintor {
 namespace {
 
-struct CliRun {
-    int rc = -1;
-    std::string out, err;
-};
+using test::CliRun;
 
-CliRun runCli(const test::TempDir& home, const std::string& args) {
-    const std::string errFile = home.file("stderr.txt");
-    const std::string cmd = std::string(QUINTOR_CLI) + " --home " + home.path() + " census " + args + " 2>" + errFile;
-    CliRun r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = ::pclose(p);
-    r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = test::readFile(errFile);
-    return r;
-}
+CliRun runCensus(const test::TempDir& home, const std::string& args) { return test::runCli(home, "census " + args); }
 
 class CensusCli : public ::testing::Test {
 protected:
@@ -73,10 +57,10 @@ TEST_F(CensusCli, SettingsFileAndSetValuesGiveTheCensusOfTheOptionsTab) {
     expectedSettings.setSpin(6, 4);
     Census expected = inProcess(expectedSettings, true, false, "01.06.2016", "01.01.2013");
 
-    CliRun r = runCli(home, "--settings " + home.file("einstellungen.ini") +
+    CliRun r = runCensus(home, "--settings " + home.file("einstellungen.ini") +
                                 " --set Chekcbox8=1 --set UpDown6=4 --set CheckBox17=0 --date 01.06.2016 "
                                 "--start 01.01.2013 --threads 2 --json");
-    ASSERT_EQ(r.rc, 0) << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
     auto j = parseJson(r.out);
     ASSERT_TRUE(j) << r.out;
     EXPECT_EQ(j->find("rows")->number, 13983816.0);
@@ -91,10 +75,10 @@ TEST_F(CensusCli, SettingsFileAndSetValuesGiveTheCensusOfTheOptionsTab) {
     EXPECT_EQ(removed->find("CheckBox26"), nullptr) << "a filter that is off removes nothing and is not listed";
     EXPECT_TRUE(j->find("seconds")->isNumber());
 
-    CliRun text = runCli(home, "--settings " + home.file("einstellungen.ini") +
+    CliRun text = runCensus(home, "--settings " + home.file("einstellungen.ini") +
                                    " --set Chekcbox8=1 --set UpDown6=4 --set CheckBox17=0 --date 01.06.2016 "
                                    "--start 01.01.2013");
-    ASSERT_EQ(text.rc, 0) << text.err;
+    ASSERT_EQ(text.code, 0) << text.err;
     EXPECT_EQ(text.out.rfind(censusLine(expected) + "\n" + censusTooltip(expected) + "\nDauer: ", 0), 0u) << text.out;
 }
 
@@ -114,15 +98,15 @@ TEST_F(CensusCli, BadArgumentsAndAMissingHistoryAreReportedInGerman) {
         {"extra", 2, "Unerwartetes Argument \"extra\""},
     };
     for (const auto& c : cases) {
-        CliRun r = runCli(home, c.args);
-        EXPECT_EQ(r.rc, c.rc) << c.args;
+        CliRun r = runCensus(home, c.args);
+        EXPECT_EQ(r.code, c.rc) << c.args;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << ": " << r.err;
         EXPECT_TRUE(r.out.empty()) << c.args;
     }
 
     test::TempDir empty;
-    CliRun r = runCli(empty, "--json");
-    EXPECT_EQ(r.rc, 1);
+    CliRun r = runCensus(empty, "--json");
+    EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("Fehler: Lesen Sie zuerst die Daten der Ziehungen ein"), std::string::npos) << r.err;
 }
 

@@ -11,26 +11,9 @@
 namespace quintor {
 namespace {
 
-struct CliRun {
-    int code = -1;
-    std::string out, err;
-};
+using test::CliRun;
 
-// Runs quintor-cli with a home folder; `args` are passed through the shell as written.
-CliRun cli(const test::TempDir& home, const std::string& args) {
-    std::string errFile = home.file("stderr.txt");
-    std::string cmd = std::string(QUINTOR_CLI) + " --home " + home.path() + " " + args + " 2>" + errFile;
-    CliRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = test::readFile(errFile);
-    return r;
-}
+CliRun cli(const test::TempDir& home, const std::string& args) { return test::runCli(home, args); }
 
 DrawRecord record(DayNumber date, std::array<std::uint8_t, 6> numbers, std::uint8_t zusatz, std::uint8_t superzahl,
                   std::array<std::uint8_t, 7> spiel77 = {}, std::array<std::uint8_t, 6> super6 = {}) {

@@ -11,25 +11,9 @@
 namespace quintor {
 namespace {
 
-struct CliRun {
-    int code = -1;
-    std::string out, err;
-};
+using test::CliRun;
 
-CliRun statsCli(const test::TempDir& home, const std::string& args) {
-    const std::string errFile = home.file("stderr.txt");
-    const std::string cmd = std::string(QUINTOR_CLI) + " --home " + home.path() + " stats " + args + " 2>" + errFile;
-    CliRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = test::readFile(errFile);
-    return r;
-}
+CliRun statsCli(const test::TempDir& home, const std::string& args) { return test::runCli(home, "stats " + args); }
 
 DrawRecord record(const char* date, std::array<std::uint8_t, 6> numbers, std::uint8_t zusatz,
                   std::array<std::uint8_t, 6> super6 = {}) {

@@ -15,10 +15,7 @@
 namespace quintor {
 namespace {
 
-struct CliRun {
-    int rc = -1;
-    std::string out, err;
-};
+using test::CliRun;
 
 // A Home with a synthetic draw history up to 2016.
 class TipsCli : public ::testing::Test {
@@ -28,23 +25,11 @@ protected:
         ASSERT_TRUE(writeHistory(home.file("Zahlen08.dat"), test::syntheticHistory(600), &error)) << error;
     }
 
-    CliRun tips(const std::string& args) {
-        const std::string errFile = home.file("stderr.txt");
-        const std::string cmd = std::string(QUINTOR_CLI) + " --home " + home.path() + " tips " + args + " 2>" + errFile;
-        CliRun r;
-        FILE* p = ::popen(cmd.c_str(), "r");
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-        int status = ::pclose(p);
-        r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.err = test::readFile(errFile);
-        return r;
-    }
+    CliRun tips(const std::string& args) { return test::runCli(home, "tips " + args); }
 
     JsonValue json(const std::string& args) {
         CliRun r = tips(args + " --json");
-        EXPECT_EQ(r.rc, 0) << r.err;
+        EXPECT_EQ(r.code, 0) << r.err;
         auto v = parseJson(r.out);
         EXPECT_TRUE(v) << r.out;
         return v ? *v : JsonValue{};
@@ -65,7 +50,7 @@ TEST_F(TipsCli, SameSeedSameOutput) {
     CliRun a = tips("--seed 4711" + date);
     CliRun b = tips("--seed 4711" + date);
     CliRun c = tips("--seed 4712" + date);
-    ASSERT_EQ(a.rc, 0) << a.err;
+    ASSERT_EQ(a.code, 0) << a.err;
     EXPECT_EQ(a.out, b.out);
     EXPECT_NE(a.out, c.out);
     // Twelve lines, the evaluation's panel 0, then the run's panel 1.
@@ -145,7 +130,7 @@ TEST_F(TipsCli, BadInvocationsAreRefusedInGerman) {
     };
     for (const auto& c : cases) {
         CliRun r = tips(c.args);
-        EXPECT_EQ(r.rc, c.rc) << c.args << "\n" << r.err;
+        EXPECT_EQ(r.code, c.rc) << c.args << "\n" << r.err;
         EXPECT_NE(r.err.find(c.text), std::string::npos) << c.args << "\n" << r.err;
         EXPECT_TRUE(r.out.empty()) << c.args;
     }
@@ -154,13 +139,13 @@ TEST_F(TipsCli, BadInvocationsAreRefusedInGerman) {
 TEST_F(TipsCli, MissingHistoryIsReported) {
     std::remove(home.file("Zahlen08.dat").c_str());
     CliRun r = tips("--seed 1");
-    EXPECT_EQ(r.rc, 1);
+    EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("Lesen Sie zuerst die Daten der Ziehungen ein"), std::string::npos) << r.err;
 }
 
 TEST_F(TipsCli, ExhaustedRunSaysSoAndExitsWithThree) {
     CliRun r = tips("--seed 2 --set UpDown2=279 --set UpDown15=21 --set UpDown7=1" + date);
-    EXPECT_EQ(r.rc, 3);
+    EXPECT_EQ(r.code, 3);
     EXPECT_NE(r.out.find("Ändern Sie die Parameter um alle Tipps zuberechnen"), std::string::npos) << r.out;
 }
 

@@ -1,6 +1,8 @@
 #include "support/test_support.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <sys/wait.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -25,6 +27,25 @@ std::string archiveJsonPath() {
     if (std::filesystem::exists(p)) return p;
 #endif
     return {};
+}
+
+CliRun runCli(const TempDir& home, const std::string& args) {
+    CliRun r;
+#ifdef QUINTOR_CLI
+    const std::string errFile = home.file("stderr.txt");
+    const std::string cmd = std::string(QUINTOR_CLI) + " --home " + home.path() + " " + args + " 2>" + errFile;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int status = ::pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.err = readFile(errFile);
+#else
+    (void)home, (void)args;
+#endif
+    return r;
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {

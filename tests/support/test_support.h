@@ -20,6 +20,13 @@ private:
 // Path of the public archive JSON, or empty when the shared data is absent.
 std::string archiveJsonPath();
 void writeFile(const std::string& path, const std::string& bytes);
+
+struct CliRun {
+    int code = -1;  // exit code; -1 when the program did not end normally
+    std::string out, err;
+};
+// Runs quintor-cli with `home` as its Home; `args` go through the shell as written.
+CliRun runCli(const TempDir& home, const std::string& args);
 std::string readFile(const std::string& path);
 
 }  // namespace quintor::test

@@ -1,0 +1,99 @@
+#include "cli/settings_args.h"
+
+#include <QFileInfo>
+#include <ostream>
+
+#include "app/qsettings_store.h"
+#include "base/numbers.h"
+
+namespace quintor::cli {
+namespace {
+
+std::optional<bool> parseSwitch(const std::string& v) {
+    if (v == "1" || v == "true" || v == "ja" || v == "an") return true;
+    if (v == "0" || v == "false" || v == "nein" || v == "aus") return false;
+    return std::nullopt;
+}
+
+int numberAfter(const std::string& name, const std::string& prefix) {
+    if (name.rfind(prefix, 0) != 0 || name.size() == prefix.size()) return -1;
+    auto n = parseInt(name.substr(prefix.size()));
+    return n ? *n : -1;
+}
+
+}  // namespace
+
+std::string applySetting(const std::string& assignment, AppSettings& s, UnstoredControls& u) {
+    auto eq = assignment.find('=');
+    if (eq == std::string::npos) return "--set braucht NAME=WERT, nicht \"" + assignment + "\".";
+    std::string name = assignment.substr(0, eq), value = assignment.substr(eq + 1);
+    if (name == "ComboBox1") {
+        u.systemText = value;
+        return {};
+    }
+    auto needSwitch = [&](bool& target) -> std::string {
+        auto b = parseSwitch(value);
+        if (!b) return name + " braucht 0 oder 1, nicht \"" + value + "\".";
+        target = *b;
+        return {};
+    };
+    if (name == "CheckBox16") return needSwitch(u.saturday);
+    if (name == "CheckBox17") return needSwitch(u.wednesday);
+    if (name == "CheckBox28") return needSwitch(u.clearList);
+    if (int box = numberAfter(name, "Chekcbox"); box >= 0) {
+        if (!flagDef(box)) return "Unbekannter Wert \"" + name + "\".";
+        bool on = false;
+        if (auto err = needSwitch(on); !err.empty()) return err;
+        s.setFlag(box, on);
+        return {};
+    }
+    auto whole = parseInt(value);
+    if (int n = numberAfter(name, "UpDown"); n >= 0) {
+        if (n < 1 || n > 24) return "Unbekannter Wert \"" + name + "\".";
+        if (!whole) return name + " braucht eine ganze Zahl, nicht \"" + value + "\".";
+        s.setSpin(n, *whole);  // kept within the control's range
+        return {};
+    }
+    if (name == "RadioGroup1" || name == "RadioGroup2") {
+        int max = name == "RadioGroup1" ? 2 : 4;
+        if (!whole || *whole < 0 || *whole > max)
+            return name + " braucht eine Zahl von 0 bis " + std::to_string(max) + ", nicht \"" + value + "\".";
+        (name == "RadioGroup1" ? s.radioGroup1 : s.radioGroup2) = *whole;
+        return {};
+    }
+    return "Unbekannter Wert \"" + name + "\" (erlaubt: Chekcbox1..39, UpDown1..24, RadioGroup1, RadioGroup2, "
+           "CheckBox16, CheckBox17, CheckBox28, ComboBox1).";
+}
+
+std::optional<int> readRunSettings(Context& ctx, const Args& a, const std::string& command, RunSettings& out) {
+    if (const auto* file = a.get("settings")) {
+        if (!QFileInfo(QString::fromStdString(*file)).isFile()) {
+            ctx.err << "Fehler: Die Einstellungsdatei \"" << *file << "\" gibt es nicht.\n";
+            return 1;
+        }
+        QSettingsStore store(QString::fromStdString(*file));
+        for (const auto& bad : loadSettings(store, out.settings))
+            ctx.err << "Hinweis: Der Wert \"" << bad << "\" der Einstellungsdatei ist unbrauchbar; es gilt die Vorgabe.\n";
+    }
+    for (const auto& assignment : a.all("set"))
+        if (auto e = applySetting(assignment, out.settings, out.unstored); !e.empty())
+            return usageError(ctx, command, e);
+    // As at start: the largest allowed overlap is never below the smallest required one.
+    if (out.settings.spin(3) < out.settings.spin(1)) out.settings.setSpin(3, out.settings.spin(1));
+    return std::nullopt;
+}
+
+bool readDateOption(Context& ctx, const Args& a, const std::string& name, const std::string& command,
+                    DayNumber& target) {
+    const auto* d = a.get(name);
+    if (!d) return true;
+    auto p = parseDate(*d);
+    if (!p) {
+        usageError(ctx, command, "Ungültiges Datum \"" + *d + "\".");
+        return false;
+    }
+    target = *p;
+    return true;
+}
+
+}  // namespace quintor::cli
