@@ -205,8 +205,8 @@ void Workspace::deleteShownDraw(Prompts& prompts) {
 }
 
 void Workspace::exportChosenDate(Prompts& prompts) {
-    FileDialogSpec spec{"Export nach Text", home + "Zahlen.txt", "txt", "Textdatei|*.txt"};
-    auto target = prompts.saveFile(spec);
+    FileDialogSpec dialogSpec{"Export nach Text", home + "Zahlen.txt", "txt", "Textdatei|*.txt"};
+    auto target = prompts.saveFile(dialogSpec);
     if (!target) return;
     auto records = readHistory(prompts);
     if (!records) return;

@@ -20,8 +20,8 @@ struct Prompts {
     virtual bool yesNo(const std::string& text, const std::string& title) = 0;
     // Returns the preset when the user cancels.
     virtual std::string input(const std::string& title, const std::string& prompt, const std::string& preset) = 0;
-    virtual std::optional<std::string> saveFile(const FileDialogSpec& spec) = 0;
-    virtual std::optional<std::string> openFile(const FileDialogSpec& spec) = 0;
+    virtual std::optional<std::string> saveFile(const FileDialogSpec& dialogSpec) = 0;
+    virtual std::optional<std::string> openFile(const FileDialogSpec& dialogSpec) = 0;
 };
 
 // Answers nothing interactively; collects messages. For headless use and tests.

@@ -122,13 +122,13 @@ void NumberChoice::hover(int n) { status_ = weightSentence(n); }
 std::string NumberChoice::proposedFileName(DayNumber day) { return formatDateYmd(day) + ".hlw"; }
 
 FileDialogSpec NumberChoice::fileDialogSpec(bool save, DayNumber day, const std::string& folder) {
-    FileDialogSpec spec;
-    spec.title = save ? "Werteliste speichern" : "Werteliste laden";
-    spec.presetPath = proposedFileName(day);
-    if (!folder.empty()) spec.presetPath = folder + (folder.back() == '/' ? "" : "/") + spec.presetPath;
-    spec.defaultExtension = "hlw";
-    spec.filter = "Werteliste|*.hlw";
-    return spec;
+    FileDialogSpec dialogSpec;
+    dialogSpec.title = save ? "Werteliste speichern" : "Werteliste laden";
+    dialogSpec.presetPath = proposedFileName(day);
+    if (!folder.empty()) dialogSpec.presetPath = folder + (folder.back() == '/' ? "" : "/") + dialogSpec.presetPath;
+    dialogSpec.defaultExtension = "hlw";
+    dialogSpec.filter = "Werteliste|*.hlw";
+    return dialogSpec;
 }
 
 bool NumberChoice::saveList(const std::string& path, std::string* error) {

@@ -979,9 +979,9 @@ void TForm1::BitBtn3Click() {
 }
 
 void TForm1::importDrawsClick() {
-    FileDialogSpec spec{"Ziehungen importieren", ws_.home, "json",
+    FileDialogSpec dialogSpec{"Ziehungen importieren", ws_.home, "json",
                         "Ziehungsarchiv (*.json *.csv *.txt)|*.json *.csv *.txt"};
-    auto file = prompts_.openFile(spec);
+    auto file = prompts_.openFile(dialogSpec);
     if (!file) return;
     listToWorkspace();
     ws_.picker1 = pageControl1_->findChild<DatePicker*>("DateTimePicker1")->day();

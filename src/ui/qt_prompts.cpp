@@ -32,19 +32,19 @@ std::string QtPrompts::input(const std::string& title, const std::string& prompt
     return ok ? v.toStdString() : preset;
 }
 
-std::optional<std::string> QtPrompts::saveFile(const FileDialogSpec& spec) {
-    QFileDialog dlg(parent_, QString::fromStdString(spec.title), QString::fromStdString(spec.presetPath),
-                    qtFilter(spec.filter));
+std::optional<std::string> QtPrompts::saveFile(const FileDialogSpec& dialogSpec) {
+    QFileDialog dlg(parent_, QString::fromStdString(dialogSpec.title), QString::fromStdString(dialogSpec.presetPath),
+                    qtFilter(dialogSpec.filter));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setDefaultSuffix(QString::fromStdString(spec.defaultExtension));
-    if (!spec.presetPath.empty()) dlg.selectFile(QString::fromStdString(spec.presetPath));
+    dlg.setDefaultSuffix(QString::fromStdString(dialogSpec.defaultExtension));
+    if (!dialogSpec.presetPath.empty()) dlg.selectFile(QString::fromStdString(dialogSpec.presetPath));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
     return dlg.selectedFiles().first().toStdString();
 }
 
-std::optional<std::string> QtPrompts::openFile(const FileDialogSpec& spec) {
-    QString f = QFileDialog::getOpenFileName(parent_, QString::fromStdString(spec.title),
-                                             QString::fromStdString(spec.presetPath), qtFilter(spec.filter));
+std::optional<std::string> QtPrompts::openFile(const FileDialogSpec& dialogSpec) {
+    QString f = QFileDialog::getOpenFileName(parent_, QString::fromStdString(dialogSpec.title),
+                                             QString::fromStdString(dialogSpec.presetPath), qtFilter(dialogSpec.filter));
     if (f.isEmpty()) return std::nullopt;
     return f.toStdString();
 }

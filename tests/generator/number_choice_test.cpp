@@ -241,10 +241,10 @@ TEST(NumberChoiceFiles, BadFilesChangeNothingAndSayWhy) {
 TEST(NumberChoiceFiles, DialogsProposeTodaysNameAndReportErrors) {
     TempDir dir;
     const DayNumber day = dayFromCivil(2025, 4, 5);
-    auto spec = NumberChoice::fileDialogSpec(true, day);
-    EXPECT_EQ(spec.presetPath, "20250405.hlw");
-    EXPECT_EQ(spec.defaultExtension, "hlw");
-    EXPECT_EQ(spec.filter, "Werteliste|*.hlw");
+    auto dialogSpec = NumberChoice::fileDialogSpec(true, day);
+    EXPECT_EQ(dialogSpec.presetPath, "20250405.hlw");
+    EXPECT_EQ(dialogSpec.defaultExtension, "hlw");
+    EXPECT_EQ(dialogSpec.filter, "Werteliste|*.hlw");
     EXPECT_EQ(NumberChoice::fileDialogSpec(false, day).presetPath, "20250405.hlw");
     EXPECT_EQ(NumberChoice::fileDialogSpec(false, day, "/daten/listen").presetPath, "/daten/listen/20250405.hlw");
 
