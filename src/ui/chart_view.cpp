@@ -63,7 +63,9 @@ StatisticChart::StatisticChart(QWidget* parent) : QChartView(parent) {
     chart_->legend()->hide();
     chart_->setMargins(QMargins(4, 4, 4, 4));
     chart_->setBackgroundRoundness(0);
+    QChart* builtIn = chart();  // the view's own empty chart; setChart gives up its ownership
     setChart(chart_);
+    delete builtIn;
     setRenderHint(QPainter::Antialiasing);
     setMinimumSize(200, 150);
 

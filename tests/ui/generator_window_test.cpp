@@ -99,9 +99,12 @@ void GeneratorWindowTest::buttonComputesTheTips() {
 
 void GeneratorWindowTest::buttonStopsARunningSearch() {
     Fixture x;
-    // No candidate can pass a cross sum from 279 to 21: the search runs until it is stopped.
-    x.f->upDown(2)->setValue(279);
-    x.f->upDown(15)->setValue(21);
+    // Twelve tips without any common number cannot exist (49 numbers give at most eight): the search
+    // runs until it is stopped. Rows alone all pass, so the census lets the run start.
+    x.f->upDown(9)->setValue(12);
+    x.f->checkBox(3)->setChecked(true);
+    x.f->upDown(1)->setValue(0);
+    x.f->upDown(3)->setValue(0);
     x.f->upDown(7)->setValue(30000);
     bool progressShown = false;
     QTimer::singleShot(200, x.f, [&] {
@@ -111,7 +114,7 @@ void GeneratorWindowTest::buttonStopsARunningSearch() {
     });
     QTest::mouseClick(x.run, Qt::LeftButton);
     QVERIFY(progressShown);
-    QCOMPARE(x.list->count(), 0);
+    QVERIFY(x.list->count() < 12);
     QCOMPARE(x.panel(1), QString("Ändern Sie die Parameter um alle Tipps zuberechnen"));
     QCOMPARE(x.run->text(), QString("Tipps berechnen"));
     QCOMPARE(GeneratorController::of(*x.f)->lastResult().end, RunEnd::Stopped);
