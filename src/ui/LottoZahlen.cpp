@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <QMouseEvent>
@@ -512,12 +513,16 @@ QWidget* TForm1::buildOptionsAllgemein() {
         g2->addWidget(rb);
     }
     bg2->button(3)->setChecked(true);
-    auto* both = new QHBoxLayout;
-    both->addWidget(rg1);
-    both->addWidget(rg2);
-    lay->addLayout(both);
+    lay->addWidget(rg1);
+    lay->addWidget(rg2);
     lay->addStretch(1);
-    return w;
+    // At the smallest window size the two groups need more height than the tab has.
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName("TabSheet10Scroll");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(w);
+    return scroll;
 }
 
 QWidget* TForm1::buildZiehungsdaten() {
