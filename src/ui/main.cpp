@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     parser.addOption(homeOpt);
     // For documentation and checks: save a picture of the main window (optionally a tab) and quit.
     QCommandLineOption shotOpt("screenshot", "Bild des Hauptfensters speichern und beenden", "DATEI");
-    QCommandLineOption tabOpt("tab", "Reiter für --screenshot (Objektname, z.B. TabSheet6)", "NAME");
+    QCommandLineOption tabOpt("tab", "Reiter oder Fenster für --screenshot (Objektname, z.B. TabSheet6, Form8)", "NAME");
     QCommandLineOption sizeOpt("size", "Fenstergröße für --screenshot, BxH", "GROESSE");
     shotOpt.setFlags(QCommandLineOption::HiddenFromHelp);
     tabOpt.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -48,8 +48,15 @@ int main(int argc, char** argv) {
                     if (auto* tw = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
                         tw->setCurrentWidget(w);
             }
-            QTimer::singleShot(2500, [f, file] {
-                f->grab().save(file);
+            QTimer::singleShot(2500, [&, f, file, tab] {
+                QWidget* target = f;
+                for (QWidget* w : app->windows)
+                    if (w != f && w->objectName() == tab) target = w;
+                if (target != f) {
+                    target->show();
+                    target->adjustSize();
+                }
+                target->grab().save(file);
                 QApplication::quit();
             });
         });
