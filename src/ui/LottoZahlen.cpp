@@ -729,7 +729,12 @@ void TForm1::bindControls() {
 
 bool TForm1::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate && created_) {
-        if (!inActivate_ && !suppressActivate_) QTimer::singleShot(0, this, [this] { FormActivate(); });
+        // Not while a calculation runs: the sequence would rebuild the system box and rewrite the
+        // list the run is appending to.
+        if (!inActivate_ && !suppressActivate_ && !ws_.berechnungLaeuft)
+            QTimer::singleShot(0, this, [this] {
+                if (!ws_.berechnungLaeuft) FormActivate();
+            });
     }
     return QMainWindow::event(e);
 }
