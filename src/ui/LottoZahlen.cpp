@@ -251,6 +251,10 @@ QWidget* TForm1::buildLottotipp() {
     grid->addWidget(u18, row++, 1);
     auto* combo = new QComboBox(w);
     combo->setObjectName("ComboBox1");
+    // The evaluation may show the system of the last line, which need not be in the list.
+    combo->setEditable(true);
+    combo->lineEdit()->setReadOnly(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
     combo->addItem("Normal");
     combo->setMinimumWidth(110);
     grid->addWidget(label("Label6", "System", w), row, 0);

@@ -195,6 +195,13 @@ void MainWindowTest::tipListIsEvaluatedAgainstTheShownDraw() {
     // stepping back evaluates against the earlier draw
     QTest::mouseClick(f->findChild<QToolButton*>("SpeedButton6"), Qt::LeftButton);
     QCOMPARE(lb2->item(2)->text(), QString("3"));
+
+    // a reduced-system line leaves its system in the box, and the box shows what new tips will use
+    lb1->addItem("01,02,03,04,05,06,07,08,09,10:610");
+    QTest::mouseClick(f->findChild<QToolButton*>("SpeedButton7"), Qt::LeftButton);
+    auto* combo = f->findChild<QComboBox*>("ComboBox1");
+    QCOMPARE(combo->currentText(), QString("VEW:610"));
+    QCOMPARE(QString::fromStdString(f->workspace().systemText), combo->currentText());
 }
 
 QTEST_MAIN(MainWindowTest)
