@@ -10,6 +10,7 @@
 
 #include "base/random.h"
 #include "draws/history_file.h"
+#include "generator/generator_fixtures.h"
 #include "generator/run.h"
 #include "ui/LottoZahlen.h"
 #include "ui/app_start.h"
@@ -22,27 +23,6 @@ using namespace quintor::ui;
 
 namespace {
 
-// Wednesday and Saturday draws from 05.01.2011 on, numbers from a fixed random sequence.
-std::vector<DrawRecord> history(int count) {
-    std::vector<DrawRecord> h;
-    RandomGenerator rnd(99);
-    double day = dayFromCivil(2011, 1, 5);
-    for (int i = 0; i < count; ++i) {
-        DrawRecord r;
-        r.date = day;
-        std::uint64_t used = 0;
-        for (size_t k = 0; k < 6;) {
-            int v = static_cast<int>(rnd.next(49)) + 1;
-            if (used >> v & 1) continue;
-            used |= std::uint64_t{1} << v;
-            r.numbers[k++] = static_cast<std::uint8_t>(v);
-        }
-        h.push_back(r);
-        day += (weekdayOf(day) == 4) ? 3 : 4;
-    }
-    return h;
-}
-
 struct Fixture {
     QTemporaryDir dir;
     std::unique_ptr<Application> app;
@@ -53,7 +33,7 @@ struct Fixture {
     Fixture() {
         std::string home = dir.path().toStdString() + "/";
         std::string error;
-        writeHistory(home + "Zahlen08.dat", history(400), &error);
+        writeHistory(home + "Zahlen08.dat", test::syntheticHistory(400), &error);
         app = startApplication(home, dir.filePath("settings.ini"), std::make_unique<SessionSecretStore>());
         f = app->form1;
         f->show();
