@@ -23,25 +23,6 @@ const char* const kCensusRunTitle = "Tipps berechnen";
 
 namespace {
 
-constexpr std::uint64_t bitsOf(std::initializer_list<int> numbers) {
-    std::uint64_t m = 0;
-    for (int n : numbers) m |= std::uint64_t{1} << n;
-    return m;
-}
-
-constexpr std::uint64_t kPrimes = bitsOf({2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47});
-constexpr std::uint64_t kNumbers = ((std::uint64_t{1} << 50) - 1) & ~std::uint64_t{1};
-
-// Bits 1..49 of one parity.
-constexpr std::uint64_t parityMask(int parity) {
-    std::uint64_t m = 0;
-    for (int n = 1; n <= 49; ++n)
-        if (n % 2 == parity) m |= std::uint64_t{1} << n;
-    return m;
-}
-constexpr std::uint64_t kOddNumbers = parityMask(1);
-constexpr std::uint64_t kEvenNumbers = parityMask(0);
-
 inline int bitCount(std::uint64_t m) { return countBits(m); }
 
 // Bits lo..hi (both inclusive); empty when hi < lo.
@@ -85,7 +66,7 @@ struct Rules {
 
     explicit Rules(const CensusSetup& s) {
         const GeneratorOptions& o = s.options;
-        usable = s.usable & kNumbers;
+        usable = s.usable & kAllNumbers;
         for (std::uint64_t rest = usable; rest; rest &= rest - 1) numbers[static_cast<size_t>(count++)] = std::countr_zero(rest);
         pair = o.flag(8);
         triple = o.flag(18);
@@ -178,7 +159,7 @@ private:
         c.mask = p.mask | bit;
         c.sum = p.sum + x;
         c.odd = p.odd + (x & 1);
-        c.primes = p.primes + ((kPrimes & bit) ? 1 : 0);
+        c.primes = p.primes + ((kPrimeNumbers & bit) ? 1 : 0);
         for (size_t i = 0; i < 3; ++i) c.refHits[i] = p.refHits[i] + ((r_.ref[i] & bit) ? 1 : 0);
         // Bits x-1 and x-2 of the earlier numbers.
         const unsigned below = static_cast<unsigned>(((p.mask << 2) >> x) & 3u);
@@ -233,7 +214,7 @@ private:
         if (r_.triple) tally(5, c.triple ? all : ((c.mask >> (e - 1) & 1) ? all & next : 0));
         tally(6, all & ~bitRange(r_.crossLo - c.sum, r_.crossHi - c.sum));
         if (r_.odd) tally(7, atLeast(c.odd, r_.minOdd, kOddNumbers));
-        if (r_.primes) tally(8, atLeast(c.primes, r_.minPrimes, kPrimes));
+        if (r_.primes) tally(8, atLeast(c.primes, r_.minPrimes, kPrimeNumbers));
         for (size_t i = 0; i < 3; ++i) {
             if (!r_.refOn[i]) continue;
             int hits = c.refHits[i], max = r_.refMax[i];

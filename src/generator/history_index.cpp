@@ -22,7 +22,6 @@ struct BinomialTable {
 
 constexpr BinomialTable kBinomials{};
 
-constexpr std::uint64_t kNumbersMask = ((std::uint64_t{1} << 50) - 1) & ~std::uint64_t{1};
 
 // Colex rank of a sorted subset of 1..49: sum of C(v_i - 1, i) over positions i = 1..k.
 std::uint64_t rankOf(const std::uint8_t* sorted, int k) {
@@ -59,12 +58,12 @@ HitIndex::HitIndex(int hits, const std::vector<std::uint64_t>& draws) : hits_(st
         words_ = std::max(1, static_cast<int>((draws.size() + 63) / 64));
         drawsWith_.assign(50u * static_cast<size_t>(words_), 0);
         for (size_t i = 0; i < draws.size(); ++i)
-            for (std::uint64_t dm = draws[i] & kNumbersMask; dm; dm &= dm - 1)
+            for (std::uint64_t dm = draws[i] & kAllNumbers; dm; dm &= dm - 1)
                 drawsWith_[static_cast<size_t>(std::countr_zero(dm) * words_) + i / 64] |= std::uint64_t{1} << (i % 64);
     }
     completion_.assign(smallBinomial(49, k), 0);
     for (std::uint64_t dm : draws) {
-        dm &= kNumbersMask;
+        dm &= kAllNumbers;
         ++drawCount_;
         masks_.push_back(dm);
         std::uint8_t numbers[64];

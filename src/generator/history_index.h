@@ -26,6 +26,25 @@ std::uint64_t smallBinomial(int a, int b);
 
 inline std::uint64_t numberBit(int n) { return std::uint64_t{1} << n; }
 
+// Number sets as bit masks (bit n = number n); the search and the census must use the same ones.
+namespace number_masks {
+constexpr std::uint64_t of(std::initializer_list<int> numbers) {
+    std::uint64_t m = 0;
+    for (int n : numbers) m |= std::uint64_t{1} << n;
+    return m;
+}
+constexpr std::uint64_t parity(int remainder) {
+    std::uint64_t m = 0;
+    for (int n = 1; n <= 49; ++n)
+        if (n % 2 == remainder) m |= std::uint64_t{1} << n;
+    return m;
+}
+}  // namespace number_masks
+constexpr std::uint64_t kAllNumbers = ((std::uint64_t{1} << 50) - 1) & ~std::uint64_t{1};  // 1..49
+constexpr std::uint64_t kPrimeNumbers = number_masks::of({2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47});
+constexpr std::uint64_t kOddNumbers = number_masks::parity(1);
+constexpr std::uint64_t kEvenNumbers = number_masks::parity(0);
+
 // Bits set in x. Written out so that it stays a few inline instructions on every x86-64 (the
 // library's popcount is a function call unless the build targets a CPU with POPCNT).
 inline int countBits(std::uint64_t x) {

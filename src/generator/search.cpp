@@ -9,26 +9,6 @@
 
 namespace quintor {
 
-namespace {
-
-constexpr std::uint64_t maskOf(std::initializer_list<int> numbers) {
-    std::uint64_t m = 0;
-    for (int n : numbers) m |= std::uint64_t{1} << n;
-    return m;
-}
-
-constexpr std::uint64_t kPrimes = maskOf({2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47});
-
-constexpr std::uint64_t oddMask() {
-    std::uint64_t m = 0;
-    for (int n = 1; n <= 49; n += 2) m |= std::uint64_t{1} << n;
-    return m;
-}
-constexpr std::uint64_t kOdd = oddMask();
-constexpr std::uint64_t kEven = oddMask() << 1 & ~(std::uint64_t{1} << 50);
-
-}  // namespace
-
 int scaledCrossSum(int sum, int size) {
     if (sum == 0 || size <= 0) return sum;
     // Round(sum / size x 6) with ties to even, in whole numbers.
@@ -37,7 +17,7 @@ int scaledCrossSum(int sum, int size) {
     return static_cast<int>(whole);
 }
 
-int primeCount(std::uint64_t mask) { return countBits(mask & kPrimes); }
+int primeCount(std::uint64_t mask) { return countBits(mask & kPrimeNumbers); }
 
 std::string candidateStatus(int tip, const Candidate& c) {
     std::string s = std::to_string(tip) + ".Tipp:  ";
@@ -233,7 +213,7 @@ int TipSearch::filter() {
     if (o.flag(8) && !(m & (m >> 1))) return 4;
     if (o.flag(18) && (m & (m >> 1) & (m >> 2))) return 5;
     if (cand_.crossSum < o.spin(2) || cand_.crossSum > o.spin(15)) return 6;
-    if (o.flag(26) && !atLeastBits(m & kOdd, o.spin(17))) return 7;
+    if (o.flag(26) && !atLeastBits(m & kOddNumbers, o.spin(17))) return 7;
     if (o.flag(22)) {
         int primes;
         if (primePositions_ >= cand_.size) {
@@ -250,7 +230,7 @@ int TipSearch::filter() {
     if (o.flag(4) && above(refs_[0], o.spin(4))) return 9;
     if (o.flag(5) && above(refs_[1], o.spin(5))) return 10;
     if (o.flag(23) && above(refs_[2], o.spin(11))) return 11;
-    if (o.flag(25) && !atLeastBits(m & kEven, o.spin(16))) return 12;
+    if (o.flag(25) && !atLeastBits(m & kEvenNumbers, o.spin(16))) return 12;
     if (plain_) {
         std::string line = checkLine(cand_, o.systemText);
         if (o.flag(30) && !plain_->kurzzeitCheck(line, o.spin(19), o.spin(20))) return 13;
