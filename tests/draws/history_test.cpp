@@ -141,7 +141,7 @@ TEST(DrawDayFilter, StatisticsAndSteppingRules) {
         EXPECT_EQ(f.skipsWhenStepping(mo), c.skipMo);
         EXPECT_EQ(f.skipsWhenStepping(mi), c.skipMi);
     }
-    StatisticsWindow w{dayFromCivil(2025, 5, 1), dayFromCivil(2025, 4, 1)};
+    StatisticsWindow w{DayNumber(dayFromCivil(2025, 5, 1)), DayNumber(dayFromCivil(2025, 4, 1))};
     EXPECT_TRUE(w.correctStart());
     EXPECT_EQ(w.start, dayFromCivil(2025, 4, 1) - 365);
     EXPECT_TRUE(w.containsClosed(w.start));
