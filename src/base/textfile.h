@@ -46,6 +46,7 @@ private:
     bool committed_ = false;
 };
 
-bool fileExists(const std::string& path);
+bool fileExists(const std::string& path);  // a regular file
+bool isDirectory(const std::string& path);
 
 }  // namespace quintor
