@@ -7,7 +7,7 @@
 #include "app/qsettings_store.h"
 #include "app/settings_model.h"
 #include "base/dates.h"
-#include "base/json.h"
+#include "base/json_output.h"
 #include "base/numbers.h"
 #include "base/textfile.h"
 #include "cli/cli.h"
@@ -112,12 +112,8 @@ int runTips(Context& ctx, const std::vector<std::string>& argv) {
     }
 
     if (a.has("json")) {
-        ctx.out << "{\"tips\": [";
-        for (size_t i = 0; i < list.size(); ++i) ctx.out << (i ? ", " : "") << jsonQuote(list[i]);
-        ctx.out << "], \"panel0\": " << jsonQuote(panel0) << ", \"panel1\": " << jsonQuote(host.panel1)
-                << ", \"attempts\": [";
-        for (size_t i = 0; i < r.attempts.size(); ++i) ctx.out << (i ? ", " : "") << r.attempts[i];
-        ctx.out << "]}\n";
+        Json j = {{"tips", list}, {"panel0", panel0}, {"panel1", host.panel1}, {"attempts", r.attempts}};
+        ctx.out << jsonSpaced(j) << "\n";
     } else {
         for (const auto& line : list) ctx.out << line << "\n";
         ctx.out << panel0 << "\n" << host.panel1 << "\n";

@@ -107,6 +107,26 @@ TEST(Settings, StartRules) {
              EXPECT_EQ(s.land, 1);
              EXPECT_EQ(s.lottodruck, "druck.exe");
          }},
+        {"fees and proxy port that are no numbers get their defaults",
+         {{"EINPREIS", V::ofText("abc")}, {"ZWEIPREIS", V::ofText("1.234,5")}, {"ProxyHostEdit", V::ofText("proxy")},
+          {"ProxyPortEdit", V::ofText("80a")}},
+         [](const AppSettings& s) {
+             EXPECT_EQ(s.einpreis, "0,50");
+             EXPECT_EQ(s.zweipreis, "1,00");
+             EXPECT_EQ(s.proxyPort, "80");
+         }},
+        {"fees and port that are numbers are kept",
+         {{"EINPREIS", V::ofText("0,75")}, {"ZWEIPREIS", V::ofText("2")}, {"ProxyHostEdit", V::ofText("proxy")},
+          {"ProxyPortEdit", V::ofText("3128")}},
+         [](const AppSettings& s) {
+             EXPECT_EQ(s.einpreis, "0,75");
+             EXPECT_EQ(s.zweipreis, "2");
+             EXPECT_EQ(s.proxyPort, "3128");
+         }},
+        {"a double-typed NeuerSchein out of int's range keeps its default", {{"NeuerSchein", V::ofDouble(1e300)}},
+         [](const AppSettings& s) { EXPECT_EQ(s.neuerSchein, AppSettings{}.neuerSchein); }},
+        {"a double-typed NeuerSchein in range is read", {{"NeuerSchein", V::ofDouble(3)}},
+         [](const AppSettings& s) { EXPECT_EQ(s.neuerSchein, 3); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
