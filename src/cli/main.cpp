@@ -1,4 +1,7 @@
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <algorithm>
+#include <iterator>
 #include <iostream>
 #include <optional>
 
@@ -51,6 +54,15 @@ int main(int argc, char** argv) {
         if (!rest.empty() && (rest[0] == "--help" || rest[0] == "-h")) {
             std::cout << "Aufruf: quintor-cli [--home ORDNER] " << c.name << " " << c.usage << "\n" << c.summary << "\n";
             return 0;
+        }
+        // Commands that only read never create the folder they were pointed at.
+        static const char* const readOnly[] = {"draws", "evaluate", "stats", "census", "tips"};
+        if (std::find(std::begin(readOnly), std::end(readOnly), name) != std::end(readOnly)) {
+            const std::string folder = quintor::homeFolder(home);
+            if (!QFileInfo(QString::fromStdString(folder)).isDir()) {
+                std::cerr << "Fehler: Der Programmordner \"" << folder << "\" existiert nicht.\n";
+                return 1;
+            }
         }
         quintor::cli::Context ctx{quintor::resolveHome(home), std::cout, std::cerr};
         quintor::populateHome(ctx.home);
