@@ -37,6 +37,7 @@ const KomplettcheckResult& Workspace::evaluateTipList() {
         systemText = lastEvaluation.systemBoxText;
         if (!lastEvaluation.error.empty()) panel1 = lastEvaluation.error;
     }
+    tipListChanged();
     return lastEvaluation;
 }
 
@@ -82,10 +83,22 @@ bool Workspace::loadTipList() {
     auto lines = readTextLines(tipsPath());
     if (!lines) return false;
     tipList = *lines;
+    storedTipList_ = tipList;
     return true;
 }
 
 bool Workspace::saveTipList(std::string* error) const { return writeTextLinesAtomic(tipsPath(), tipList, error); }
+
+bool Workspace::tipListChanged() {
+    if (storedTipList_ && *storedTipList_ == tipList) return true;
+    std::string error;
+    if (!saveTipList(&error)) {
+        panel1 = "Die Tippliste konnte nicht gespeichert werden: " + error;
+        return false;
+    }
+    storedTipList_ = tipList;
+    return true;
+}
 
 std::optional<std::vector<DrawRecord>> Workspace::readHistory(Prompts& prompts, bool reportMissing) const {
     HistoryLoad h = loadHistory(historyPath());
@@ -164,14 +177,15 @@ void Workspace::enterDraw(Prompts& prompts, const DrawEntryDialog& dialog) {
         r.zusatz = static_cast<std::uint8_t>(entry->zusatz);
         r.superzahl = static_cast<std::uint8_t>(entry->superzahl);
         r.reserved = {};
-        std::string why = validateRecord(r);
-        bool distinct = true;
-        for (size_t i = 1; i < 6; ++i)
-            if (r.numbers[i] == r.numbers[i - 1]) distinct = false;
+        std::string why = checkNewDraw(r, today());
         if (!why.empty()) {
             prompts.message("Die Ziehung wurde nicht gespeichert: " + why + ".");
-        } else if (!distinct) {
-            prompts.message("Die Ziehung wurde nicht gespeichert: eine Zahl kommt doppelt vor.");
+        } else if (!isUsualDrawDay(r.date) &&
+                   !prompts.yesNo("Der " + formatDate(r.date) + " ist ein " + weekdayLongName(weekdayOf(r.date)) +
+                                      ", kein Ziehungstag (Mittwoch, Samstag oder Sonntag). Die Ziehung trotzdem "
+                                      "speichern?",
+                                  "Ziehung speichern")) {
+            prompts.message("Die Ziehung wurde nicht gespeichert.");
         } else {
             std::string err;
             bool ok;
@@ -215,14 +229,8 @@ void Workspace::exportChosenDate(Prompts& prompts) {
 }
 
 std::string Workspace::importDraws(Prompts& prompts, const std::string& file) {
-    ImportReport rep = importDrawFile(file, historyPath());
-    std::string text;
-    if (!rep.ok) {
-        text = "Der Import ist fehlgeschlagen: " + rep.error;
-    } else {
-        text = std::to_string(rep.merge.added) + " Ziehungen hinzugefügt, " + std::to_string(rep.merge.replaced) +
-               " ersetzt, " + std::to_string(rep.merge.unchanged) + " unverändert.";
-    }
+    ImportReport rep = importDrawFile(file, historyPath(), &prompts);
+    std::string text = rep.ok ? importSummary(rep, 20) : "Der Import ist fehlgeschlagen: " + rep.error;
     if (!rep.problems.empty()) {
         text += "\n" + std::to_string(rep.problems.size()) + " fehlerhafte Zeilen wurden übersprungen:";
         size_t shown = 0;
@@ -231,7 +239,7 @@ std::string Workspace::importDraws(Prompts& prompts, const std::string& file) {
                 text += "\n…";
                 break;
             }
-            text += "\nZeile " + std::to_string(p.line) + ": " + p.reason;
+            text += "\n" + (p.line > 0 ? "Zeile " + std::to_string(p.line) + ": " : std::string()) + p.reason;
         }
     }
     prompts.message(text);

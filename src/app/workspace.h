@@ -73,6 +73,10 @@ public:
     bool saveAtClose(SettingsStore& store, std::string* error = nullptr);
     bool loadTipList();
     bool saveTipList(std::string* error = nullptr) const;
+    // Call after every change of `tipList` (a run, an edit, a load): writes "tipps.txt"
+    // atomically when the list differs from what was last read or written, so a crash never
+    // loses it. The list evaluation calls it; a failure is reported in panel 1.
+    bool tipListChanged();
 
     // The draw history as read from disk; damaged files are reported through `prompts`.
     std::optional<std::vector<DrawRecord>> readHistory(Prompts& prompts, bool reportMissing = true) const;
@@ -93,6 +97,7 @@ public:
 
 private:
     std::unique_ptr<ReducedSystems> systems_;
+    std::optional<std::vector<std::string>> storedTipList_;  // the content of "tipps.txt"
     void show(const std::vector<DrawRecord>& records, int position);
 };
 

@@ -327,7 +327,10 @@ std::optional<std::string> askLuckyNumber(Prompts& ask, RandomGenerator& random)
     std::string answer = ask.input("Ihre Glückszahl (1-99999999)?",
                                    "Geben Sie Ihre GlücksZahl für den Zufallsgenerator ein!", preset);
     auto v = parseInt(answer);
-    if (!v) return std::nullopt;
+    if (!v) {
+        ask.message("\"" + answer + "\" ist keine Glückszahl: bitte eine ganze Zahl von 1 bis 99999999 eingeben.");
+        return std::nullopt;
+    }
     random.setSeed(static_cast<std::uint32_t>(static_cast<std::int32_t>(*v)));
     return "GlücksZahl " + std::to_string(*v) + " gesetzt";
 }

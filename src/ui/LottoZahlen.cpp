@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QRegularExpressionValidator>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -28,6 +29,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <tuple>
 #include <QSoundEffect>
 #include <QVBoxLayout>
 
@@ -641,10 +643,17 @@ QWidget* TForm1::buildInternet() {
         return e;
     };
     addEdit("ProxyHostEdit", "Proxy-Server");
-    addEdit("ProxyPortEdit", "Porxy-Port")->setText("80");
+    // Fields that hold numbers take only what can be one.
+    QLineEdit* port = addEdit("ProxyPortEdit", "Porxy-Port");
+    port->setText("80");
+    port->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{1,5}"), port));
     lay->addWidget(heading("Label90", "Bearb.gebühr:", w), r++, 0);
-    addEdit("Edit3", "Sa.od.Mi.:")->setText("0,50");
-    addEdit("Edit4", "Sa u.Mi:")->setText("1,00");
+    const QRegularExpression amount("[0-9]{0,3}(,[0-9]{0,2})?");
+    for (auto [name, caption, preset] : {std::tuple{"Edit3", "Sa.od.Mi.:", "0,50"}, std::tuple{"Edit4", "Sa u.Mi:", "1,00"}}) {
+        QLineEdit* fee = addEdit(name, caption);
+        fee->setText(preset);
+        fee->setValidator(new QRegularExpressionValidator(amount, fee));
+    }
     addEdit("Edit2", "Spielername");
     QLineEdit* pw = addEdit("MaskEdit1", "Passwort");
     pw->setEchoMode(QLineEdit::Password);
@@ -994,7 +1003,7 @@ void TForm1::BitBtn3Click() {
 
 void TForm1::importDrawsClick() {
     FileDialogSpec dialogSpec{"Ziehungen importieren", ws_.home, "json",
-                        "Ziehungsarchiv (*.json *.csv *.txt)|*.json *.csv *.txt"};
+                        "Ziehungsarchiv|*.json *.csv *.txt"};
     auto file = prompts_.openFile(dialogSpec);
     if (!file) return;
     listToWorkspace();

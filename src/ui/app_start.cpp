@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include "app/home.h"
 #include "ui/LottoZahlen.h"
@@ -22,9 +24,23 @@ Application::~Application() {
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) delete *it;
 }
 
+bool installGermanQtTranslations() {
+    static const bool installed = [] {
+        auto* translator = new QTranslator(QCoreApplication::instance());
+        if (!translator->load(QLocale(QLocale::German, QLocale::Germany), "qtbase", "_",
+                              QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            delete translator;
+            return false;
+        }
+        return QCoreApplication::installTranslator(translator);
+    }();
+    return installed;
+}
+
 std::unique_ptr<Application> startApplication(const std::string& home, std::optional<QString> settingsFile,
                                               std::unique_ptr<SecretStore> secrets) {
     QApplication::setApplicationName(kApplicationTitle);
+    installGermanQtTranslations();
     auto app = std::make_unique<Application>();
     app->workspace.home = home;
     if (settingsFile) app->settings = std::make_unique<QSettingsStore>(*settingsFile);
@@ -50,8 +66,15 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
             a->database.open(databasePath(a->workspace.home));
             if (!a->slips) a->slips = std::make_unique<Table>(slipTable(a->database));
             a->slips->open();
+            a->databaseError.clear();
         } catch (const DatabaseError& e) {
             form1->setPanel(1, QString::fromStdString(e.what()));
+            // The rest of the activation overwrites the status bar; a broken or locked database
+            // must not look like a good one. Told once until the error changes.
+            if (a->databaseError != e.what()) {
+                a->databaseError = e.what();
+                a->prompts->message(a->databaseError);
+            }
         }
     };
 

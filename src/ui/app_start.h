@@ -27,6 +27,7 @@ struct Application {
     Workspace workspace;
     Database database;           // "tessaro.abs"; opened at every activation
     std::unique_ptr<Table> slips;  // table "Spiele"
+    std::string databaseError;     // the last error of opening it, shown once
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<SecretStore> secrets;
     std::unique_ptr<QtPrompts> prompts;
@@ -40,6 +41,10 @@ struct Application {
 };
 
 constexpr const char* kApplicationTitle = "Lotto-Quintor SG";
+
+// Qt's own texts (file dialogs, "Abbrechen") in German, whatever the system language; once per
+// process. False when the translation files are not installed.
+bool installGermanQtTranslations();
 
 // Creates the eleven windows in their order and runs FormCreate. `settingsFile` (tests) replaces
 // the user's settings by an INI file; `secrets` (tests) replaces the keyring.

@@ -1,5 +1,7 @@
 #include "ui/stats_panel.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -110,6 +112,10 @@ StatsPanel::StatsPanel(QWidget* diagramBody, QWidget* super6Body, QWidget* spiel
                        {"1xxxxxx", "x1xxxxx", "xx1xxxx", "xxx1xxx", "xxxx1xx", "xxxxx1x", "xxxxxx1", "1234567"}, true);
     chart3_->setTitleLines({"Beim Online-Tipp können Sie so eine Losnummer wählen noch nie gezogen wurde. ",
                             "Mehr Optionen unter \"Berechnung=>Allgemein\""});
+    // The hints are brought up to date whenever one of the two tabs is shown.
+    lotBodies_ = {super6Body, spiel77Body};
+    super6Body->installEventFilter(this);
+    spiel77Body->installEventFilter(this);
 }
 
 void StatsPanel::buildDiagram(QWidget* body) {
@@ -172,6 +178,17 @@ QButtonGroup* StatsPanel::buildLot(QWidget* body, StatisticChart* chart, const Q
                                    const QStringList& captions, bool spiel77) {
     auto* lay = new QVBoxLayout(body);
     lay->setContentsMargins(0, 0, 0, 0);
+    auto* hint = new QLabel(spiel77 ? "Die Ziehungshistorie enthält keine Spiel-77-Zahlen; diese Auswertung bleibt "
+                                      "leer, bis Ziehungen mit Losnummern eingelesen sind."
+                                    : "Die Ziehungshistorie enthält keine Super-6-Zahlen; diese Auswertung bleibt "
+                                      "leer, bis Ziehungen mit Losnummern eingelesen sind.",
+                            body);
+    hint->setObjectName(spiel77 ? "Spiel77Hint" : "Super6Hint");
+    hint->setWordWrap(true);
+    hint->setStyleSheet("QLabel { color: #a00000; font-weight: bold; }");
+    hint->hide();
+    (spiel77 ? spiel77Hint_ : super6Hint_) = hint;
+    lay->addWidget(hint);
     lay->addWidget(chart, 1);
     auto* row = new QHBoxLayout;
     row->setSpacing(2);
@@ -243,9 +260,18 @@ void StatsPanel::Button6Click() {
     if (hooks_.showDiagramTab) hooks_.showDiagramTab();
 }
 
+void StatsPanel::showLotNumberHints(const std::vector<DrawRecord>& history) {
+    const bool anySuper6 = std::any_of(history.begin(), history.end(), [](const DrawRecord& r) { return r.hasSuper6(); });
+    const bool anySpiel77 =
+        std::any_of(history.begin(), history.end(), [](const DrawRecord& r) { return r.hasSpiel77(); });
+    super6Hint_->setVisible(!anySuper6);
+    spiel77Hint_->setVisible(!anySpiel77);
+}
+
 void StatsPanel::Verteilung(int ZahlPos) {
     auto history = hooks_.history ? hooks_.history() : std::nullopt;
     if (!history) return;
+    showLotNumberHints(*history);
     BusyCursor busy;
     const DigitView view = radioGroup3() == 0 ? DigitView::HowOften : DigitView::Outstanding;
     StatisticSeries s = superSixDigits(*history, context(), ZahlPos, view);
@@ -256,6 +282,7 @@ void StatsPanel::Verteilung(int ZahlPos) {
 void StatsPanel::Verteilung77(int ZahlPos) {
     auto history = hooks_.history ? hooks_.history() : std::nullopt;
     if (!history) return;
+    showLotNumberHints(*history);
     BusyCursor busy;
     const DigitView view = radioGroup4() == 0 ? DigitView::HowOften : DigitView::Outstanding;
     StatisticSeries s = spiel77Digits(*history, context(), ZahlPos, view);
@@ -286,7 +313,13 @@ void StatsPanel::fire(int trigger) {
     else run(t.stat, t.diagramFirst);
 }
 
+void StatsPanel::refreshLotNumberHints() {
+    if (auto history = hooks_.history ? hooks_.history() : std::nullopt) showLotNumberHints(*history);
+}
+
 bool StatsPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && (watched == lotBodies_[0] || watched == lotBodies_[1]))
+        refreshLotNumberHints();
     if (event->type() == QEvent::MouseButtonRelease) {
         auto* me = static_cast<QMouseEvent*>(event);
         auto* w = qobject_cast<QWidget*>(watched);

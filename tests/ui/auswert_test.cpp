@@ -1,4 +1,6 @@
 #include <QLabel>
+#include <clocale>
+#include <string>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -75,6 +77,22 @@ private slots:
         QCOMPARE(label(form, 12), QString("0"));
         QCOMPARE(count->toolTip(), QString("Keine gültige Zahl"));
         QCOMPARE(label(form, 20), QString("18,00"));
+    }
+
+    // QApplication takes the C library's number format from the desktop; a German one must not
+    // change a sum.
+    void totalUnderAGermanLocale() {
+        const std::string before = std::setlocale(LC_ALL, nullptr);
+        if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) QSKIP("locale de_DE.UTF-8 is not installed");
+        TForm8 form;
+        edit(form, 2)->setText("2");       // class 7
+        edit(form, 10)->setText("500000");
+        edit(form, 3)->setText("1");       // class 6
+        edit(form, 11)->setText("12,5");
+        const QString row = label(form, 13), total = label(form, 20);
+        std::setlocale(LC_ALL, before.c_str());
+        QCOMPARE(row, QString("1000000,00"));
+        QCOMPARE(total, QString("1000012,50"));
     }
 
     void evaluationThenQuotasOfTheDraw() {

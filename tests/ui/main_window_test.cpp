@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QtTest>
 #include <QFile>
+#include <QMessageBox>
+#include <QTimer>
 
 #include "draws/history_file.h"
 #include "ui/LottoZahlen.h"
@@ -39,6 +41,9 @@ private slots:
     void currentDrawAndStepping();
     void passwordStaysOutOfTheSettingsFile();
     void tipListIsEvaluatedAgainstTheShownDraw();
+    void chosenSystemSurvivesTheListEvaluation();
+    void brokenDatabaseIsShownInAMessageBox();
+    void numberFieldsTakeOnlyNumbers();
 };
 
 void MainWindowTest::tabsAndControlsByName() {
@@ -196,12 +201,90 @@ void MainWindowTest::tipListIsEvaluatedAgainstTheShownDraw() {
     QTest::mouseClick(f->findChild<QToolButton*>("SpeedButton6"), Qt::LeftButton);
     QCOMPARE(lb2->item(2)->text(), QString("3"));
 
-    // a reduced-system line leaves its system in the box, and the box shows what new tips will use
+    // a reduced-system line is evaluated as its own system; the box keeps what new tips will use
     lb1->addItem("01,02,03,04,05,06,07,08,09,10:610");
     QTest::mouseClick(f->findChild<QToolButton*>("SpeedButton7"), Qt::LeftButton);
     auto* combo = f->findChild<QComboBox*>("ComboBox1");
-    QCOMPARE(combo->currentText(), QString("VEW:610"));
+    QCOMPARE(combo->currentText(), QString("Normal"));
     QCOMPARE(QString::fromStdString(f->workspace().systemText), combo->currentText());
+    // and every change of the list is in "tipps.txt" at once, not only at close
+    QVERIFY(tips.open(QIODevice::ReadOnly));
+    QVERIFY(tips.readAll().endsWith("01,02,03,04,05,06,07,08,09,10:610\r\n"));
+    tips.close();
+}
+
+void MainWindowTest::chosenSystemSurvivesTheListEvaluation() {
+    QTemporaryDir dir;
+    std::string home = dir.path().toStdString() + "/";
+    QVERIFY(writeHistory(home + "Zahlen08.dat", {draw(2025, 4, 5, {3, 11, 17, 28, 36, 44}, 7)}, nullptr));
+    QFile tips(dir.filePath("tipps.txt"));
+    QVERIFY(tips.open(QIODevice::WriteOnly));
+    tips.write("03,11,17,28,40,41:Normal\r\n07,08,09,10,12,13:Normal\r\n");
+    tips.close();
+    const QString ini = dir.filePath("settings.ini");
+    {
+        auto app = startApplication(home, ini, std::make_unique<SessionSecretStore>());
+        TForm1* f = app->form1;
+        f->FormActivate();
+        f->upDown(18)->setValue(9);
+        auto* combo = f->findChild<QComboBox*>("ComboBox1");
+        const int vew = combo->findText("VEW:609");
+        QVERIFY(vew >= 0);
+        combo->setCurrentIndex(vew);  // evaluates the list, whose lines are normal rows
+        QCOMPARE(f->findChild<QListWidget*>("ListBox2")->item(0)->text(), QString("4"));
+        QCOMPARE(combo->currentText(), QString("VEW:609"));
+        QCOMPARE(f->workspace().systemText, std::string("VEW:609"));
+        QTest::mouseClick(f->findChild<QToolButton*>("SpeedButton6"), Qt::LeftButton);
+        QCOMPARE(combo->currentText(), QString("VEW:609"));
+        f->close();
+    }
+    auto app = startApplication(home, ini, std::make_unique<SessionSecretStore>());
+    app->form1->FormActivate();
+    QCOMPARE(app->form1->findChild<QComboBox*>("ComboBox1")->currentText(), QString("VEW:609"));
+}
+
+void MainWindowTest::brokenDatabaseIsShownInAMessageBox() {
+    QTemporaryDir dir;
+    QFile db(dir.filePath("tessaro.abs"));
+    QVERIFY(db.open(QIODevice::WriteOnly));
+    QByteArray noise(4096, '\0');
+    for (int i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919 + 13) % 251);
+    db.write(noise);
+    db.close();
+    auto app = startApplication(dir.path().toStdString() + "/", dir.filePath("settings.ini"),
+                                std::make_unique<SessionSecretStore>());
+    QStringList shown;
+    auto closeBoxes = [&shown] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                shown << box->text();
+                box->accept();
+            }
+    };
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, closeBoxes);
+    timer.start(50);
+    app->form1->FormActivate();
+    timer.stop();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].contains("tessaro.abs"), qPrintable(shown[0]));
+    // a second activation with the same error does not ask again
+    timer.start(50);
+    app->form1->FormActivate();
+    timer.stop();
+    QCOMPARE(shown.size(), 1);
+}
+
+void MainWindowTest::numberFieldsTakeOnlyNumbers() {
+    QTemporaryDir dir;
+    auto app = startApplication(dir.path().toStdString() + "/", dir.filePath("settings.ini"),
+                                std::make_unique<SessionSecretStore>());
+    for (const char* name : {"ProxyPortEdit", "Edit3", "Edit4"}) {
+        auto* e = app->form1->findChild<QLineEdit*>(name);
+        e->clear();
+        QTest::keyClicks(e, "1a,5x0");
+        QCOMPARE(e->text(), QString(name == std::string("ProxyPortEdit") ? "150" : "1,50"));
+    }
 }
 
 QTEST_MAIN(MainWindowTest)
