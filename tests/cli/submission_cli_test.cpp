@@ -78,13 +78,7 @@ TEST(SubmissionCli, CostOfTheTipLines) {
 TEST(SubmissionCli, SuperzahlChoice) {
     test::TempDir home;
     // Saturdays with the Superzahlen 0..7, 0: 8 and 9 have waited longest.
-    std::vector<DrawRecord> h;
-    DrawRecord r = test::draw("02.01.2021", {1, 2, 3, 4, 5, 6});
-    for (int s : {0, 1, 2, 3, 4, 5, 6, 7, 0}) {
-        r.superzahl = static_cast<std::uint8_t>(s);
-        h.push_back(r);
-        r.date += 7;
-    }
+    const auto h = test::weeklySuperzahlen("02.01.2021", {0, 1, 2, 3, 4, 5, 6, 7, 0});
     CliRun run = test::runCli(home, "superzahl --option 2 --json --date 31.12.2021 --start 01.01.2020");
     EXPECT_EQ(run.code, 1) << "no draw history yet";
     EXPECT_NE(run.err.find("Lesen Sie zuerst"), std::string::npos);

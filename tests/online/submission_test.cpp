@@ -11,18 +11,8 @@ namespace {
 
 using test::day;
 
-// Weekly Saturday draws from 02.01.2021 on with the Superzahlen 0..7, 0 (8 and 9 never drawn),
-// no lot numbers.
-std::vector<DrawRecord> history() {
-    std::vector<DrawRecord> h;
-    DrawRecord r = test::draw("02.01.2021", {1, 2, 3, 4, 5, 6});
-    for (int s : {0, 1, 2, 3, 4, 5, 6, 7, 0}) {
-        r.superzahl = static_cast<std::uint8_t>(s);
-        h.push_back(r);
-        r.date += 7;
-    }
-    return h;
-}
+// Superzahlen 0..7, 0 on Saturdays: 8 and 9 have waited longest.
+std::vector<DrawRecord> history() { return test::weeklySuperzahlen("02.01.2021", {0, 1, 2, 3, 4, 5, 6, 7, 0}); }
 
 SubmissionInput input() {
     SubmissionInput in;

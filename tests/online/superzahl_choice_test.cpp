@@ -10,17 +10,8 @@ namespace {
 
 using test::day;
 
-// Saturday draws from 02.01.2021 on, one week apart, with the given Superzahlen (oldest first).
 std::vector<DrawRecord> saturdays(const std::vector<int>& superzahlen) {
-    std::vector<DrawRecord> h;
-    DayNumber d = day("02.01.2021");
-    for (int s : superzahlen) {
-        DrawRecord r = test::draw("02.01.2021", {1, 2, 3, 4, 5, 6}, 0, s);
-        r.date = d;
-        h.push_back(r);
-        d += 7;
-    }
-    return h;
+    return test::weeklySuperzahlen("02.01.2021", superzahlen);
 }
 
 StatsContext wholeWindow() { return StatsContext{day("31.12.2022"), day("01.01.2020"), DrawDayFilter{}}; }
