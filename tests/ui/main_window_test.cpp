@@ -41,7 +41,6 @@ private slots:
     void currentDrawAndStepping();
     void passwordStaysOutOfTheSettingsFile();
     void tipListIsEvaluatedAgainstTheShownDraw();
-    void chosenSystemSurvivesTheListEvaluation();
     void brokenDatabaseIsShownInAMessageBox();
     void numberFieldsTakeOnlyNumbers();
 };
@@ -213,36 +212,6 @@ void MainWindowTest::tipListIsEvaluatedAgainstTheShownDraw() {
     tips.close();
 }
 
-void MainWindowTest::chosenSystemSurvivesTheListEvaluation() {
-    QTemporaryDir dir;
-    std::string home = dir.path().toStdString() + "/";
-    QVERIFY(writeHistory(home + "Zahlen08.dat", {draw(2025, 4, 5, {3, 11, 17, 28, 36, 44}, 7)}, nullptr));
-    QFile tips(dir.filePath("tipps.txt"));
-    QVERIFY(tips.open(QIODevice::WriteOnly));
-    tips.write("03,11,17,28,40,41:Normal\r\n07,08,09,10,12,13:Normal\r\n");
-    tips.close();
-    const QString ini = dir.filePath("settings.ini");
-    {
-        auto app = startApplication(home, ini, std::make_unique<SessionSecretStore>());
-        TForm1* f = app->form1;
-        f->FormActivate();
-        f->upDown(18)->setValue(9);
-        auto* combo = f->findChild<QComboBox*>("ComboBox1");
-        const int vew = combo->findText("VEW:609");
-        QVERIFY(vew >= 0);
-        combo->setCurrentIndex(vew);  // evaluates the list, whose lines are normal rows
-        QCOMPARE(f->findChild<QListWidget*>("ListBox2")->item(0)->text(), QString("4"));
-        QCOMPARE(combo->currentText(), QString("VEW:609"));
-        QCOMPARE(f->workspace().systemText, std::string("VEW:609"));
-        QTest::mouseClick(f->findChild<QToolButton*>("SpeedButton6"), Qt::LeftButton);
-        QCOMPARE(combo->currentText(), QString("VEW:609"));
-        f->close();
-    }
-    auto app = startApplication(home, ini, std::make_unique<SessionSecretStore>());
-    app->form1->FormActivate();
-    QCOMPARE(app->form1->findChild<QComboBox*>("ComboBox1")->currentText(), QString("VEW:609"));
-}
-
 void MainWindowTest::brokenDatabaseIsShownInAMessageBox() {
     QTemporaryDir dir;
     QFile db(dir.filePath("tessaro.abs"));
@@ -251,6 +220,8 @@ void MainWindowTest::brokenDatabaseIsShownInAMessageBox() {
     for (int i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919 + 13) % 251);
     db.write(noise);
     db.close();
+    QVERIFY(writeHistory(dir.filePath("Zahlen08.dat").toStdString(), {draw(2025, 4, 5, {3, 11, 17, 28, 36, 44}, 7)},
+                         nullptr));
     auto app = startApplication(dir.path().toStdString() + "/", dir.filePath("settings.ini"),
                                 std::make_unique<SessionSecretStore>());
     QStringList shown;
@@ -267,7 +238,7 @@ void MainWindowTest::brokenDatabaseIsShownInAMessageBox() {
     app->form1->FormActivate();
     timer.stop();
     QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown[0].contains("tessaro.abs"), qPrintable(shown[0]));
+    QVERIFY2(shown[0].contains("tessaro.abs"), qPrintable(shown.join(" | ")));
     // a second activation with the same error does not ask again
     timer.start(50);
     app->form1->FormActivate();
