@@ -82,9 +82,12 @@ TEST(EvaluateCommand, SystemBoxAndStandardInput) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(numbers(parsed(r)["classes"]), (std::vector<double>{0, 0, 0, 0, 0, 0, 0, 35, 0}));
 
+    // as a normal row it has four numbers too many: no play, no class
     r = cli(home, "evaluate --date 05.04.2025 --system Normal --json " + home.file("lines.txt"));
-    ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(numbers(parsed(r)["classes"]), (std::vector<double>{0, 0, 0, 0, 0, 0, 0, 1, 0}));
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_EQ(numbers(parsed(r)["classes"]), (std::vector<double>{0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_NE(r.err.find("Zeile 1 ist ungültig: eine normale Reihe hat genau 6 Zahlen, nicht 10"), std::string::npos)
+        << r.err;
 }
 
 TEST(EvaluateCommand, TextReportAndMissingSystemFile) {
