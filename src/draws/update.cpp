@@ -51,23 +51,6 @@ std::array<std::uint8_t, N> digitsOf(const std::string& text) {
     return out;
 }
 
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string cur;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(cur);
-            cur.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            cur += c;
-        }
-    }
-    if (!cur.empty()) lines.push_back(cur);
-    return lines;
-}
-
 std::string receivedText(const HttpResponse& r) { return "Received " + std::to_string(r.bytes.size()) + " bytes"; }
 
 std::string failedText(const HttpResponse& r) {
