@@ -57,6 +57,28 @@ std::string failedText(const HttpResponse& r) {
     return "Failed : " + std::to_string(r.status) + " " + r.statusText;
 }
 
+// Sets the proxy, shows "Loading" and sends the request; on success the panels tell the bytes
+// received. Nothing is sent, and panel 1 tells why, when the proxy port is unusable.
+std::optional<HttpResponse> sendRequest(const std::string& url, const ServiceConnection& c, HttpClient& client,
+                                        UpdateProgress& progress, std::string& panel0, std::string& panel1) {
+    std::string why;
+    auto proxy = proxyOf(c, &why);
+    if (!proxy) {
+        panel1 = why;
+        progress.status(panel0, panel1);
+        return std::nullopt;
+    }
+    client.setProxy(*proxy);
+    panel0 = "Loading";
+    progress.status(panel0, panel1);
+    HttpResponse resp = progress.fetch(client, url);
+    if (resp.success) {
+        panel0 = receivedText(resp);
+        panel1 = kNoWarrantyText;
+    }
+    return resp;
+}
+
 }  // namespace
 
 std::string formatDateShortYear(DayNumber d) {
@@ -189,25 +211,10 @@ DrawUpdateResult updateDraws(const DrawUpdateInput& in, HttpClient& client, Upda
         UpdateRequest req;
         req.date = picker;
         req.url = drawRequestUrl(in.connection.server, picker, kDrawProgram);
-        std::string why;
-        auto proxy = proxyOf(in.connection, &why);
-        if (!proxy) {
-            out.panel1 = why;
-            show();
-            return fail(picker, why);
-        }
-        client.setProxy(*proxy);
-        out.panel0 = "Loading";
-        show();
-        HttpResponse resp = progress.fetch(client, req.url);
-        if (resp.success) {
-            out.panel0 = receivedText(resp);
-            out.panel1 = kNoWarrantyText;
-        } else if (resp.status == 500) {
-            out.panel0 = formatDate(picker) + " noch nicht da!";
-        } else {
-            out.panel0 = failedText(resp);
-        }
+        auto sent = sendRequest(req.url, in.connection, client, progress, out.panel0, out.panel1);
+        if (!sent) return fail(picker, out.panel1);
+        const HttpResponse& resp = *sent;
+        if (!resp.success) out.panel0 = resp.status == 500 ? formatDate(picker) + " noch nicht da!" : failedText(resp);
         show();
         req.panel0 = out.panel0;
         req.panel1 = out.panel1;
@@ -251,25 +258,10 @@ QuotaDownload downloadQuotas(DayNumber date, const ServiceConnection& connection
         return out;
     }
     out.url = drawRequestUrl(connection.server, day, kQuotaProgram);
-    std::string why;
-    auto proxy = proxyOf(connection, &why);
-    if (!proxy) {
-        out.panel0 = "";
-        out.panel1 = why;
-        show();
-        return out;
-    }
-    client.setProxy(*proxy);
-    out.panel0 = "Loading";
-    show();
-    HttpResponse resp = progress.fetch(client, out.url);
-    if (resp.success) {
-        out.panel0 = receivedText(resp);
-        out.panel1 = kNoWarrantyText;
-    } else {
-        out.panel0 = failedText(resp);
-        out.panel1 = kQuotaFailedText;
-    }
+    auto sent = sendRequest(out.url, connection, client, progress, out.panel0, out.panel1);
+    if (!sent) return out;
+    const HttpResponse& resp = *sent;
+    if (!resp.success) out.panel0 = failedText(resp);
     if (!resp.success || resp.text.find(';') == std::string::npos) {
         out.panel1 = kQuotaFailedText;
         show();

@@ -6,6 +6,7 @@
 #include "draws/history_file.h"
 #include "draws/update.h"
 #include "support/standin_server.h"
+#include "support/draw_fixtures.h"
 #include "support/test_support.h"
 
 namespace quintor {
@@ -22,23 +23,11 @@ const DayNumber kWed0904 = dayFromCivil(2025, 4, 9);
 const DayNumber kSat1204 = dayFromCivil(2025, 4, 12);
 const DayNumber kWed1604 = dayFromCivil(2025, 4, 16);
 
-DrawRecord draw(DayNumber date, std::array<std::uint8_t, 6> n, std::uint8_t z, std::uint8_t s,
-                std::array<std::uint8_t, 7> spiel77 = {}, std::array<std::uint8_t, 6> super6 = {}) {
-    DrawRecord r;
-    r.date = date;
-    r.numbers = n;
-    r.zusatz = z;
-    r.superzahl = s;
-    r.spiel77 = spiel77;
-    r.super6 = super6;
-    return r;
-}
-
 TEST(DrawLine, ReadsNumbersLotNumbersAndLabels) {
     std::string rest;
     auto p = parseDrawLine("05.04.2025,3,11,17,28,36,44,20,7;1234567;654321;12.345.678,00;", kSat0504, &rest);
     ASSERT_TRUE(p) << rest;
-    EXPECT_EQ(p->record, draw(kSat0504, {3, 11, 17, 28, 36, 44}, 20, 7, {1, 2, 3, 4, 5, 6, 7}, {6, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(p->record, test::makeDraw(kSat0504, {3, 11, 17, 28, 36, 44}, 20, 7, {1, 2, 3, 4, 5, 6, 7}, {6, 5, 4, 3, 2, 1}));
     EXPECT_EQ(p->drawLabel, "Sa 05.04.25     3  11  17  28  36  44 Z:20 S:7");
     EXPECT_EQ(p->crossSum, "Quersumme: 139");
     EXPECT_EQ(p->spiel77Label, "Sa 05.04.25   1234567");
@@ -175,8 +164,8 @@ protected:
     }
 };
 
-const DrawRecord kSaturday = draw(kSat0504, {3, 11, 17, 28, 36, 44}, 20, 7);
-const DrawRecord kWednesday = draw(kWed0204, {1, 2, 4, 5, 6, 7}, 0, 1);
+const DrawRecord kSaturday = test::makeDraw(kSat0504, {3, 11, 17, 28, 36, 44}, 20, 7);
+const DrawRecord kWednesday = test::makeDraw(kWed0204, {1, 2, 4, 5, 6, 7}, 0, 1);
 
 TEST_F(DrawUpdate, AfterASaturdayAsksForWednesdayAndSkipsA500) {
     writeHistoryFile({kSaturday});
@@ -190,7 +179,7 @@ TEST_F(DrawUpdate, AfterASaturdayAsksForWednesdayAndSkipsA500) {
     EXPECT_EQ(r.requests[1].panel1, "Keine Gewähr für die Richtigkeit der Zahlen!");
     EXPECT_EQ(r.requests[1].url,
               service.server.base() + "/zahlen/lotto_neu.asp?Programm=Varello&Datum=20250412");
-    const DrawRecord sat = draw(kSat1204, {49, 1, 2, 3, 4, 5}, 0, 9, {7, 6, 5, 4, 3, 2, 1}, {1, 2, 3, 4, 5, 6});
+    const DrawRecord sat = test::makeDraw(kSat1204, {49, 1, 2, 3, 4, 5}, 0, 9, {7, 6, 5, 4, 3, 2, 1}, {1, 2, 3, 4, 5, 6});
     expectFileHolds({kSaturday, sat});
     EXPECT_EQ(r.picker, kWed1604);
     EXPECT_TRUE(prompts.messages.empty());
@@ -202,8 +191,8 @@ TEST_F(DrawUpdate, AfterAWednesdayAsksForSaturdayAndAppendsTwoLinesWithTheReques
         httpReply(200, "OK", "a,1,2,3,4,5,6,7,8;1111111;222222;\r\nb,11,12,13,14,15,16,0,0;;;");
     DrawUpdateResult r = run(kSat0504);
     EXPECT_EQ(service.dates(), (std::vector<std::string>{"20250405"}));
-    expectFileHolds({kWednesday, draw(kSat0504, {1, 2, 3, 4, 5, 6}, 7, 8, {1, 1, 1, 1, 1, 1, 1}, {2, 2, 2, 2, 2, 2}),
-                     draw(kSat0504, {11, 12, 13, 14, 15, 16}, 0, 0)});
+    expectFileHolds({kWednesday, test::makeDraw(kSat0504, {1, 2, 3, 4, 5, 6}, 7, 8, {1, 1, 1, 1, 1, 1, 1}, {2, 2, 2, 2, 2, 2}),
+                     test::makeDraw(kSat0504, {11, 12, 13, 14, 15, 16}, 0, 0)});
     EXPECT_EQ(r.appended.size(), 2u);
 }
 
@@ -256,7 +245,7 @@ TEST_F(DrawUpdate, HostileRepliesPassTheDateOverAndKeepTheFileExact) {
         ASSERT_EQ(r.requests.size(), 2u);
         EXPECT_EQ(r.requests[0].panel0.rfind(c.panel0Start, 0), 0u) << r.requests[0].panel0;
         EXPECT_EQ(r.end, DrawUpdateResult::End::Finished);
-        expectFileHolds({kSaturday, draw(kSat1204, {5, 6, 7, 8, 9, 10}, 0, 3)});
+        expectFileHolds({kSaturday, test::makeDraw(kSat1204, {5, 6, 7, 8, 9, 10}, 0, 3)});
     }
 }
 
@@ -271,7 +260,7 @@ TEST_F(DrawUpdate, ALineWithWrongNumbersEndsTheUpdateAndKeepsEarlierRecords) {
     EXPECT_EQ(r.failureMessage, "77,0,1;");
     EXPECT_EQ(r.failureDate, kWed0904);
     EXPECT_EQ(service.dates(), (std::vector<std::string>{"20250409"}));
-    expectFileHolds({kSaturday, draw(kWed0904, {1, 2, 3, 4, 5, 6}, 0, 1)});
+    expectFileHolds({kSaturday, test::makeDraw(kWed0904, {1, 2, 3, 4, 5, 6}, 0, 1)});
 }
 
 TEST_F(DrawUpdate, StopTakesEffectBeforeTheNextRequest) {
@@ -283,7 +272,7 @@ TEST_F(DrawUpdate, StopTakesEffectBeforeTheNextRequest) {
     EXPECT_EQ(r.end, DrawUpdateResult::End::Stopped);
     EXPECT_TRUE(r.quotaCheckDue());
     EXPECT_EQ(service.dates(), (std::vector<std::string>{"20250409"}));
-    expectFileHolds({kSaturday, draw(kWed0904, {1, 2, 3, 4, 5, 6}, 0, 1)});
+    expectFileHolds({kSaturday, test::makeDraw(kWed0904, {1, 2, 3, 4, 5, 6}, 0, 1)});
 }
 
 TEST_F(DrawUpdate, UnusableProxyPortSendsNothing) {

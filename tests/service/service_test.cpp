@@ -13,6 +13,7 @@
 #include "draws/history_file.h"
 #include "net/http_client.h"
 #include "service/update_service.h"
+#include "support/draw_fixtures.h"
 #include "support/test_support.h"
 #include "syndicate/database.h"
 
@@ -21,18 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using service::ServiceConfig;
-
-DrawRecord draw(DayNumber date, std::array<std::uint8_t, 6> n, std::uint8_t z, std::uint8_t s,
-                std::array<std::uint8_t, 7> spiel77 = {}, std::array<std::uint8_t, 6> super6 = {}) {
-    DrawRecord r;
-    r.date = date;
-    r.numbers = n;
-    r.zusatz = z;
-    r.superzahl = s;
-    r.spiel77 = spiel77;
-    r.super6 = super6;
-    return r;
-}
 
 void storeQuota(const std::string& home, DayNumber date, double einsatz, std::array<double, 8> klasse) {
     Database db;
@@ -53,8 +42,8 @@ const DayNumber kSat0504 = dayFromCivil(2025, 4, 5);
 TEST(ServiceReplies, DrawLinesAndQuotasOfADate) {
     test::TempDir home;
     ASSERT_TRUE(writeHistory(home.file("Zahlen08.dat"),
-                             {draw(kSat0504, {44, 3, 11, 17, 28, 36}, 0, 7, {1, 2, 3, 4, 5, 6, 7}, {6, 5, 4, 3, 2, 1}),
-                              draw(kSat0504 + 4, {1, 2, 3, 4, 5, 6}, 9, 0)},
+                             {test::makeDraw(kSat0504, {44, 3, 11, 17, 28, 36}, 0, 7, {1, 2, 3, 4, 5, 6, 7}, {6, 5, 4, 3, 2, 1}),
+                              test::makeDraw(kSat0504 + 4, {1, 2, 3, 4, 5, 6}, 9, 0)},
                              nullptr));
     ServiceConfig c = service::loadConfig(home.path());
     auto r = service::drawReply(c, "Varello", "20250405");
