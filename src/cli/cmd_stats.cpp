@@ -7,6 +7,7 @@
 #include "base/numbers.h"
 #include "base/textfile.h"
 #include "cli/cli.h"
+#include "cli/settings_args.h"
 #include "draws/history_file.h"
 #include "stats/draw_statistics.h"
 #include "stats/lot_statistics.h"
@@ -41,14 +42,6 @@ void printSeries(std::ostream& out, const StatisticSeries& s) {
         out << (i ? ", " : "") << "[" << p.x << ", " << p.y << ", \"" << colourName(p.colour) << "\"]";
     }
     out << "]}\n";
-}
-
-std::optional<DrawDayFilter> parseDays(const std::string& text) {
-    if (text == "sa,mi" || text == "mi,sa") return DrawDayFilter{true, true};
-    if (text == "sa") return DrawDayFilter{true, false};
-    if (text == "mi") return DrawDayFilter{false, true};
-    if (text == "none") return DrawDayFilter{false, false};
-    return std::nullopt;
 }
 
 }  // namespace

@@ -62,15 +62,7 @@ int runTips(Context& ctx, const std::vector<std::string>& argv) {
     DayNumber start = settings.dateTimePicker2;
     if (!readDateOption(ctx, a, "start", "tips", start)) return 2;
 
-    // The system box as the program fills it for the numbers per tip, with the stored choice.
-    std::string systemText;
-    if (unstored.systemText) {
-        systemText = *unstored.systemText;
-    } else {
-        auto entries = systemBoxEntries(settings.spin(18));
-        if (!entries.empty())
-            systemText = entries[static_cast<size_t>(settings.system >= 0 && settings.system < static_cast<int>(entries.size()) ? settings.system : 0)];
-    }
+    const std::string systemText = systemBoxText(rs);
 
     RunInput in;
     in.history = loadHistory(ctx.home + "Zahlen08.dat");

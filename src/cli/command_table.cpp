@@ -8,6 +8,9 @@ int runEvaluate(Context&, const std::vector<std::string>&);
 int runStats(Context&, const std::vector<std::string>&);
 int runTips(Context&, const std::vector<std::string>&);
 int runCensus(Context&, const std::vector<std::string>&);
+int runBacktest(Context&, const std::vector<std::string>&);
+int runRepeatTestCommand(Context&, const std::vector<std::string>&);
+int runTipSearchCommand(Context&, const std::vector<std::string>&);
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {

@@ -5,6 +5,7 @@
 
 #include "app/qsettings_store.h"
 #include "base/numbers.h"
+#include "tips/tip_line.h"
 
 namespace quintor::cli {
 namespace {
@@ -94,6 +95,22 @@ bool readDateOption(Context& ctx, const Args& a, const std::string& name, const 
     }
     target = *p;
     return true;
+}
+
+std::optional<DrawDayFilter> parseDays(const std::string& text) {
+    if (text == "sa,mi" || text == "mi,sa") return DrawDayFilter{true, true};
+    if (text == "sa") return DrawDayFilter{true, false};
+    if (text == "mi") return DrawDayFilter{false, true};
+    if (text == "none") return DrawDayFilter{false, false};
+    return std::nullopt;
+}
+
+std::string systemBoxText(const RunSettings& rs) {
+    if (rs.unstored.systemText) return *rs.unstored.systemText;
+    auto entries = systemBoxEntries(rs.settings.spin(18));
+    if (entries.empty()) return {};
+    const int chosen = rs.settings.system;
+    return entries[static_cast<size_t>(chosen >= 0 && chosen < static_cast<int>(entries.size()) ? chosen : 0)];
 }
 
 }  // namespace quintor::cli

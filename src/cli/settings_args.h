@@ -7,6 +7,7 @@
 #include "app/settings_model.h"
 #include "base/dates.h"
 #include "cli/cli.h"
+#include "draws/day_filter.h"
 
 namespace quintor::cli {
 
@@ -33,5 +34,12 @@ std::optional<int> readRunSettings(Context& ctx, const Args& a, const std::strin
 // Reads the date option `name` into `target` when given; false (after a usage message) when invalid.
 bool readDateOption(Context& ctx, const Args& a, const std::string& name, const std::string& command,
                     DayNumber& target);
+
+// "--days sa,mi|sa|mi|none": the weekday choices; nullopt for any other text.
+std::optional<DrawDayFilter> parseDays(const std::string& text);
+
+// The text of the system box as the program fills it for the numbers per tip, with the stored
+// choice, unless ComboBox1 was set.
+std::string systemBoxText(const RunSettings& rs);
 
 }  // namespace quintor::cli
