@@ -16,39 +16,18 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 
+#include "archive_home.h"
 #include "backtest/historical_analysis.h"
 #include "base/dates.h"
 #include "draws/history_file.h"
-#include "draws/import.h"
 
 namespace {
 
 using namespace quintor;
 
-struct Setup {
-    std::string home;
-    std::string historyPath;
-    std::string error;
-
-    Setup() {
-        std::string archive = std::string(QUINTOR_ARCHIVE_DIR) + "/Lottonumbers_complete.json";
-        if (!std::filesystem::exists(archive)) {
-            error = "Archiv fehlt: " + archive;
-            return;
-        }
-        home = (std::filesystem::temp_directory_path() / "quintor-bench-backtest").string() + "/";
-        std::filesystem::create_directories(home);
-        historyPath = home + "Zahlen08.dat";
-        std::filesystem::remove(historyPath);
-        ImportReport rep = importDrawFile(archive, historyPath);
-        if (!rep.ok) error = rep.error;
-    }
-    ~Setup() {
-        std::error_code ec;
-        if (!home.empty()) std::filesystem::remove_all(home, ec);
-    }
+struct Setup : ArchiveHome {
+    Setup() : ArchiveHome("quintor-bench-backtest") {}
 };
 
 Setup& setup() {

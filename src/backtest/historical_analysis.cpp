@@ -122,7 +122,7 @@ AnalysisResult runHistoricalAnalysis(BacktestHost& host, const AnalysisInput& in
     std::uint8_t hitIndicator = 4;  // lines with 3 or more hits in the last evaluated draw
     DayNumber previous = std::floor(in.today);
     DayNumber current = std::floor(in.chosenDate);
-    auto lastShown = std::chrono::steady_clock::now();
+    ProgressPacer pacer(host, in.timeSlice);
     while (current != previous) {
         previous = current;
         random.setSeed(in.luckyNumber);
@@ -169,15 +169,9 @@ AnalysisResult runHistoricalAnalysis(BacktestHost& host, const AnalysisInput& in
         result.passes.push_back(pass);
         current = picker;
 
-        auto now = std::chrono::steady_clock::now();
-        if (now - lastShown >= in.timeSlice) {
-            lastShown = now;
-            host.progress(BacktestProgress{result.counters.passes, picker});
-            host.pump();
-            if (host.stopRequested()) {
-                result.end = BacktestEnd::Stopped;
-                break;
-            }
+        if (pacer.stopAfter(result.counters.passes, picker)) {
+            result.end = BacktestEnd::Stopped;
+            break;
         }
     }
     result.shownPosition = shown;

@@ -1,6 +1,7 @@
 #pragma once
 // What a back-test needs from the window that started it: a place to show how far it is, the
 // event loop to keep the window painted, the stop button, and message boxes.
+#include <chrono>
 #include <string>
 
 #include "base/dates.h"
@@ -27,6 +28,19 @@ struct BacktestHost {
     virtual void pump() {}
     virtual bool stopRequested() { return false; }
     virtual void message(const std::string& text) { (void)text; }
+};
+
+// Shows the progress of a test about once per time slice and asks for a stop there.
+class ProgressPacer {
+public:
+    ProgressPacer(BacktestHost& host, std::chrono::microseconds slice) : host_(host), slice_(slice) {}
+    // After each pass: true when the user asked to stop.
+    bool stopAfter(int pass, DayNumber drawDate);
+
+private:
+    BacktestHost& host_;
+    std::chrono::microseconds slice_;
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
 // Reads the history a back-test runs over; a missing, damaged or empty file is reported through

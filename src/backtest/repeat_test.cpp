@@ -40,7 +40,7 @@ RepeatTestResult runRepeatTest(BacktestHost& host, const RepeatTestInput& in) {
     DayNumber previous = records[static_cast<size_t>(pos)].date;
     HitHistogram tally = testFrom(pos);
     DayNumber current = records[static_cast<size_t>(pos)].date;
-    auto lastShown = std::chrono::steady_clock::now();
+    ProgressPacer pacer(host, in.timeSlice);
     // Passes go on while the shown draw moves forward. (A further rule goes on while the last pass
     // lies more than 14 days before today; the draw does not move any more then, so it would count
     // the same step again and again, without end.)
@@ -51,15 +51,9 @@ RepeatTestResult runRepeatTest(BacktestHost& host, const RepeatTestInput& in) {
         tally = testFrom(pos);
         current = records[static_cast<size_t>(pos)].date;
 
-        auto now = std::chrono::steady_clock::now();
-        if (now - lastShown >= in.timeSlice) {
-            lastShown = now;
-            host.progress(BacktestProgress{result.counters.passes, current});
-            host.pump();
-            if (host.stopRequested()) {
-                result.end = BacktestEnd::Stopped;
-                break;
-            }
+        if (pacer.stopAfter(result.counters.passes, current)) {
+            result.end = BacktestEnd::Stopped;
+            break;
         }
     }
     result.shownPosition = pos;

@@ -29,7 +29,7 @@ TipSearchResult runTipSearch(BacktestHost& host, const TipSearchInput& in) {
         return result;
     }
     const StatisticsWindow range{std::floor(in.statisticsStart), std::floor(in.chosenDate)};
-    auto lastShown = std::chrono::steady_clock::now();
+    ProgressPacer pacer(host, std::chrono::milliseconds(10));
     for (size_t i = 0; i < history.records.size(); ++i) {
         const DrawRecord& r = history.records[i];
         const DayNumber day = std::floor(r.date);
@@ -48,15 +48,9 @@ TipSearchResult runTipSearch(BacktestHost& host, const TipSearchInput& in) {
             result.hits.push_back(r.date);
             host.message(tipSearchHitText(r.date));
         }
-        auto now = std::chrono::steady_clock::now();
-        if (now - lastShown >= std::chrono::milliseconds(10)) {
-            lastShown = now;
-            host.progress(BacktestProgress{result.examined, r.date});
-            host.pump();
-            if (host.stopRequested()) {
-                result.end = BacktestEnd::Stopped;
-                break;
-            }
+        if (pacer.stopAfter(result.examined, r.date)) {
+            result.end = BacktestEnd::Stopped;
+            break;
         }
     }
     return result;

@@ -84,14 +84,7 @@ int runBacktest(Context& ctx, const std::vector<std::string>& argv) {
         !readDateOption(ctx, a, "today", "backtest", in.today) ||
         !readDateOption(ctx, a, "start", "backtest", in.statisticsStart))
         return 2;
-    if (const auto* file = a.get("existing")) {
-        auto lines = readTextLines(*file);
-        if (!lines) {
-            ctx.err << "Fehler: Die Tippdatei \"" << *file << "\" kann nicht gelesen werden.\n";
-            return 1;
-        }
-        in.tipList = cleanTipList(*lines);
-    }
+    if (auto code = readExistingTips(ctx, a, in.tipList)) return *code;
     in.options = GeneratorOptions::from(rs.settings, rs.unstored.saturday, rs.unstored.wednesday,
                                         rs.unstored.clearList, systemBoxText(rs));
     in.onlyAfterHit = rs.settings.flag(34);

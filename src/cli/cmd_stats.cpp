@@ -7,7 +7,6 @@
 #include "base/numbers.h"
 #include "base/textfile.h"
 #include "cli/cli.h"
-#include "cli/settings_args.h"
 #include "draws/history_file.h"
 #include "stats/draw_statistics.h"
 #include "stats/lot_statistics.h"

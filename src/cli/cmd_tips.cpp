@@ -68,14 +68,7 @@ int runTips(Context& ctx, const std::vector<std::string>& argv) {
     in.history = loadHistory(ctx.home + "Zahlen08.dat");
     in.referenceDate = reference;
     in.statisticsStart = start;
-    if (const auto* file = a.get("existing")) {
-        auto lines = readTextLines(*file);
-        if (!lines) {
-            ctx.err << "Fehler: Die Tippdatei \"" << *file << "\" kann nicht gelesen werden.\n";
-            return 1;
-        }
-        in.tipList = cleanTipList(*lines);
-    }
+    if (auto code = readExistingTips(ctx, a, in.tipList)) return *code;
     ReducedSystemLibrary systems(reducedSystemFolder(ctx.home));
     in.systems = &systems;
     RandomGenerator random(*seed);

@@ -5,6 +5,8 @@
 
 #include "app/qsettings_store.h"
 #include "base/numbers.h"
+#include "base/textfile.h"
+#include "tips/komplettcheck.h"
 #include "tips/tip_line.h"
 
 namespace quintor::cli {
@@ -97,11 +99,15 @@ bool readDateOption(Context& ctx, const Args& a, const std::string& name, const 
     return true;
 }
 
-std::optional<DrawDayFilter> parseDays(const std::string& text) {
-    if (text == "sa,mi" || text == "mi,sa") return DrawDayFilter{true, true};
-    if (text == "sa") return DrawDayFilter{true, false};
-    if (text == "mi") return DrawDayFilter{false, true};
-    if (text == "none") return DrawDayFilter{false, false};
+std::optional<int> readExistingTips(Context& ctx, const Args& a, std::vector<std::string>& lines) {
+    const auto* file = a.get("existing");
+    if (!file) return std::nullopt;
+    auto read = readTextLines(*file);
+    if (!read) {
+        ctx.err << "Fehler: Die Tippdatei \"" << *file << "\" kann nicht gelesen werden.\n";
+        return 1;
+    }
+    lines = cleanTipList(*read);
     return std::nullopt;
 }
 

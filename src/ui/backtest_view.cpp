@@ -17,20 +17,6 @@ namespace quintor::ui {
 
 namespace {
 
-// The box layout that holds `w` and its index there, searched through nested layouts.
-QBoxLayout* layoutHolding(QLayout* layout, QWidget* w, int* index) {
-    if (!layout) return nullptr;
-    for (int i = 0; i < layout->count(); ++i) {
-        QLayoutItem* item = layout->itemAt(i);
-        if (item->widget() == w) {
-            *index = i;
-            return qobject_cast<QBoxLayout*>(layout);
-        }
-        if (QBoxLayout* inner = layoutHolding(item->layout(), w, index)) return inner;
-    }
-    return nullptr;
-}
-
 // The window as a running back-test sees it.
 class ProgressHost : public BacktestHost {
 public:
