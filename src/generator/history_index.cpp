@@ -58,7 +58,9 @@ HitIndex::HitIndex(int hits, const std::vector<std::uint64_t>& draws) : hits_(st
     for (std::uint64_t dm : draws) masks_.push_back(dm & kAllNumbers);
     drawCount_ = static_cast<int>(masks_.size());
     if (masks_.size() <= 64u * kMaxWords) sliceDraws();
-    else buildCompletions();
+    // Built in any case: the census reads the completions of short lists too, from several threads.
+    completion_.assign(smallBinomial(49, hits_ - 1), 0);
+    for (std::uint64_t dm : masks_) addSubsets(dm);
 }
 
 void HitIndex::sliceDraws() {
@@ -69,13 +71,7 @@ void HitIndex::sliceDraws() {
             drawsWith_[static_cast<size_t>(std::countr_zero(dm) * words_) + i / 64] |= std::uint64_t{1} << (i % 64);
 }
 
-void HitIndex::buildCompletions() const {
-    completion_.assign(smallBinomial(49, hits_ - 1), 0);
-    completionBuilt_ = true;
-    for (std::uint64_t dm : masks_) addSubsets(dm);
-}
-
-void HitIndex::addSubsets(std::uint64_t dm) const {
+void HitIndex::addSubsets(std::uint64_t dm) {
     const int k = hits_ - 1;
     std::uint8_t numbers[64];
     int count = 0;
@@ -100,7 +96,7 @@ void HitIndex::add(std::uint64_t draw) {
     draw &= kAllNumbers;
     masks_.push_back(draw);
     ++drawCount_;
-    if (completionBuilt_) addSubsets(draw);
+    addSubsets(draw);
     if (words_ == 0) return;
     const size_t i = masks_.size() - 1;
     if (i / 64 < static_cast<size_t>(words_)) {
@@ -111,7 +107,6 @@ void HitIndex::add(std::uint64_t draw) {
     } else {
         words_ = 0;
         drawsWith_.clear();
-        if (!completionBuilt_) buildCompletions();
     }
 }
 
@@ -168,7 +163,6 @@ bool HitIndex::anyReaches(const std::uint8_t* sorted, int count, std::uint64_t m
 }
 
 std::uint64_t HitIndex::completions(const std::uint8_t* sorted) const {
-    if (!completionBuilt_) buildCompletions();
     return completion_[rankOf(sorted, hits_ - 1)];
 }
 

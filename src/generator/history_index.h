@@ -85,13 +85,10 @@ private:
     int hits_;
     int drawCount_ = 0;
     bool slicedReach(const std::uint8_t* sorted, int count) const;
-    void addSubsets(std::uint64_t draw) const;
-    void buildCompletions() const;
+    void addSubsets(std::uint64_t draw);
     void sliceDraws();
 
-    // By colex rank of the (n-1)-subset; built when first needed (a short list is counted instead).
-    mutable std::vector<std::uint64_t> completion_;
-    mutable bool completionBuilt_ = false;
+    std::vector<std::uint64_t> completion_;           // by colex rank of the (n-1)-subset
     std::vector<std::uint64_t> masks_;                // the draws
     static constexpr int kMaxWords = 4;
     int words_ = 0;                                   // > 0: counted by the draw bits below
