@@ -11,6 +11,8 @@ int runCensus(Context&, const std::vector<std::string>&);
 int runBacktest(Context&, const std::vector<std::string>&);
 int runRepeatTestCommand(Context&, const std::vector<std::string>&);
 int runTipSearchCommand(Context&, const std::vector<std::string>&);
+int runUpdate(Context&, const std::vector<std::string>&);
+int runQuota(Context&, const std::vector<std::string>&);
 int runCost(Context&, const std::vector<std::string>&);
 int runSuperzahl(Context&, const std::vector<std::string>&);
 int runLosnummer(Context&, const std::vector<std::string>&);
@@ -27,6 +29,12 @@ const std::vector<Command>& commands() {
         {"backtest", "--seed N [--date TT.MM.JJJJ] [--today TT.MM.JJJJ] [--settings DATEI] [--set NAME=WERT]... [--start TT.MM.JJJJ] [--existing DATEI] [--json]", "Historische Analyse der Einstellungen ab der Ziehung des Datums mit der Glückszahl N; schreibt Test.txt und gibt den Bericht aus", runBacktest},
         {"repeat-test", "--offset 1|2|3 [--date TT.MM.JJJJ] [--today TT.MM.JJJJ] [--days sa,mi|sa|mi|none] [--json]", "Wieviele Zahlen einer Ziehung in der 1., 2. oder 3. Ziehung danach wiederkommen, ab der Ziehung des Datums; schreibt Test.txt", runRepeatTestCommand},
         {"tip-search", "--threshold T [--start TT.MM.JJJJ] [--date TT.MM.JJJJ] [--days sa,mi|sa|mi|none] DATEI", "Die Tippzeilen der Datei in den Ziehungen suchen: jede Ziehung mit T oder mehr Treffern, dann das Datum der zuletzt untersuchten Ziehung", runTipSearchCommand},
+        {"update", "[--server URL] [--today TT.MM.JJJJ] [--json]",
+         "Ziehungen seit der letzten gespeicherten Ziehung vom Update-Server holen und anhängen, dann die Quoten der "
+         "aktuellen Ziehung prüfen",
+         runUpdate},
+        {"quota", "--date TT.MM.JJJJ [--server URL] [--json]",
+         "Die Gewinnquoten einer Ziehung vom Update-Server laden und in der Datenbank speichern", runQuota},
         {"cost", "[--per-slip P] [--total T] [--days sa,mi|sa|mi|none] [--spiel77] [--super6] [--glueck] [--ein TEXT] [--zwei TEXT] [--json] DATEI", "Kosten der Onlineabgabe der Tippzeilen: Reihenbetrag, Scheine, Preis und die Anzeige wie bei \"Tipp abgeben\"", runCost},
         {"superzahl", "--option 0|1|2 [--checkbox37] [--x N] [--seed N] [--date TT.MM.JJJJ] [--start TT.MM.JJJJ] [--days sa,mi|sa|mi|none] [--json]", "Die Superzahl wählen wie bei \"Tipp abgeben\" (--seed ist bei Option 0 nötig)", runSuperzahl},
         {"losnummer", "--mode 0..4 --ss ZIFFER --seed N [--json] | --search 7ZIFFERN", "Eine Losnummer erzeugen, die nach der \"Super6 und Spiel77 Option\" noch nie gezogen wurde, oder eine Losnummer in den Ziehungen suchen", runLosnummer},
