@@ -62,28 +62,13 @@ int runTips(Context& ctx, const std::vector<std::string>& argv) {
     DayNumber start = settings.dateTimePicker2;
     if (!readDateOption(ctx, a, "start", "tips", start)) return 2;
 
-    // The system box as the program fills it for the numbers per tip, with the stored choice.
-    std::string systemText;
-    if (unstored.systemText) {
-        systemText = *unstored.systemText;
-    } else {
-        auto entries = systemBoxEntries(settings.spin(18));
-        if (!entries.empty())
-            systemText = entries[static_cast<size_t>(settings.system >= 0 && settings.system < static_cast<int>(entries.size()) ? settings.system : 0)];
-    }
+    const std::string systemText = systemBoxText(rs);
 
     RunInput in;
     in.history = loadHistory(ctx.home + "Zahlen08.dat");
     in.referenceDate = reference;
     in.statisticsStart = start;
-    if (const auto* file = a.get("existing")) {
-        auto lines = readTextLines(*file);
-        if (!lines) {
-            ctx.err << "Fehler: Die Tippdatei \"" << *file << "\" kann nicht gelesen werden.\n";
-            return 1;
-        }
-        in.tipList = cleanTipList(*lines);
-    }
+    if (auto code = readExistingTips(ctx, a, in.tipList)) return *code;
     ReducedSystemLibrary systems(reducedSystemFolder(ctx.home));
     in.systems = &systems;
     RandomGenerator random(*seed);

@@ -8,6 +8,9 @@ int runEvaluate(Context&, const std::vector<std::string>&);
 int runStats(Context&, const std::vector<std::string>&);
 int runTips(Context&, const std::vector<std::string>&);
 int runCensus(Context&, const std::vector<std::string>&);
+int runBacktest(Context&, const std::vector<std::string>&);
+int runRepeatTestCommand(Context&, const std::vector<std::string>&);
+int runTipSearchCommand(Context&, const std::vector<std::string>&);
 int runUpdate(Context&, const std::vector<std::string>&);
 int runQuota(Context&, const std::vector<std::string>&);
 int runCost(Context&, const std::vector<std::string>&);
@@ -23,6 +26,9 @@ const std::vector<Command>& commands() {
         {"stats", "NAME [--date TT.MM.JJJJ] [--start TT.MM.JJJJ] [--days sa,mi|sa|mi|none] [--pos N] [--view wieoft|ausstehend] [DATEI]", "Statistik als JSON-Reihe: zahlen, quersummen, paare, dreier, vierer, ausstehende, superzahl, superzahl-ausstehend, primzahlen, ungerade, gerade, super6, spiel77, tippverteilung (DATEI = Tippzeilen)", runStats},
         {"tips", "--seed N [--settings DATEI] [--set NAME=WERT]... [--date TT.MM.JJJJ] [--start TT.MM.JJJJ] [--existing DATEI] [--json]", "Einen Lauf von \"Tipps berechnen\" mit der Glückszahl N rechnen und die Tippliste ausgeben", runTips},
         {"census", "[--settings DATEI] [--set NAME=WERT]... [--date TT.MM.JJJJ] [--start TT.MM.JJJJ] [--threads N] [--json]", "Zählen, wie viele der 13.983.816 Reihen alle Bedingungen der Optionen erfüllen und was jede Bedingung allein ausschließt", runCensus},
+        {"backtest", "--seed N [--date TT.MM.JJJJ] [--today TT.MM.JJJJ] [--settings DATEI] [--set NAME=WERT]... [--start TT.MM.JJJJ] [--existing DATEI] [--json]", "Historische Analyse der Einstellungen ab der Ziehung des Datums mit der Glückszahl N; schreibt Test.txt und gibt den Bericht aus", runBacktest},
+        {"repeat-test", "--offset 1|2|3 [--date TT.MM.JJJJ] [--today TT.MM.JJJJ] [--days sa,mi|sa|mi|none] [--json]", "Wieviele Zahlen einer Ziehung in der 1., 2. oder 3. Ziehung danach wiederkommen, ab der Ziehung des Datums; schreibt Test.txt", runRepeatTestCommand},
+        {"tip-search", "--threshold T [--start TT.MM.JJJJ] [--date TT.MM.JJJJ] [--days sa,mi|sa|mi|none] DATEI", "Die Tippzeilen der Datei in den Ziehungen suchen: jede Ziehung mit T oder mehr Treffern, dann das Datum der zuletzt untersuchten Ziehung", runTipSearchCommand},
         {"update", "[--server URL] [--today TT.MM.JJJJ] [--json]",
          "Ziehungen seit der letzten gespeicherten Ziehung vom Update-Server holen und anhängen, dann die Quoten der "
          "aktuellen Ziehung prüfen",

@@ -34,6 +34,7 @@
 namespace quintor {
 
 struct ReducedSystemSource;
+class RunReuse;
 
 enum class RunPage { TipList, StatisticsOptions };  // tab "Lottotipp"; tab "Optionen" > "Statistisch"
 
@@ -86,6 +87,11 @@ struct RunInput {
     RandomGenerator* random = nullptr;    // the program-wide generator when null
     // How often the event loop runs while searching; 0 = before every attempt.
     std::chrono::microseconds timeSlice{10000};
+    // Shared with the runs before: the history (then `history` is not read), the statistics and
+    // the indexes of the checks.
+    RunReuse* reuse = nullptr;
+    // Replaces the indexed checks against the history by a plain reading (benchmarks, tests).
+    PlainHistoryChecks* plainChecks = nullptr;
 };
 
 enum class RunEnd {

@@ -1,4 +1,5 @@
 #include "ui/app_start.h"
+#include "ui/backtest_view.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -56,6 +57,7 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
     Application* a = app.get();
     {
         CensusView::of(*form1);
+        BacktestController::of(*form1);
         GeneratorController* gc = GeneratorController::of(*form1);
         gc->showStatistic = [form1](const StatisticSeries& s) {
             if (form1->statsPanel()) form1->statsPanel()->showOnChart1(s);

@@ -25,20 +25,6 @@ namespace {
 const char* const kRunCaption = "Tipps berechnen";
 const char* const kStopCaption = "Stoppen";
 
-// The box layout that holds `w`, searched through nested layouts.
-QBoxLayout* layoutHolding(QLayout* layout, QWidget* w, int* index) {
-    if (!layout) return nullptr;
-    for (int i = 0; i < layout->count(); ++i) {
-        QLayoutItem* item = layout->itemAt(i);
-        if (item->widget() == w) {
-            *index = i;
-            return qobject_cast<QBoxLayout*>(layout);
-        }
-        if (QBoxLayout* inner = layoutHolding(item->layout(), w, index)) return inner;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 GeneratorHost::GeneratorHost(TForm1& window, QProgressBar* progress)
