@@ -2,7 +2,9 @@
 // quintor-cli: the program's core without windows. Each subcommand lives in its own file and is
 // listed once in command_table.cpp.
 #include <iosfwd>
+#include <optional>
 
+#include "draws/day_filter.h"
 #include "draws/history_file.h"
 #include <string>
 #include <vector>
@@ -38,6 +40,9 @@ struct Args {
 };
 
 int usageError(Context& ctx, const std::string& command, const std::string& text);
+
+// "Samstag Ziehungen" / "Mittwoch Ziehungen" from "sa,mi", "sa", "mi" or "none".
+std::optional<DrawDayFilter> parseDays(const std::string& text);
 
 // Reads the draw history of Home; false after telling why it cannot be used.
 bool readHistoryFile(Context& ctx, HistoryLoad& h);

@@ -8,6 +8,8 @@ int runEvaluate(Context&, const std::vector<std::string>&);
 int runStats(Context&, const std::vector<std::string>&);
 int runTips(Context&, const std::vector<std::string>&);
 int runCensus(Context&, const std::vector<std::string>&);
+int runTipfile(Context&, const std::vector<std::string>&);
+int runPrintout(Context&, const std::vector<std::string>&);
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
@@ -18,6 +20,8 @@ const std::vector<Command>& commands() {
         {"stats", "NAME [--date TT.MM.JJJJ] [--start TT.MM.JJJJ] [--days sa,mi|sa|mi|none] [--pos N] [--view wieoft|ausstehend] [DATEI]", "Statistik als JSON-Reihe: zahlen, quersummen, paare, dreier, vierer, ausstehende, superzahl, superzahl-ausstehend, primzahlen, ungerade, gerade, super6, spiel77, tippverteilung (DATEI = Tippzeilen)", runStats},
         {"tips", "--seed N [--settings DATEI] [--set NAME=WERT]... [--date TT.MM.JJJJ] [--start TT.MM.JJJJ] [--existing DATEI] [--json]", "Einen Lauf von \"Tipps berechnen\" mit der Glückszahl N rechnen und die Tippliste ausgeben", runTips},
         {"census", "[--settings DATEI] [--set NAME=WERT]... [--date TT.MM.JJJJ] [--start TT.MM.JJJJ] [--threads N] [--json]", "Zählen, wie viele der 13.983.816 Reihen alle Bedingungen der Optionen erfüllen und was jede Bedingung allein ausschließt", runCensus},
+        {"tipfile", "[--system TEXT] [--json] DATEI", "Eine Tippdatei wie beim Laden in Normalform bringen: die Zeilen, dann \"Tipps Gesamt\"", runTipfile},
+        {"printout", "[--date TT.MM.JJJJ] [--days sa,mi|sa|mi|none] [--per-slip S] [--pdf AUSGABE.pdf] DATEI", "Den Textausdruck \"Tipp.txt\" der Tippzeilen für die Ziehung des Datums schreiben (mit --pdf auch als PDF)", runPrintout},
     };
     return table;
 }
