@@ -30,6 +30,7 @@ class DatePicker;
 class GapCheckBox;
 class SecretStore;
 class StatsPanel;
+class TipListControls;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -90,6 +91,7 @@ public:
     QSpinBox* upDown(int n) const;
     int activationCount() const { return activations_; }
     StatsPanel* statsPanel() const { return statsPanel_; }
+    TipListControls* tipListControls() const { return tipListControls_; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -135,6 +137,7 @@ private:
     bool passwordWarned_ = false;
     QSoundEffect* sound_ = nullptr;
     StatsPanel* statsPanel_ = nullptr;
+    TipListControls* tipListControls_ = nullptr;
 };
 
 }  // namespace quintor::ui
