@@ -2,10 +2,10 @@
 // quintor-cli: the program's core without windows. Each subcommand lives in its own file and is
 // listed once in command_table.cpp.
 #include <iosfwd>
-#include <optional>
 
 #include "draws/day_filter.h"
 #include "draws/history_file.h"
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,10 +41,10 @@ struct Args {
 
 int usageError(Context& ctx, const std::string& command, const std::string& text);
 
-// "Samstag Ziehungen" / "Mittwoch Ziehungen" from "sa,mi", "sa", "mi" or "none".
-std::optional<DrawDayFilter> parseDays(const std::string& text);
-
 // Reads the draw history of Home; false after telling why it cannot be used.
 bool readHistoryFile(Context& ctx, HistoryLoad& h);
+
+// "--days sa,mi|sa|mi|none": the two weekday boxes; nullopt for any other text.
+std::optional<DrawDayFilter> parseDays(const std::string& text);
 
 }  // namespace quintor::cli
