@@ -11,6 +11,8 @@ int runCensus(Context&, const std::vector<std::string>&);
 int runBacktest(Context&, const std::vector<std::string>&);
 int runRepeatTestCommand(Context&, const std::vector<std::string>&);
 int runTipSearchCommand(Context&, const std::vector<std::string>&);
+int runTipfile(Context&, const std::vector<std::string>&);
+int runPrintout(Context&, const std::vector<std::string>&);
 int runUpdate(Context&, const std::vector<std::string>&);
 int runQuota(Context&, const std::vector<std::string>&);
 int runCost(Context&, const std::vector<std::string>&);
@@ -29,6 +31,8 @@ const std::vector<Command>& commands() {
         {"backtest", "--seed N [--date TT.MM.JJJJ] [--today TT.MM.JJJJ] [--settings DATEI] [--set NAME=WERT]... [--start TT.MM.JJJJ] [--existing DATEI] [--json]", "Historische Analyse der Einstellungen ab der Ziehung des Datums mit der Glückszahl N; schreibt Test.txt und gibt den Bericht aus", runBacktest},
         {"repeat-test", "--offset 1|2|3 [--date TT.MM.JJJJ] [--today TT.MM.JJJJ] [--days sa,mi|sa|mi|none] [--json]", "Wieviele Zahlen einer Ziehung in der 1., 2. oder 3. Ziehung danach wiederkommen, ab der Ziehung des Datums; schreibt Test.txt", runRepeatTestCommand},
         {"tip-search", "--threshold T [--start TT.MM.JJJJ] [--date TT.MM.JJJJ] [--days sa,mi|sa|mi|none] DATEI", "Die Tippzeilen der Datei in den Ziehungen suchen: jede Ziehung mit T oder mehr Treffern, dann das Datum der zuletzt untersuchten Ziehung", runTipSearchCommand},
+        {"tipfile", "[--system TEXT] [--json] DATEI", "Eine Tippdatei wie beim Laden in Normalform bringen: die Zeilen, dann \"Tipps Gesamt\"", runTipfile},
+        {"printout", "[--date TT.MM.JJJJ] [--days sa,mi|sa|mi|none] [--per-slip S] [--pdf AUSGABE.pdf] DATEI", "Den Textausdruck \"Tipp.txt\" der Tippzeilen für die Ziehung des Datums schreiben (mit --pdf auch als PDF)", runPrintout},
         {"update", "[--server URL] [--today TT.MM.JJJJ] [--json]",
          "Ziehungen seit der letzten gespeicherten Ziehung vom Update-Server holen und anhängen, dann die Quoten der "
          "aktuellen Ziehung prüfen",

@@ -2,7 +2,9 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <iterator>
+#include <QGuiApplication>
 #include <iostream>
+#include <memory>
 #include <optional>
 
 #include "app/home.h"
@@ -24,7 +26,6 @@ void printHelp(std::ostream& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
     std::vector<std::string> args(argv + 1, argv + argc);
     std::optional<std::string> home;
     size_t i = 0;
@@ -48,6 +49,14 @@ int main(int argc, char** argv) {
         return i >= args.size() ? 2 : 0;
     }
     std::string name = args[i];
+    // Drawing a PDF needs fonts, hence a GUI application; it never shows a window.
+    std::unique_ptr<QCoreApplication> app;
+    if (name == "printout") {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     std::vector<std::string> rest(args.begin() + static_cast<long>(i) + 1, args.end());
     for (const auto& c : quintor::cli::commands()) {
         if (name != c.name) continue;

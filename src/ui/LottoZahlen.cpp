@@ -42,6 +42,7 @@
 #include "ui/LoEingab.h"
 #include "ui/secret_store.h"
 #include "ui/stats_panel.h"
+#include "ui/tip_list_controls.h"
 #include "ui/widgets.h"
 
 namespace quintor::ui {
@@ -109,6 +110,20 @@ TForm1::TForm1(Workspace& ws, SettingsStore& store, SecretStore& secrets, Prompt
     statusBar1_->addWidget(panel1_, 1);
     setStatusBar(statusBar1_);
     bindControls();
+    {
+        auto* find = pageControl1_;
+        tipListControls_ = new TipListControls(
+            ws_, prompts_,
+            {find->findChild<QListWidget*>("ListBox1"), find->findChild<QListWidget*>("ListBox2"),
+             find->findChild<QLabel*>("Scheinnummer"), spins_.at(18), spins_.at(8), spins_.at(9),
+             find->findChild<QToolButton*>("SpeedButton33"), find->findChild<QLineEdit*>("Lottodruck")},
+            find->findChild<QWidget*>("TipListBars"));
+        tipListControls_->evaluateAndShow = [this] {
+            ws_.evaluateTipList();
+            showEvaluation();
+        };
+        tipListControls_->showDrawForChosenDate = [this] { SpeedButton5Click(); };
+    }
     {
         StatsHooks h;
         h.history = [this] { return ws_.readHistory(prompts_, false); };
@@ -309,6 +324,9 @@ QWidget* TForm1::buildLottotipp() {
     side->addStretch(1);
     body->addLayout(side, 0);
     main->addLayout(body, 1);
+    auto* tipBars = new QWidget(w);
+    tipBars->setObjectName("TipListBars");
+    main->addWidget(tipBars);
 
     auto* yellow2 = new QLabel(w);
     yellow2->setObjectName("Panel19");
@@ -878,10 +896,13 @@ void TForm1::showCurrentDraw() {
 void TForm1::showLists() {
     auto* lb1 = pageControl1_->findChild<QListWidget*>("ListBox1");
     auto* lb2 = pageControl1_->findChild<QListWidget*>("ListBox2");
+    const int row = lb1->currentRow();
     lb1->clear();
     for (const auto& l : ws_.tipList) lb1->addItem(qs(l));
     lb2->clear();
     for (const auto& l : ws_.resultList) lb2->addItem(qs(l));
+    // A new evaluation keeps the selected tip selected in both lists.
+    if (row >= 0 && row < lb1->count()) lb1->setCurrentRow(row);
 }
 
 void TForm1::listToWorkspace() {

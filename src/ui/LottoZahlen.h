@@ -31,6 +31,7 @@ class DatePicker;
 class GapCheckBox;
 class SecretStore;
 class StatsPanel;
+class TipListControls;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -99,6 +100,7 @@ public:
     QSpinBox* upDown(int n) const;
     int activationCount() const { return activations_; }
     StatsPanel* statsPanel() const { return statsPanel_; }
+    TipListControls* tipListControls() const { return tipListControls_; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -144,6 +146,7 @@ private:
     bool passwordWarned_ = false;
     QSoundEffect* sound_ = nullptr;
     StatsPanel* statsPanel_ = nullptr;
+    TipListControls* tipListControls_ = nullptr;
 };
 
 }  // namespace quintor::ui

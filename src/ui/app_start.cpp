@@ -16,6 +16,7 @@
 #include "ui/generator_host.h"
 #include "ui/census_view.h"
 #include "ui/stats_panel.h"
+#include "ui/tip_list_controls.h"
 #include "app/quota_source.h"
 #include <QPushButton>
 
@@ -106,6 +107,7 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
         auto* form6 = new TForm6(nullptr, app->prompts.get());
         form6->setObjectName("Form6");
         add(form6);
+        form1->tipListControls()->numberChoiceForm = [form6] { return form6; };
     }
     add(new ShellWindow("Form7", "Berechnung läuft", nullptr));
     add(new ShellWindow("Form9", "Einsatz bei den Mitspielern eintragen", nullptr));
