@@ -8,6 +8,7 @@ int runEvaluate(Context&, const std::vector<std::string>&);
 int runStats(Context&, const std::vector<std::string>&);
 int runTips(Context&, const std::vector<std::string>&);
 int runCensus(Context&, const std::vector<std::string>&);
+int runMail(Context&, const std::vector<std::string>&);
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
@@ -18,6 +19,7 @@ const std::vector<Command>& commands() {
         {"stats", "NAME [--date TT.MM.JJJJ] [--start TT.MM.JJJJ] [--days sa,mi|sa|mi|none] [--pos N] [--view wieoft|ausstehend] [DATEI]", "Statistik als JSON-Reihe: zahlen, quersummen, paare, dreier, vierer, ausstehende, superzahl, superzahl-ausstehend, primzahlen, ungerade, gerade, super6, spiel77, tippverteilung (DATEI = Tippzeilen)", runStats},
         {"tips", "--seed N [--settings DATEI] [--set NAME=WERT]... [--date TT.MM.JJJJ] [--start TT.MM.JJJJ] [--existing DATEI] [--json]", "Einen Lauf von \"Tipps berechnen\" mit der Glückszahl N rechnen und die Tippliste ausgeben", runTips},
         {"census", "[--settings DATEI] [--set NAME=WERT]... [--date TT.MM.JJJJ] [--start TT.MM.JJJJ] [--threads N] [--json]", "Zählen, wie viele der 13.983.816 Reihen alle Bedingungen der Optionen erfüllen und was jede Bedingung allein ausschließt", runCensus},
+        {"mail", "[--player NAME] [--dry-run ORDNER] [--password-stdin]", "Jedem aktiven Mitspieler (oder einem) die Tipps für die nächste Ziehung und sein Guthaben mailen, wie \"Email senden\" mit \"Direkt senden\"; --dry-run schreibt jede Nachricht als .eml-Datei in ORDNER; --password-stdin liest das Passwort des Mail-Servers nur für diesen Aufruf von der Standardeingabe", runMail},
     };
     return table;
 }

@@ -8,8 +8,10 @@
 namespace quintor {
 
 DayNumber nextDrawAfter(DayNumber shownDraw) {
-    constexpr int kWednesday = 4;
-    return shownDraw + (weekdayOf(shownDraw) == kWednesday ? 3 : 4);
+    constexpr int kSunday = 1, kWednesday = 4;
+    // A Saturday draw dated on the Sunday is followed by the Wednesday, like any Saturday draw.
+    const int weekday = weekdayOf(shownDraw);
+    return shownDraw + (weekday == kWednesday || weekday == kSunday ? 3 : 4);
 }
 
 std::string formatBalance(double amount) {

@@ -11,8 +11,8 @@ namespace quintor {
 
 inline constexpr const char* kPlayerMailSubject = "Lotto-Quintor - aktueller Stand";
 
-// The draw after the shown one: the Saturday after a Wednesday draw (+3 days), otherwise the
-// Wednesday after it (+4 days).
+// The draw after the shown one: the Saturday after a Wednesday draw (+3 days), the Wednesday after
+// a Saturday draw (+4 days, +3 when the Saturday draw carries the Sunday's date).
 DayNumber nextDrawAfter(DayNumber shownDraw);
 
 // "15,20": two decimals with decimal comma, the amount rounded to 7 significant digits first.

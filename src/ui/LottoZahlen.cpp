@@ -38,7 +38,7 @@
 #include "base/dates.h"
 #include "base/random.h"
 #include "ui/LoEingab.h"
-#include "ui/secret_store.h"
+#include "app/secret_store.h"
 #include "ui/stats_panel.h"
 #include "ui/widgets.h"
 

@@ -24,11 +24,14 @@ class QGroupBox;
 class QToolButton;
 class QSoundEffect;
 
+namespace quintor {
+class SecretStore;
+}
+
 namespace quintor::ui {
 
 class DatePicker;
 class GapCheckBox;
-class SecretStore;
 class StatsPanel;
 
 class TForm1 : public QMainWindow {

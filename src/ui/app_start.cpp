@@ -7,7 +7,7 @@
 #include "ui/LottoZahlen.h"
 #include "ui/qt_prompts.h"
 #include "ui/secondary_windows.h"
-#include "ui/secret_store.h"
+#include "app/secret_store.h"
 #include "ui/auswert.h"
 #include "ui/Zahlenwahl.h"
 #include "ui/generator_host.h"

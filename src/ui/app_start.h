@@ -11,7 +11,7 @@
 #include "syndicate/database.h"
 #include "tips/evaluation_sheet.h"
 #include "ui/qt_prompts.h"
-#include "ui/secret_store.h"
+#include "app/secret_store.h"
 
 class QWidget;
 
@@ -21,7 +21,6 @@ class TForm1;
 class TForm5;
 class TForm8;
 class QtPrompts;
-class SecretStore;
 
 struct Application {
     Workspace workspace;
