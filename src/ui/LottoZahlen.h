@@ -73,6 +73,7 @@ public:
     std::function<void(const PrizeClassCounts&)> showEvaluationWindowCounts;  // the evaluation window    // step 6: "Spiel 77", "Super 6", "Glücksspirale"
     std::function<void()> loadActiveSlips;       // step 7: Button17Click
     std::function<void()> updateFromService;     // step 8: LottoQuintorClick
+    std::function<void()> sendPlayerMails;       // "Email senden"
 
     void Label43Click();
     void Label52Click(QLabel* link);

@@ -20,6 +20,7 @@ namespace quintor::ui {
 class TForm1;
 class TForm5;
 class TForm8;
+class MailWindow;
 class QtPrompts;
 
 struct Application {
@@ -32,6 +33,7 @@ struct Application {
     TForm1* form1 = nullptr;
     TForm5* form5 = nullptr;
     TForm8* form8 = nullptr;
+    MailWindow* mailWindow = nullptr;
     std::unique_ptr<QuotaSource> quotas;
     std::vector<QWidget*> windows;  // in creation order, Form1 first
 
