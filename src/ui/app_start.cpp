@@ -15,6 +15,7 @@
 #include "ui/stats_panel.h"
 #include "app/quota_source.h"
 #include <QPushButton>
+#include <QCheckBox>
 #include <QSpinBox>
 
 #include "app/mail_settings.h"
