@@ -228,6 +228,8 @@ std::vector<std::string> loadSettings(SettingsStore& store, AppSettings& s) {
     r.readText("URLEdit", s.urlEdit);
     r.readText("ProxyHostEdit", s.proxyHost);
     r.readText("ProxyPortEdit", s.proxyPort);
+    r.readText("UpdateServerEdit", s.updateServer);
+    r.readText("ScriptServerEdit", s.scriptServer);
     // "DateTimePicker2": a value that is not a date sets the picker to its minimum.
     {
         StoredValue v = store.read("DateTimePicker2");
@@ -267,6 +269,8 @@ void saveSettings(SettingsStore& store, const AppSettings& s) {
     store.write("URLEdit", StoredValue::ofText(s.urlEdit));
     store.write("ProxyHostEdit", StoredValue::ofText(s.proxyHost));
     store.write("ProxyPortEdit", StoredValue::ofText(s.proxyPort));
+    store.write("UpdateServerEdit", StoredValue::ofText(s.updateServer));
+    store.write("ScriptServerEdit", StoredValue::ofText(s.scriptServer));
     store.write("Spielername", StoredValue::ofText(s.spielername));
     store.write("EINPREIS", StoredValue::ofText(s.einpreis));
     store.write("ZWEIPREIS", StoredValue::ofText(s.zweipreis));

@@ -19,23 +19,6 @@ namespace quintor::cli {
 
 namespace {
 
-std::vector<std::string> splitLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::string cur;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(cur);
-            cur.clear();
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        } else {
-            cur += c;
-        }
-    }
-    if (!cur.empty()) lines.push_back(cur);
-    return lines;
-}
-
 bool isOfferedSystem(const std::string& text) {
     for (int n = 6; n <= kMaxTipNumbers; ++n) {
         auto e = systemBoxEntries(n);

@@ -33,7 +33,7 @@ TEST(Settings, FirstStartGivesDefaultsAndCloseWritesEveryValueInOrder) {
         expected.push_back(n);
     for (int i = 1; i <= 24; ++i) expected.push_back("UpDown" + std::to_string(i));
     for (const char* n : {"RadioGroup1", "RadioGroup2", "Preis", "Browser", "Scheinnummer", "URLEdit", "ProxyHostEdit",
-                          "ProxyPortEdit", "Spielername", "EINPREIS", "ZWEIPREIS", "Lottodruck", "Tippenueber",
+                          "ProxyPortEdit", "UpdateServerEdit", "ScriptServerEdit", "Spielername", "EINPREIS", "ZWEIPREIS", "Lottodruck", "Tippenueber",
                           "DateTimePicker2", "Land"})
         expected.push_back(n);
     EXPECT_EQ(store.writeOrder, expected);
