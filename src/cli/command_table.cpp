@@ -18,6 +18,7 @@ int runQuota(Context&, const std::vector<std::string>&);
 int runCost(Context&, const std::vector<std::string>&);
 int runSuperzahl(Context&, const std::vector<std::string>&);
 int runLosnummer(Context&, const std::vector<std::string>&);
+int runMail(Context&, const std::vector<std::string>&);
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
@@ -42,6 +43,7 @@ const std::vector<Command>& commands() {
         {"cost", "[--per-slip P] [--total T] [--days sa,mi|sa|mi|none] [--spiel77] [--super6] [--glueck] [--ein TEXT] [--zwei TEXT] [--json] DATEI", "Kosten der Onlineabgabe der Tippzeilen: Reihenbetrag, Scheine, Preis und die Anzeige wie bei \"Tipp abgeben\"", runCost},
         {"superzahl", "--option 0|1|2 [--checkbox37] [--x N] [--seed N] [--date TT.MM.JJJJ] [--start TT.MM.JJJJ] [--days sa,mi|sa|mi|none] [--json]", "Die Superzahl wählen wie bei \"Tipp abgeben\" (--seed ist bei Option 0 nötig)", runSuperzahl},
         {"losnummer", "--mode 0..4 --ss ZIFFER --seed N [--json] | --search 7ZIFFERN", "Eine Losnummer erzeugen, die nach der \"Super6 und Spiel77 Option\" noch nie gezogen wurde, oder eine Losnummer in den Ziehungen suchen", runLosnummer},
+        {"mail", "[--player NAME] [--dry-run ORDNER] [--password-stdin]", "Jedem aktiven Mitspieler (oder einem) die Tipps für die nächste Ziehung und sein Guthaben mailen, wie \"Email senden\" mit \"Direkt senden\"; --dry-run schreibt jede Nachricht als .eml-Datei in ORDNER; --password-stdin liest das Passwort des Mail-Servers nur für diesen Aufruf von der Standardeingabe", runMail},
     };
     return table;
 }

@@ -40,7 +40,7 @@
 #include "base/dates.h"
 #include "base/random.h"
 #include "ui/LoEingab.h"
-#include "ui/secret_store.h"
+#include "app/secret_store.h"
 #include "ui/stats_panel.h"
 #include "ui/tip_list_controls.h"
 #include "ui/widgets.h"
@@ -646,7 +646,14 @@ QWidget* TForm1::buildSpielschein() {
     g2->setObjectName("DBGrid2");
     g2->setHorizontalHeaderLabels({"Name", "Anteile", "Einsatz", "Gewinn", "Guthaben", "Email", "Aktiv"});
     pl->addWidget(g2, 1);
-    pl->addWidget(plainBox(35, players));
+    auto* mailRow = new QHBoxLayout;
+    auto* mailButton = new QPushButton("Email senden", players);
+    mailButton->setObjectName("BitBtn18");
+    connect(mailButton, &QPushButton::clicked, this, [this] { if (sendPlayerMails) sendPlayerMails(); });
+    mailRow->addWidget(mailButton);
+    mailRow->addWidget(plainBox(35, players));
+    mailRow->addStretch(1);
+    pl->addLayout(mailRow);
     pc3->addTab(slips, "Spielschein");
     pc3->addTab(players, "Mitspieler");
     lay->addWidget(pc3);

@@ -25,11 +25,14 @@ class QGroupBox;
 class QToolButton;
 class QSoundEffect;
 
+namespace quintor {
+class SecretStore;
+}
+
 namespace quintor::ui {
 
 class DatePicker;
 class GapCheckBox;
-class SecretStore;
 class StatsPanel;
 class TipListControls;
 
@@ -72,6 +75,7 @@ public:
     std::function<void(const PrizeClassCounts&)> showEvaluationWindowCounts;  // the evaluation window    // step 6: "Spiel 77", "Super 6", "Glücksspirale"
     std::function<void()> loadActiveSlips;       // step 7: Button17Click
     std::function<void()> updateFromService;     // step 8: LottoQuintorClick
+    std::function<void()> sendPlayerMails;       // "Email senden"
 
     // "Tipp abgeben": the preparation, the submission dialog, then the route the user chose.
     void submitTips();

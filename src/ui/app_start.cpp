@@ -9,8 +9,8 @@
 #include "ui/LottoZahlen.h"
 #include "ui/qt_prompts.h"
 #include "ui/secondary_windows.h"
+#include "app/secret_store.h"
 #include "ui/submission_dialog.h"
-#include "ui/secret_store.h"
 #include "ui/auswert.h"
 #include "ui/Zahlenwahl.h"
 #include "ui/generator_host.h"
@@ -19,6 +19,12 @@
 #include "ui/tip_list_controls.h"
 #include "app/quota_source.h"
 #include <QPushButton>
+#include <QCheckBox>
+#include <QSpinBox>
+
+#include "app/mail_settings.h"
+#include "syndicate/player_mail.h"
+#include "ui/mail_window.h"
 
 namespace quintor::ui {
 
@@ -38,6 +44,35 @@ bool installGermanQtTranslations() {
     }();
     return installed;
 }
+
+namespace {
+
+// "Email senden": one mail per active player with the tips of the list for the next draw.
+void mailThePlayers(Application& a, TForm1& form1, MailWindow& mail) {
+    Workspace& ws = a.workspace;
+    if (!ws.current.valid()) {
+        a.prompts->message("Lesen Sie zuerst die Daten der Ziehungen ein");
+        return;
+    }
+    std::vector<PlayerRecord> players;
+    try {
+        a.database.open(databasePath(ws.home));
+        players = playersByName(a.database);
+    } catch (const DatabaseError& e) {
+        a.prompts->message(e.what());
+        return;
+    }
+    PlayerMailInput in;
+    in.shownDraw = ws.current.datum1;
+    in.tips = ws.tipList;
+    in.tipsTotal = form1.upDown(9)->value();
+    in.tipsPerSlip = form1.upDown(8)->value();
+    const auto mails = playerMails(players, in);
+    const int sent = mail.mailPlayers(mails, form1.checkBox(35)->isChecked());
+    form1.setPanel(1, QString("E-Mails gesendet: %1 von %2").arg(sent).arg(mails.size()));
+}
+
+}  // namespace
 
 std::unique_ptr<Application> startApplication(const std::string& home, std::optional<QString> settingsFile,
                                               std::unique_ptr<SecretStore> secrets) {
@@ -112,7 +147,13 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
     add(new ShellWindow("Form7", "Berechnung läuft", nullptr));
     add(new ShellWindow("Form9", "Einsatz bei den Mitspielern eintragen", nullptr));
     add(new ShellWindow("Form10", "Positionierung des Scheindruckes", nullptr));
-    add(new ShellWindow("MailerForm", "Vorndahls Lotto-Quintor Email-Client", nullptr));
+    {
+        auto* mail = new MailWindow(*app->secrets, *app->prompts,
+                                    mailSettingsFile(static_cast<QSettingsStore&>(*app->settings).settings()));
+        app->mailWindow = mail;
+        add(mail);
+        form1->sendPlayerMails = [a, form1, mail] { mailThePlayers(*a, *form1, *mail); };
+    }
     add(new ShellWindow("VKSForm", "Script für Zahlenübergabe auswählen!", nullptr));
     add(new ShellWindow("Scheineintragen", "Spielschein-Nummern", nullptr));
     return app;

@@ -11,7 +11,7 @@
 #include "syndicate/database.h"
 #include "tips/evaluation_sheet.h"
 #include "ui/qt_prompts.h"
-#include "ui/secret_store.h"
+#include "app/secret_store.h"
 
 class QWidget;
 
@@ -20,8 +20,8 @@ namespace quintor::ui {
 class TForm1;
 class SubmissionDialog;
 class TForm8;
+class MailWindow;
 class QtPrompts;
-class SecretStore;
 
 struct Application {
     Workspace workspace;
@@ -34,6 +34,7 @@ struct Application {
     TForm1* form1 = nullptr;
     SubmissionDialog* form5 = nullptr;
     TForm8* form8 = nullptr;
+    MailWindow* mailWindow = nullptr;
     std::unique_ptr<QuotaSource> quotas;
     std::vector<QWidget*> windows;  // in creation order, Form1 first
 

@@ -15,7 +15,7 @@
 #include "ui/LottoZahlen.h"
 #include "ui/app_start.h"
 #include "ui/generator_host.h"
-#include "ui/secret_store.h"
+#include "app/secret_store.h"
 #include "ui/widgets.h"
 
 using namespace quintor;

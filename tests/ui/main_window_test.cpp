@@ -17,7 +17,7 @@
 #include "draws/history_file.h"
 #include "ui/LottoZahlen.h"
 #include "ui/app_start.h"
-#include "ui/secret_store.h"
+#include "app/secret_store.h"
 #include "ui/widgets.h"
 
 using namespace quintor;

@@ -16,7 +16,7 @@
 #include "stats/stats_fixtures.h"
 #include "ui/LottoZahlen.h"
 #include "ui/app_start.h"
-#include "ui/secret_store.h"
+#include "app/secret_store.h"
 #include "ui/submission_dialog.h"
 #include "ui/widgets.h"
 
