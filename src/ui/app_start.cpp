@@ -48,8 +48,6 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
     form1->openDatabase = [a, form1] {
         try {
             a->database.open(databasePath(a->workspace.home));
-            if (!a->slips) a->slips = std::make_unique<Table>(slipTable(a->database));
-            a->slips->open();
         } catch (const DatabaseError& e) {
             form1->setPanel(1, QString::fromStdString(e.what()));
         }

@@ -26,7 +26,6 @@ class SecretStore;
 struct Application {
     Workspace workspace;
     Database database;           // "tessaro.abs"; opened at every activation
-    std::unique_ptr<Table> slips;  // table "Spiele"
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<SecretStore> secrets;
     std::unique_ptr<QtPrompts> prompts;
