@@ -73,7 +73,7 @@ int runTips(Context& ctx, const std::vector<std::string>& argv) {
     }
 
     RunInput in;
-    in.history = loadHistory(ctx.home + "Zahlen08.dat");
+    in.history = loadHistory(historyFilePath(ctx.home));
     in.referenceDate = reference;
     in.statisticsStart = start;
     if (const auto* file = a.get("existing")) {

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "base/numbers.h"
+#include "tips/tip_line.h"
 
 namespace quintor {
 
@@ -23,13 +24,6 @@ bool equalsIgnoreCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
-}
-
-std::string trim(const std::string& s) {
-    auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    auto e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
 }
 
 std::string quoteIdent(const std::string& name) {
@@ -259,12 +253,12 @@ std::string formatDateTime(double d) {
 
 // "dd.mm.yyyy" optionally followed by "hh:mm" or "hh:mm:ss".
 std::optional<double> parseDateTime(const std::string& text) {
-    std::string t = trim(text);
+    std::string t = trimBlanks(text);
     auto blank = t.find(' ');
     if (blank == std::string::npos) return parseDate(t);
     auto date = parseDate(t.substr(0, blank));
     if (!date) return std::nullopt;
-    std::string time = trim(t.substr(blank)) + ":";
+    std::string time = trimBlanks(t.substr(blank)) + ":";
     int parts[3] = {0, 0, 0};
     int count = 0;
     for (std::size_t i = 0, j; (j = time.find(':', i)) != std::string::npos; i = j + 1) {
@@ -279,7 +273,7 @@ std::optional<double> parseDateTime(const std::string& text) {
 }
 
 std::optional<bool> parseFlagWord(const std::string& text) {
-    const std::string t = trim(text);
+    const std::string t = trimBlanks(text);
     for (const char* yes : {"Ja", "True", "Wahr", "1"})
         if (equalsIgnoreCase(t, yes)) return true;
     for (const char* no : {"Nein", "False", "Falsch", "0"})
@@ -297,7 +291,7 @@ double numberOf(const FieldDef& f, const FieldValue& v) {
     if (auto n = std::get_if<std::int64_t>(&v)) return static_cast<double>(*n);
     if (auto d = std::get_if<double>(&v)) return *d;
     if (auto s = std::get_if<std::string>(&v)) {
-        if (trim(*s).empty()) return 0;
+        if (trimBlanks(*s).empty()) return 0;
         FieldValue parsed;
         try {
             parsed = fieldFromText(f, *s);
@@ -532,7 +526,7 @@ std::string databasePath(const std::string& home) { return home + kDatabaseFileN
 
 FieldValue fieldFromText(const FieldDef& f, const std::string& text) {
     if (f.type == FieldType::Text || f.type == FieldType::Memo) return text;
-    if (trim(text).empty()) return std::monostate{};
+    if (trimBlanks(text).empty()) return std::monostate{};
     switch (f.type) {
         case FieldType::Float:
             if (auto x = parseNumber(text)) return *x;

@@ -32,11 +32,11 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
     app->secrets = secrets ? std::move(secrets) : std::make_unique<KeychainSecretStore>();
     app->prompts = std::make_unique<QtPrompts>();
 
-    auto* form1 = new TForm1(app->workspace, *app->settings, *app->secrets, *app->prompts);
+    auto* form1 = new MainWindow(app->workspace, *app->settings, *app->secrets, *app->prompts);
     app->prompts->setParent(form1);
     app->form1 = form1;
     app->windows.push_back(form1);
-    form1->FormCreate();
+    form1->loadAtStart();
     Application* a = app.get();
     {
         CensusView::of(*form1);
@@ -54,7 +54,7 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
     };
 
     auto add = [&](QWidget* w) { app->windows.push_back(w); };
-    auto* form8 = new TForm8(nullptr, app->prompts.get());
+    auto* form8 = new EvaluationWindow(nullptr, app->prompts.get());
     form8->setObjectName("Form8");
     app->form8 = form8;
     add(form8);
@@ -62,20 +62,20 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
     form1->showEvaluationWindowCounts = [form8](const PrizeClassCounts& c) { form8->showEvaluation(c); };
     QObject::connect(form1->findChild<QPushButton*>("auswertung"), &QPushButton::clicked, form1, [a, form1, form8] {
         Workspace& ws = a->workspace;
-        form8->auswertungClick(ws.current.valid() ? ws.current.datum1 : ws.picker1, a->quotas.get(),
+        form8->showForDraw(ws.current.valid() ? ws.current.datum1 : ws.picker1, a->quotas.get(),
                                QString::fromStdString(ws.settings.proxyHost),
                                QString::fromStdString(ws.settings.proxyPort), QString::fromStdString(ws.home));
         (void)form1;
     });
     add(new ShellWindow("Form3", "Zahlen der Ziehung eingeben", nullptr));
-    app->form5 = new TForm5(nullptr);
+    app->form5 = new SubmissionWindow(nullptr);
     add(app->form5);
     {
         // The submission dialog's lotteries: start values from the settings, set again at every
         // activation; the evaluation reads the boxes.
         Workspace& ws = app->workspace;
         const bool s77 = ws.settings.spiel77, s6 = ws.settings.super6, gl = ws.settings.glueck;
-        TForm5* f5 = app->form5;
+        SubmissionWindow* f5 = app->form5;
         QObject::connect(f5->spiel77(), &QCheckBox::toggled, form1, [&ws](bool on) { ws.settings.spiel77 = on; });
         QObject::connect(f5->super6(), &QCheckBox::toggled, form1, [&ws](bool on) { ws.settings.super6 = on; });
         QObject::connect(f5->glueck(), &QCheckBox::toggled, form1, [&ws](bool on) { ws.settings.glueck = on; });
@@ -87,7 +87,7 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
         form1->setSubmissionBoxes();
     }
     {
-        auto* form6 = new TForm6(nullptr, app->prompts.get());
+        auto* form6 = new NumberChoiceWindow(nullptr, app->prompts.get());
         form6->setObjectName("Form6");
         add(form6);
     }

@@ -17,9 +17,9 @@ class QWidget;
 
 namespace quintor::ui {
 
-class TForm1;
-class TForm5;
-class TForm8;
+class MainWindow;
+class SubmissionWindow;
+class EvaluationWindow;
 class QtPrompts;
 class SecretStore;
 
@@ -29,9 +29,9 @@ struct Application {
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<SecretStore> secrets;
     std::unique_ptr<QtPrompts> prompts;
-    TForm1* form1 = nullptr;
-    TForm5* form5 = nullptr;
-    TForm8* form8 = nullptr;
+    MainWindow* form1 = nullptr;
+    SubmissionWindow* form5 = nullptr;
+    EvaluationWindow* form8 = nullptr;
     std::unique_ptr<QuotaSource> quotas;
     std::vector<QWidget*> windows;  // in creation order, Form1 first
 

@@ -10,7 +10,7 @@ ShellWindow::ShellWindow(const QString& objectName, const QString& caption, QWid
     setWindowTitle(caption);
 }
 
-TForm5::TForm5(QWidget* parent) : ShellWindow("Form5", "Onlineabgabe des Tippscheins", parent) {
+SubmissionWindow::SubmissionWindow(QWidget* parent) : ShellWindow("Form5", "Onlineabgabe des Tippscheins", parent) {
     auto* lay = new QVBoxLayout(this);
     spiel77_ = new QCheckBox("Spiel 77", this);
     spiel77_->setObjectName("CheckBox3");

@@ -14,10 +14,10 @@ public:
 };
 
 // Online submission: the lotteries played besides 6aus49.
-class TForm5 : public ShellWindow {
+class SubmissionWindow : public ShellWindow {
     Q_OBJECT
 public:
-    explicit TForm5(QWidget* parent = nullptr);
+    explicit SubmissionWindow(QWidget* parent = nullptr);
     QCheckBox* spiel77() const { return spiel77_; }
     QCheckBox* super6() const { return super6_; }
     QCheckBox* glueck() const { return glueck_; }

@@ -8,7 +8,7 @@
 #include "ui/auswert.h"
 
 using namespace quintor;
-using quintor::ui::TForm8;
+using quintor::ui::EvaluationWindow;
 
 namespace {
 
@@ -40,7 +40,7 @@ class AuswertTest : public QObject {
 
 private slots:
     void designState() {
-        TForm8 form;
+        EvaluationWindow form;
         QCOMPARE(form.windowTitle(), QString("Auswertung und Gewinnberechnung"));
         for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 17, 9, 10, 11, 12, 13, 14, 15, 16}) QCOMPARE(edit(form, n)->text(), QString("0"));
         QCOMPARE(edit(form, 18)->text(), QString("6"));
@@ -52,7 +52,7 @@ private slots:
     }
 
     void typingRecomputesSums() {
-        TForm8 form;
+        EvaluationWindow form;
         QLineEdit* count = edit(form, 1);  // class 8 "3"
         QLineEdit* quota = edit(form, 9);
         count->setText("2");
@@ -78,7 +78,7 @@ private slots:
     }
 
     void evaluationThenQuotasOfTheDraw() {
-        TForm8 form;
+        EvaluationWindow form;
         PrizeClassCounts c;
         c[2] = 1;
         c[8] = 4;
@@ -108,7 +108,7 @@ private slots:
 
     void estimatedQuotasWithNotice() {
         RecordingPrompts ask;
-        TForm8 form(nullptr, &ask);
+        EvaluationWindow form(nullptr, &ask);
         edit(form, 16)->setText("5");
         edit(form, 8)->setText("1");
         QTest::mouseClick(control<QToolButton>(form, "SpeedButton1"), Qt::LeftButton);
