@@ -8,6 +8,9 @@ int runEvaluate(Context&, const std::vector<std::string>&);
 int runStats(Context&, const std::vector<std::string>&);
 int runTips(Context&, const std::vector<std::string>&);
 int runCensus(Context&, const std::vector<std::string>&);
+int runCost(Context&, const std::vector<std::string>&);
+int runSuperzahl(Context&, const std::vector<std::string>&);
+int runLosnummer(Context&, const std::vector<std::string>&);
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
@@ -18,6 +21,9 @@ const std::vector<Command>& commands() {
         {"stats", "NAME [--date TT.MM.JJJJ] [--start TT.MM.JJJJ] [--days sa,mi|sa|mi|none] [--pos N] [--view wieoft|ausstehend] [DATEI]", "Statistik als JSON-Reihe: zahlen, quersummen, paare, dreier, vierer, ausstehende, superzahl, superzahl-ausstehend, primzahlen, ungerade, gerade, super6, spiel77, tippverteilung (DATEI = Tippzeilen)", runStats},
         {"tips", "--seed N [--settings DATEI] [--set NAME=WERT]... [--date TT.MM.JJJJ] [--start TT.MM.JJJJ] [--existing DATEI] [--json]", "Einen Lauf von \"Tipps berechnen\" mit der Glückszahl N rechnen und die Tippliste ausgeben", runTips},
         {"census", "[--settings DATEI] [--set NAME=WERT]... [--date TT.MM.JJJJ] [--start TT.MM.JJJJ] [--threads N] [--json]", "Zählen, wie viele der 13.983.816 Reihen alle Bedingungen der Optionen erfüllen und was jede Bedingung allein ausschließt", runCensus},
+        {"cost", "[--per-slip P] [--total T] [--days sa,mi|sa|mi|none] [--spiel77] [--super6] [--glueck] [--ein TEXT] [--zwei TEXT] [--json] DATEI", "Kosten der Onlineabgabe der Tippzeilen: Reihenbetrag, Scheine, Preis und die Anzeige wie bei \"Tipp abgeben\"", runCost},
+        {"superzahl", "--option 0|1|2 [--checkbox37] [--x N] [--seed N] [--date TT.MM.JJJJ] [--start TT.MM.JJJJ] [--days sa,mi|sa|mi|none] [--json]", "Die Superzahl wählen wie bei \"Tipp abgeben\" (--seed ist bei Option 0 nötig)", runSuperzahl},
+        {"losnummer", "--mode 0..4 --ss ZIFFER --seed N [--json] | --search 7ZIFFERN", "Eine Losnummer erzeugen, die nach der \"Super6 und Spiel77 Option\" noch nie gezogen wurde, oder eine Losnummer in den Ziehungen suchen", runLosnummer},
     };
     return table;
 }
