@@ -165,7 +165,7 @@ void EvaluationWindow::prepareQuotas(DayNumber datum, const QuotaSource* quotas,
     home = homeFolder;
     Datum = datum;
     pullFields();
-    sheet_.showForDraw(datum, quotas);
+    sheet_.loadQuotasFor(datum, quotas);
     pushFields();
     recompute();
 }

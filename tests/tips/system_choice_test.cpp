@@ -7,7 +7,7 @@
 namespace quintor {
 namespace {
 
-TEST(systemBoxState, BoxPanelAndPrintButtonPerCount) {
+TEST(SystemBox, BoxPanelAndPrintButtonPerCount) {
     test::TempDir home;
     ReducedSystemLibrary systems(home.path());  // no definition files
     struct Case {
@@ -39,7 +39,7 @@ TEST(systemBoxState, BoxPanelAndPrintButtonPerCount) {
     }
 }
 
-TEST(systemBoxState, TipsPerSlipLimitAndDateCorrection) {
+TEST(SystemBox, TipsPerSlipLimitAndDateCorrection) {
     test::TempDir home;
     ReducedSystemLibrary systems(home.path());
     SystemBoxState s = systemBoxState(8, 10, 100, 50, systems);
@@ -57,7 +57,7 @@ TEST(systemBoxState, TipsPerSlipLimitAndDateCorrection) {
     EXPECT_EQ(*s.startDate, 635);
 }
 
-TEST(chooseSystem, ReducedSystemLoadsItsRowsAndAsksForAnEvaluation) {
+TEST(SystemChoice, ReducedSystemLoadsItsRowsAndAsksForAnEvaluation) {
     test::TempDir home;
     test::writeFile(home.file("609.txt"), "xxxxxx---\r\n---xxxxxx\r\nxxx---xxx\r\n");
     ReducedSystemLibrary systems(home.path());
