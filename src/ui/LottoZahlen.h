@@ -8,6 +8,7 @@
 #include "app/settings_model.h"
 #include "app/workspace.h"
 #include "base/prompts.h"
+#include "online/submission.h"
 
 class QCheckBox;
 class QComboBox;
@@ -70,6 +71,14 @@ public:
     std::function<void()> updateFromService;     // step 8: draws and quotas from the update service
     // After every list evaluation: its class counts for the evaluation window.
     std::function<void(const PrizeClassCounts&)> showEvaluationWindowCounts;
+
+    // "Tipp abgeben": the preparation, the submission dialog, then the route the user chose.
+    void submitTips();
+    std::function<SubmissionRoute()> showSubmissionDialog;  // the modal submission dialog
+    // The two routes out of the dialog; the slip dialog takes the lot-number digits from
+    // Workspace::submission.
+    std::function<void()> submitToBasket;       // "Warenkorb": the web shop's basket
+    std::function<void()> submitByClickScript;  // "&Klickläufer": the click-script program
 
     void openProductPage();
     void openLink(QLabel* link);

@@ -18,7 +18,7 @@ class QWidget;
 namespace quintor::ui {
 
 class MainWindow;
-class SubmissionWindow;
+class SubmissionDialog;
 class EvaluationWindow;
 class QtPrompts;
 class SecretStore;
@@ -30,7 +30,7 @@ struct Application {
     std::unique_ptr<SecretStore> secrets;
     std::unique_ptr<QtPrompts> prompts;
     MainWindow* form1 = nullptr;
-    SubmissionWindow* form5 = nullptr;
+    SubmissionDialog* form5 = nullptr;
     EvaluationWindow* form8 = nullptr;
     std::unique_ptr<QuotaSource> quotas;
     std::vector<QWidget*> windows;  // in creation order, Form1 first
@@ -40,7 +40,7 @@ struct Application {
 
 constexpr const char* kApplicationTitle = "Lotto-Quintor SG";
 
-// Creates the eleven windows in their order and runs FormCreate. `settingsFile` (tests) replaces
+// Creates the eleven windows in their order and loads the settings into the main window. `settingsFile` (tests) replaces
 // the user's settings by an INI file; `secrets` (tests) replaces the keyring.
 std::unique_ptr<Application> startApplication(const std::string& home, std::optional<QString> settingsFile = {},
                                               std::unique_ptr<SecretStore> secrets = nullptr);
