@@ -21,25 +21,15 @@ std::optional<QuotaRow> DatabaseQuotaStore::find(DayNumber date) {
 
 bool DatabaseQuotaStore::save(const QuotaRow& row) {
     if (!db_.isOpen()) return false;
-    Table t = quotaTable(db_);
     try {
-        t.open();
-        if (t.findKey({std::floor(row.date)}))
-            t.edit();
-        else
-            t.append();
         QuotaRecord r;
+        if (auto existing = findQuota(db_, row.date)) r = *existing;
         r.Datum = std::floor(row.date);
         r.Einsatz = row.einsatz;
         r.Klasse = row.klasse;
-        writeQuota(t, r);
-        t.post();
+        saveQuota(db_, r);
         return true;
     } catch (const DatabaseError&) {
-        try {
-            t.cancel();
-        } catch (const DatabaseError&) {
-        }
         return false;
     }
 }
@@ -49,7 +39,7 @@ void applyQuotaDownload(EvaluationSheet& sheet, const QuotaDownload& download) {
     sheet.panel1 = download.panel1;
     if (download.caption) sheet.caption = *download.caption;
     if (download.edits) sheet.quota = *download.edits;
-    sheet.Edit9Change();
+    sheet.recompute();
 }
 
 ServiceConnection serviceConnection(const AppSettings& settings) {

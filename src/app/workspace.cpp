@@ -42,7 +42,7 @@ const KomplettcheckResult& Workspace::evaluateTipList() {
 }
 
 SystemBoxState Workspace::systemBoxForSize() {
-    SystemBoxState st = UpDown18Click(settings.spin(18), settings.spin(8), picker1, settings.dateTimePicker2, systems());
+    SystemBoxState st = systemBoxState(settings.spin(18), settings.spin(8), picker1, settings.dateTimePicker2, systems());
     settings.setSpin(8, st.tipsPerSlip);
     if (st.startDate) settings.dateTimePicker2 = *st.startDate;
     systemText = st.text;
@@ -53,7 +53,7 @@ SystemBoxState Workspace::systemBoxForSize() {
 }
 
 SystemChoice Workspace::systemChosen() {
-    SystemChoice c = ComboBox1Change(systemText, settings.spin(18), systems());
+    SystemChoice c = chooseSystem(systemText, settings.spin(18), systems());
     panel0 = c.panel0;
     if (c.panel1) panel1 = *c.panel1;
     if (!c.loadError.empty()) panel1 = c.loadError;

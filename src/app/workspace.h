@@ -11,6 +11,7 @@
 #include "draws/current_draw.h"
 #include "draws/day_filter.h"
 #include "draws/draw_record.h"
+#include "draws/history_file.h"
 #include "online/submission.h"
 #include "tips/komplettcheck.h"
 #include "tips/reduced_systems.h"
@@ -33,7 +34,7 @@ class Workspace {
 public:
     Workspace() { evaluateList = [this] { evaluateTipList(); }; }
     std::string home;                       // with trailing separator
-    std::string zahlenFile = "Zahlen08.dat";
+    std::string zahlenFile = kHistoryFileName;
     std::string soundName;
     AppSettings settings;
     int laufMax = 100000;

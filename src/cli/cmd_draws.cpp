@@ -11,7 +11,7 @@ int runImport(Context& ctx, const std::vector<std::string>& argv) {
     Args a = Args::parse(argv, {}, {});
     if (!a.error.empty()) return usageError(ctx, "import", a.error);
     if (a.positional.size() != 1) return usageError(ctx, "import", "Genau eine Datei angeben.");
-    ImportReport rep = importDrawFile(a.positional[0], ctx.home + "Zahlen08.dat");
+    ImportReport rep = importDrawFile(a.positional[0], historyFilePath(ctx.home));
     for (const auto& p : rep.problems)
         ctx.err << (p.line > 0 ? "Zeile " + std::to_string(p.line) + " übersprungen: " : "") << p.reason << "\n";
     if (!rep.ok) {

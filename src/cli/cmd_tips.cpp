@@ -65,7 +65,7 @@ int runTips(Context& ctx, const std::vector<std::string>& argv) {
     const std::string systemText = systemBoxText(rs);
 
     RunInput in;
-    in.history = loadHistory(ctx.home + "Zahlen08.dat");
+    in.history = loadHistory(historyFilePath(ctx.home));
     in.referenceDate = reference;
     in.statisticsStart = start;
     if (auto code = readExistingTips(ctx, a, in.tipList)) return *code;

@@ -124,7 +124,7 @@ int runQuota(Context& ctx, const std::vector<std::string>& argv) {
     DatabaseQuotaStore store(db);
     DatabaseQuotaSource source(db);
     EvaluationSheet sheet;
-    sheet.auswertungClick(date, &source);
+    sheet.loadQuotasFor(date, &source);
     HttpClient client;
     UpdateProgress progress;
     QuotaDownload d = downloadQuotas(date, connection, client, store, progress);

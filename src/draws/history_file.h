@@ -14,6 +14,10 @@ struct HistoryLoad {
     bool ok() const { return !missing && error.empty(); }
 };
 
+// The draw-history file in Home (given with its trailing separator).
+inline constexpr const char* kHistoryFileName = "Zahlen08.dat";
+inline std::string historyFilePath(const std::string& home) { return home + kHistoryFileName; }
+
 // Reads the whole file. A damaged file (length not a multiple of 32, numbers outside 1..49,
 // Superzahl above 9) yields an error naming the record; nothing is changed on disk.
 HistoryLoad loadHistory(const std::string& path);

@@ -81,12 +81,6 @@ std::vector<PlayerMail> playerMails(const std::vector<PlayerRecord>& players, co
     return mails;
 }
 
-std::vector<PlayerRecord> playersByName(Database& db) {
-    Table t = playerTable(db);
-    t.open();
-    std::vector<PlayerRecord> players;
-    for (t.first(); !t.eof(); t.next()) players.push_back(readPlayer(t));
-    return players;
-}
+std::vector<PlayerRecord> playersByName(Database& db) { return listPlayers(db); }
 
 }  // namespace quintor

@@ -91,7 +91,7 @@ QWidget* page(const QString& name) {
 
 }  // namespace
 
-TForm1::TForm1(Workspace& ws, SettingsStore& store, SecretStore& secrets, Prompts& prompts, QWidget* parent)
+MainWindow::MainWindow(Workspace& ws, SettingsStore& store, SecretStore& secrets, Prompts& prompts, QWidget* parent)
     : QMainWindow(parent), ws_(ws), store_(store), secrets_(secrets), prompts_(prompts) {
     setObjectName("Form1");
     setWindowTitle(QString::fromUtf8("Lotto-Quintor für SpielGemeinschaften - 6aus49 für Normal/VEW/Vollsystem"));
@@ -122,7 +122,7 @@ TForm1::TForm1(Workspace& ws, SettingsStore& store, SecretStore& secrets, Prompt
             ws_.evaluateTipList();
             showEvaluation();
         };
-        tipListControls_->showDrawForChosenDate = [this] { SpeedButton5Click(); };
+        tipListControls_->showDrawForChosenDate = [this] { showDrawForChosenDate(); };
     }
     {
         StatsHooks h;
@@ -138,34 +138,34 @@ TForm1::TForm1(Workspace& ws, SettingsStore& store, SecretStore& secrets, Prompt
                                      pageControl1_->findChild<QWidget*>("TabSheet13Body"), pageControl1_->findChild<DatePicker*>("DateTimePicker2"),
                                      h, this);
         statsPanel_->bindTriggers(this);
-        drawNumberChart = [this] { statsPanel_->SpeedButton2Click(); };
+        drawNumberChart = [this] { statsPanel_->showNumberFrequency(); };
     }
     groesse_ = height();
     basePointSize_ = pageControl1_->font().pointSizeF();
     ws_.evaluateList = [this] { Komplettcheck(); };
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-QWidget* TForm1::tab(const QString& objectName) const { return pageControl1_->findChild<QWidget*>(objectName); }
-QCheckBox* TForm1::checkBox(int n) const {
+QWidget* MainWindow::tab(const QString& objectName) const { return pageControl1_->findChild<QWidget*>(objectName); }
+QCheckBox* MainWindow::checkBox(int n) const {
     auto it = boxes_.find(n);
     if (it != boxes_.end()) return it->second;
     return pageControl1_->findChild<QCheckBox*>(QString("CheckBox%1").arg(n));
 }
-QSpinBox* TForm1::upDown(int n) const {
+QSpinBox* MainWindow::upDown(int n) const {
     auto it = spins_.find(n);
     return it == spins_.end() ? nullptr : it->second;
 }
 
-void TForm1::setPanel(int index, const QString& text) {
+void MainWindow::setPanel(int index, const QString& text) {
     (index == 0 ? panel0_ : panel1_)->setText(text);
     (index == 0 ? ws_.panel0 : ws_.panel1) = ss(text);
 }
 
 // ---------------------------------------------------------------------------------------- layout
 
-void TForm1::buildTabs() {
+void MainWindow::buildTabs() {
     pageControl1_ = new QTabWidget(this);
     pageControl1_->setObjectName("PageControl1");
     setCentralWidget(pageControl1_);
@@ -181,7 +181,7 @@ void TForm1::buildTabs() {
     pageControl1_->addTab(buildInternet(), "Internet-Optionen");
 }
 
-QCheckBox* TForm1::plainBox(int box, QWidget* parent, const QString& caption) {
+QCheckBox* MainWindow::plainBox(int box, QWidget* parent, const QString& caption) {
     QString text = caption;
     if (text.isEmpty())
         if (const FlagDef* f = flagDef(box)) text = QString::fromUtf8(f->caption);
@@ -192,7 +192,7 @@ QCheckBox* TForm1::plainBox(int box, QWidget* parent, const QString& caption) {
     return cb;
 }
 
-GapCheckBox* TForm1::gapBox(int box, std::initializer_list<int> spins, QWidget* parent) {
+GapCheckBox* MainWindow::gapBox(int box, std::initializer_list<int> spins, QWidget* parent) {
     const FlagDef* f = flagDef(box);
     auto* cb = new GapCheckBox(QString::fromUtf8(f->caption), parent);
     cb->setObjectName(QString("CheckBox%1").arg(box));
@@ -206,7 +206,7 @@ GapCheckBox* TForm1::gapBox(int box, std::initializer_list<int> spins, QWidget* 
     return cb;
 }
 
-QWidget* TForm1::buildLottotipp() {
+QWidget* MainWindow::buildLottotipp() {
     QWidget* w = page("TabSheet1");
     auto* outer = new QHBoxLayout(w);
     auto* yellow = new QLabel(w);  // Panel9 with Label43: the product's page
@@ -341,7 +341,7 @@ QWidget* TForm1::buildLottotipp() {
     return w;
 }
 
-QWidget* TForm1::buildOptionen() {
+QWidget* MainWindow::buildOptionen() {
     QWidget* w = page("TabSheet6");
     auto* lay = new QVBoxLayout(w);
     auto* pc2 = new QTabWidget(w);
@@ -358,7 +358,7 @@ QWidget* TForm1::buildOptionen() {
     return w;
 }
 
-QWidget* TForm1::buildOptionsStatistisch() {
+QWidget* MainWindow::buildOptionsStatistisch() {
     QWidget* w = page("TabSheet7");
     auto* lay = new QVBoxLayout(w);
     lay->addWidget(heading("Label63", "Zahlen für die Tipps über Statistik bevorzugen", w));
@@ -397,7 +397,7 @@ QWidget* TForm1::buildOptionsStatistisch() {
     return w;
 }
 
-QWidget* TForm1::buildOptionsSchein() {
+QWidget* MainWindow::buildOptionsSchein() {
     QWidget* w = page("TabSheet8");
     auto* lay = new QVBoxLayout(w);
     lay->addWidget(heading("Label36", "Optimierung der einzelnen Tipps miteinander im Schein ", w));
@@ -428,7 +428,7 @@ QWidget* TForm1::buildOptionsSchein() {
     return w;
 }
 
-QWidget* TForm1::buildOptionsMathematisch() {
+QWidget* MainWindow::buildOptionsMathematisch() {
     QWidget* w = page("TabSheet9");
     auto* lay = new QVBoxLayout(w);
     lay->addWidget(heading("Label65", "Diese Bedingungen werden in jeder Tippreihe berücksichtigt", w));
@@ -480,7 +480,7 @@ QWidget* TForm1::buildOptionsMathematisch() {
     return w;
 }
 
-QWidget* TForm1::buildOptionsAllgemein() {
+QWidget* MainWindow::buildOptionsAllgemein() {
     QWidget* w = page("TabSheet10");
     auto* lay = new QVBoxLayout(w);
     lay->addWidget(heading("Label80", "Allgemeine Berechnungsoptionen", w));
@@ -553,7 +553,7 @@ QWidget* TForm1::buildOptionsAllgemein() {
     return scroll;
 }
 
-QWidget* TForm1::buildZiehungsdaten() {
+QWidget* MainWindow::buildZiehungsdaten() {
     QWidget* w = page("TabSheet11");
     auto* lay = new QVBoxLayout(w);
     auto* top = new QHBoxLayout;
@@ -589,7 +589,7 @@ QWidget* TForm1::buildZiehungsdaten() {
     return w;
 }
 
-QWidget* TForm1::buildDiagramm() {
+QWidget* MainWindow::buildDiagramm() {
     QWidget* w = page("TabSheet5");
     auto* lay = new QVBoxLayout(w);
     auto* top = new QHBoxLayout;
@@ -606,7 +606,7 @@ QWidget* TForm1::buildDiagramm() {
     return w;
 }
 
-QWidget* TForm1::buildLotTab(const QString& name, const QString&, const QString& labelName, const QString& prev,
+QWidget* MainWindow::buildLotTab(const QString& name, const QString&, const QString& labelName, const QString& prev,
                              const QString& next) {
     QWidget* w = page(name);
     auto* lay = new QVBoxLayout(w);
@@ -627,7 +627,7 @@ QWidget* TForm1::buildLotTab(const QString& name, const QString&, const QString&
     return w;
 }
 
-QWidget* TForm1::buildSpielschein() {
+QWidget* MainWindow::buildSpielschein() {
     QWidget* w = page("TabSheet4");
     auto* lay = new QVBoxLayout(w);
     auto* pc3 = new QTabWidget(w);
@@ -660,7 +660,7 @@ QWidget* TForm1::buildSpielschein() {
     return w;
 }
 
-QWidget* TForm1::buildInternet() {
+QWidget* MainWindow::buildInternet() {
     QWidget* w = page("TabSheet3");
     auto* lay = new QGridLayout(w);
     int r = 0;
@@ -713,20 +713,20 @@ QWidget* TForm1::buildInternet() {
 
 // ---------------------------------------------------------------------------------------- binding
 
-void TForm1::bindControls() {
+void MainWindow::bindControls() {
     auto* lb1 = pageControl1_->findChild<QListWidget*>("ListBox1");
     auto* lb2 = pageControl1_->findChild<QListWidget*>("ListBox2");
     // The hit column scrolls with the tip list.
     connect(lb1->verticalScrollBar(), &QScrollBar::valueChanged, lb2->verticalScrollBar(), &QScrollBar::setValue);
-    connect(pageControl1_->findChild<QToolButton*>("SpeedButton5"), &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
+    connect(pageControl1_->findChild<QToolButton*>("SpeedButton5"), &QToolButton::clicked, this, [this] { showDrawForChosenDate(); });
     for (const char* n : {"SpeedButton6", "SpeedButton30", "SpeedButton23"})
-        connect(pageControl1_->findChild<QToolButton*>(n), &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
+        connect(pageControl1_->findChild<QToolButton*>(n), &QToolButton::clicked, this, [this] { showPreviousDraw(); });
     for (const char* n : {"SpeedButton7", "SpeedButton22", "SpeedButton24"})
-        connect(pageControl1_->findChild<QToolButton*>(n), &QToolButton::clicked, this, [this] { SpeedButton7Click(); });
-    connect(pageControl1_->findChild<QPushButton*>("BitBtn8"), &QPushButton::clicked, this, [this] { BitBtn8Click(); });
-    connect(pageControl1_->findChild<QPushButton*>("BitBtn6"), &QPushButton::clicked, this, [this] { BitBtn4Click(); });
-    connect(pageControl1_->findChild<QPushButton*>("BitBtn3"), &QPushButton::clicked, this, [this] { BitBtn3Click(); });
-    connect(pageControl1_->findChild<QPushButton*>("ImportButton"), &QPushButton::clicked, this, [this] { importDrawsClick(); });
+        connect(pageControl1_->findChild<QToolButton*>(n), &QToolButton::clicked, this, [this] { showNextDraw(); });
+    connect(pageControl1_->findChild<QPushButton*>("BitBtn8"), &QPushButton::clicked, this, [this] { enterDraw(); });
+    connect(pageControl1_->findChild<QPushButton*>("BitBtn6"), &QPushButton::clicked, this, [this] { deleteShownDraw(); });
+    connect(pageControl1_->findChild<QPushButton*>("BitBtn3"), &QPushButton::clicked, this, [this] { exportChosenDate(); });
+    connect(pageControl1_->findChild<QPushButton*>("ImportButton"), &QPushButton::clicked, this, [this] { importDrawsFromFile(); });
     connect(pageControl1_->findChild<QToolButton*>("SpeedButton12"), &QToolButton::clicked, this, [this] { submitTips(); });
     for (const char* n : {"Label43", "Label12"}) pageControl1_->findChild<QLabel*>(n)->installEventFilter(this);
     for (const char* n : {"Label52", "Label54", "Label56"}) pageControl1_->findChild<QLabel*>(n)->installEventFilter(this);
@@ -742,7 +742,7 @@ void TForm1::bindControls() {
     connect(combo, &QComboBox::currentTextChanged, this, [this](const QString& t) { ws_.systemText = ss(t); });
     connect(combo, &QComboBox::activated, this, [this](int i) {
         ws_.settings.system = i;
-        ComboBox1Change();
+        applyChosenSystem();
     });
     spins_.at(18)->installEventFilter(this);
     // Every option change reaches the workspace at once, so a running calculation sees it.
@@ -755,7 +755,7 @@ void TForm1::bindControls() {
         connect(sb, &QSpinBox::valueChanged, this, [this, num](int v) {
             // "about to change": the attempts limit takes the position before the change; a run
             // sets it afresh from the current position when it starts.
-            if (num == 7) ws_.laufMax = upDown7Changing(ws_.settings.spin(7));
+            if (num == 7) ws_.laufMax = laufMaxFor(ws_.settings.spin(7));
             ws_.settings.setSpin(num, v);
         });
     }
@@ -770,13 +770,13 @@ void TForm1::bindControls() {
     });
 }
 
-bool TForm1::event(QEvent* e) {
+bool MainWindow::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate && created_) {
         // Not while a calculation runs: the sequence would rebuild the system box and rewrite the
         // list the run is appending to.
         if (!inActivate_ && !suppressActivate_ && !ws_.berechnungLaeuft)
             QTimer::singleShot(0, this, [this] {
-                if (!ws_.berechnungLaeuft) FormActivate();
+                if (!ws_.berechnungLaeuft) runActivationSequence();
             });
     }
     return QMainWindow::event(e);
@@ -796,7 +796,7 @@ bool onSpinArrow(QSpinBox* sb, const QPoint& pos) {
 }
 }  // namespace
 
-void TForm1::spinArrow(int updown, bool pressed) {
+void MainWindow::spinArrow(int updown, bool pressed) {
     SpinControls controls{};
     for (auto& [n, sb] : spins_)
         if (n >= 1 && n <= 24) controls[static_cast<size_t>(n)] = {sb->value(), sb->minimum(), sb->maximum()};
@@ -807,12 +807,12 @@ void TForm1::spinArrow(int updown, bool pressed) {
         sb->setRange(c.min, c.max);
         sb->setValue(c.position);
     }
-    if (!pressed && updown == 18) UpDown18Click();
+    if (!pressed && updown == 18) rebuildSystemBox();
     if (!pressed && (updown == 12 || updown == 13 || updown == 14))
         pageControl1_->findChild<QLabel*>("Label76")->setText(qs(label76ClickText(updown, spins_.at(updown)->value())));
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease) &&
         watched->objectName().startsWith("UpDown")) {
         auto* sb = static_cast<QSpinBox*>(watched);
@@ -822,13 +822,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
     }
     if (e->type() == QEvent::MouseButtonRelease) {
         const QString n = watched->objectName();
-        if (n == "Label43" || n == "Label12") Label43Click();
-        else if (n == "Label52" || n == "Label54" || n == "Label56") Label52Click(static_cast<QLabel*>(watched));
+        if (n == "Label43" || n == "Label12") openProductPage();
+        else if (n == "Label52" || n == "Label54" || n == "Label56") openLink(static_cast<QLabel*>(watched));
     }
     return QMainWindow::eventFilter(watched, e);
 }
 
-void TForm1::settingsToControls() {
+void MainWindow::settingsToControls() {
     const AppSettings& s = ws_.settings;
     for (auto& [n, cb] : boxes_) cb->setChecked(s.flag(n));
     for (auto& [n, sb] : spins_) sb->setValue(s.spin(n));
@@ -848,7 +848,7 @@ void TForm1::settingsToControls() {
     resize(s.width, s.height);
 }
 
-void TForm1::controlsToSettings() {
+void MainWindow::controlsToSettings() {
     AppSettings& s = ws_.settings;
     for (auto& [n, cb] : boxes_) s.setFlag(n, cb->isChecked());
     for (auto& [n, sb] : spins_) s.setSpin(n, sb->value());
@@ -872,7 +872,7 @@ void TForm1::controlsToSettings() {
     }
 }
 
-void TForm1::submitTips() {
+void MainWindow::submitTips() {
     listToWorkspace();
     controlsToSettings();
     std::optional<StatisticSeries> chart;
@@ -886,7 +886,7 @@ void TForm1::submitTips() {
     else if (route == SubmissionRoute::ClickScript && submitByClickScript) submitByClickScript();
 }
 
-void TForm1::showCurrentDraw() {
+void MainWindow::showCurrentDraw() {
     const CurrentDraw& c = ws_.current;
     if (c.valid()) {
         pageControl1_->findChild<QLabel*>("Label29")->setText(qs(c.label29));
@@ -900,7 +900,7 @@ void TForm1::showCurrentDraw() {
     panel1_->setText(qs(ws_.panel1));
 }
 
-void TForm1::showLists() {
+void MainWindow::showLists() {
     auto* lb1 = pageControl1_->findChild<QListWidget*>("ListBox1");
     auto* lb2 = pageControl1_->findChild<QListWidget*>("ListBox2");
     const int row = lb1->currentRow();
@@ -912,7 +912,7 @@ void TForm1::showLists() {
     if (row >= 0 && row < lb1->count()) lb1->setCurrentRow(row);
 }
 
-void TForm1::listToWorkspace() {
+void MainWindow::listToWorkspace() {
     auto* lb1 = pageControl1_->findChild<QListWidget*>("ListBox1");
     ws_.tipList.clear();
     for (int i = 0; i < lb1->count(); ++i) ws_.tipList.push_back(ss(lb1->item(i)->text()));
@@ -920,7 +920,7 @@ void TForm1::listToWorkspace() {
 
 // ---------------------------------------------------------------------------------------- lifecycle
 
-void TForm1::FormCreate() {
+void MainWindow::loadAtStart() {
     programRandom().seedFromClock();
     auto bad = ws_.loadAtStart(store_);
     settingsToControls();
@@ -938,18 +938,18 @@ void TForm1::FormCreate() {
     created_ = true;
 }
 
-void TForm1::FormActivate() {
+void MainWindow::runActivationSequence() {
     if (inActivate_) return;
     inActivate_ = true;
     suppressActivate_ = true;
     ++activations_;
     if (openDatabase) openDatabase();
-    UpDown18Click();
-    SpeedButton5Click();
+    rebuildSystemBox();
+    showDrawForChosenDate();
     if (drawNumberChart) drawNumberChart();
     auto* combo = pageControl1_->findChild<QComboBox*>("ComboBox1");
     if (ws_.settings.system >= 0 && ws_.settings.system < combo->count()) combo->setCurrentIndex(ws_.settings.system);
-    ComboBox1Change();
+    applyChosenSystem();
     // Restoring the system clears panel 0; the best hit of the evaluation just done stays visible.
     if (ws_.panel0.empty() && ws_.lastEvaluation.evaluated) setPanel(0, qs(ws_.lastEvaluation.panel0));
     if (setSubmissionBoxes) setSubmissionBoxes();
@@ -960,7 +960,7 @@ void TForm1::FormActivate() {
     QTimer::singleShot(0, this, [this] { suppressActivate_ = false; });
 }
 
-void TForm1::FormClose() {
+void MainWindow::saveAtClose() {
     listToWorkspace();
     controlsToSettings();
     std::string err;
@@ -968,19 +968,19 @@ void TForm1::FormClose() {
     if (auto* q = dynamic_cast<QSettingsStore*>(&store_)) q->sync();
 }
 
-void TForm1::closeEvent(QCloseEvent* e) {
-    FormClose();
+void MainWindow::closeEvent(QCloseEvent* e) {
+    saveAtClose();
     e->accept();
     QApplication::closeAllWindows();
 }
 
-void TForm1::resizeEvent(QResizeEvent* e) {
+void MainWindow::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
-    FormResize();
-    TabSheet15Resize();
+    scaleFontsToHeight();
+    fitGridColumns();
 }
 
-void TForm1::FormResize() {
+void MainWindow::scaleFontsToHeight() {
     if (!pageControl1_ || groesse_ <= 0 || height() == groesse_) return;
     // Fonts grow and shrink with the window height; the layouts scale positions and sizes.
     double ratio = static_cast<double>(height()) / kDesignHeight;
@@ -992,7 +992,7 @@ void TForm1::FormResize() {
     groesse_ = height();
 }
 
-void TForm1::TabSheet15Resize() {
+void MainWindow::fitGridColumns() {
     auto* g1 = pageControl1_->findChild<QTableWidget*>("DBGrid1");
     auto* g2 = pageControl1_->findChild<QTableWidget*>("DBGrid2");
     if (!g1 || !g2) return;
@@ -1005,7 +1005,7 @@ void TForm1::TabSheet15Resize() {
 
 // ---------------------------------------------------------------------------------------- draws
 
-void TForm1::SpeedButton5Click() {
+void MainWindow::showDrawForChosenDate() {
     ws_.picker1 = pageControl1_->findChild<DatePicker*>("DateTimePicker1")->day();
     listToWorkspace();
     ws_.showDrawForChosenDate(prompts_);
@@ -1013,28 +1013,28 @@ void TForm1::SpeedButton5Click() {
     showLists();
 }
 
-void TForm1::SpeedButton6Click() {
+void MainWindow::showPreviousDraw() {
     listToWorkspace();
     ws_.showPreviousDraw(prompts_);
     showCurrentDraw();
     showLists();
 }
 
-void TForm1::SpeedButton7Click() {
+void MainWindow::showNextDraw() {
     listToWorkspace();
     ws_.showNextDraw(prompts_);
     showCurrentDraw();
     showLists();
 }
 
-void TForm1::BitBtn8Click() {
+void MainWindow::enterDraw() {
     listToWorkspace();
-    ws_.enterDraw(prompts_, [this](const DrawEntry& prefill) { return TForm3::ask(this, prefill); });
+    ws_.enterDraw(prompts_, [this](const DrawEntry& prefill) { return DrawEntryDialog::ask(this, prefill); });
     showCurrentDraw();
     showLists();
 }
 
-void TForm1::BitBtn4Click() {
+void MainWindow::deleteShownDraw() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     listToWorkspace();
     ws_.deleteShownDraw(prompts_);
@@ -1043,12 +1043,12 @@ void TForm1::BitBtn4Click() {
     showLists();
 }
 
-void TForm1::BitBtn3Click() {
+void MainWindow::exportChosenDate() {
     ws_.picker1 = pageControl1_->findChild<DatePicker*>("DateTimePicker1")->day();
     ws_.exportChosenDate(prompts_);
 }
 
-void TForm1::importDrawsClick() {
+void MainWindow::importDrawsFromFile() {
     FileDialogSpec dialogSpec{"Ziehungen importieren", ws_.home, "json",
                         "Ziehungsarchiv|*.json *.csv *.txt"};
     auto file = prompts_.openFile(dialogSpec);
@@ -1060,7 +1060,7 @@ void TForm1::importDrawsClick() {
     showLists();
 }
 
-void TForm1::UpDown18Click() {
+void MainWindow::rebuildSystemBox() {
     SystemBoxState st = ws_.systemBoxForSize();
     auto* combo = pageControl1_->findChild<QComboBox*>("ComboBox1");
     {
@@ -1093,7 +1093,7 @@ void TForm1::UpDown18Click() {
     setPanel(1, qs(ws_.panel1));
 }
 
-void TForm1::ComboBox1Change() {
+void MainWindow::applyChosenSystem() {
     listToWorkspace();
     ws_.systemText = ss(pageControl1_->findChild<QComboBox*>("ComboBox1")->currentText());
     SystemChoice c = ws_.systemChosen();
@@ -1102,13 +1102,13 @@ void TForm1::ComboBox1Change() {
     setPanel(1, qs(ws_.panel1));
 }
 
-void TForm1::Komplettcheck() {
+void MainWindow::Komplettcheck() {
     listToWorkspace();
     ws_.evaluateTipList();
     showEvaluation();
 }
 
-void TForm1::showEvaluation() {
+void MainWindow::showEvaluation() {
     const KomplettcheckResult& r = ws_.lastEvaluation;
     if (showEvaluationWindowCounts) showEvaluationWindowCounts(r.counters);
     if (!r.evaluated) return;
@@ -1136,8 +1136,8 @@ void TForm1::showEvaluation() {
     }
 }
 
-void TForm1::Label43Click() { QDesktopServices::openUrl(QUrl(kProductUrl)); }
+void MainWindow::openProductPage() { QDesktopServices::openUrl(QUrl(kProductUrl)); }
 
-void TForm1::Label52Click(QLabel* link) { QDesktopServices::openUrl(QUrl(link->text())); }
+void MainWindow::openLink(QLabel* link) { QDesktopServices::openUrl(QUrl(link->text())); }
 
 }  // namespace quintor::ui

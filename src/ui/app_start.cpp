@@ -48,7 +48,7 @@ bool installGermanQtTranslations() {
 namespace {
 
 // "Email senden": one mail per active player with the tips of the list for the next draw.
-void mailThePlayers(Application& a, TForm1& form1, MailWindow& mail) {
+void mailThePlayers(Application& a, MainWindow& form1, MailWindow& mail) {
     Workspace& ws = a.workspace;
     if (!ws.current.valid()) {
         a.prompts->message("Lesen Sie zuerst die Daten der Ziehungen ein");
@@ -85,11 +85,11 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
     app->secrets = secrets ? std::move(secrets) : std::make_unique<KeychainSecretStore>();
     app->prompts = std::make_unique<QtPrompts>();
 
-    auto* form1 = new TForm1(app->workspace, *app->settings, *app->secrets, *app->prompts);
+    auto* form1 = new MainWindow(app->workspace, *app->settings, *app->secrets, *app->prompts);
     app->prompts->setParent(form1);
     app->form1 = form1;
     app->windows.push_back(form1);
-    form1->FormCreate();
+    form1->loadAtStart();
     Application* a = app.get();
     {
         CensusView::of(*form1);
@@ -102,8 +102,6 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
     form1->openDatabase = [a, form1] {
         try {
             a->database.open(databasePath(a->workspace.home));
-            if (!a->slips) a->slips = std::make_unique<Table>(slipTable(a->database));
-            a->slips->open();
             a->databaseError.clear();
         } catch (const DatabaseError& e) {
             form1->setPanel(1, QString::fromStdString(e.what()));
@@ -117,7 +115,7 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
     };
 
     auto add = [&](QWidget* w) { app->windows.push_back(w); };
-    auto* form8 = new TForm8(nullptr, app->prompts.get());
+    auto* form8 = new EvaluationWindow(nullptr, app->prompts.get());
     form8->setObjectName("Form8");
     app->form8 = form8;
     add(form8);
@@ -125,7 +123,7 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
     form1->showEvaluationWindowCounts = [form8](const PrizeClassCounts& c) { form8->showEvaluation(c); };
     QObject::connect(form1->findChild<QPushButton*>("auswertung"), &QPushButton::clicked, form1, [a, form1, form8] {
         Workspace& ws = a->workspace;
-        form8->auswertungClick(ws.current.valid() ? ws.current.datum1 : ws.picker1, a->quotas.get(),
+        form8->showForDraw(ws.current.valid() ? ws.current.datum1 : ws.picker1, a->quotas.get(),
                                QString::fromStdString(ws.settings.proxyHost),
                                QString::fromStdString(ws.settings.proxyPort), QString::fromStdString(ws.home));
         (void)form1;
@@ -139,7 +137,7 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
         form1->showSubmissionDialog = [f5] { return f5->showModal(); };
     }
     {
-        auto* form6 = new TForm6(nullptr, app->prompts.get());
+        auto* form6 = new NumberChoiceWindow(nullptr, app->prompts.get());
         form6->setObjectName("Form6");
         add(form6);
         form1->tipListControls()->numberChoiceForm = [form6] { return form6; };

@@ -17,23 +17,22 @@ class QWidget;
 
 namespace quintor::ui {
 
-class TForm1;
+class MainWindow;
 class SubmissionDialog;
-class TForm8;
+class EvaluationWindow;
 class MailWindow;
 class QtPrompts;
 
 struct Application {
     Workspace workspace;
     Database database;           // "tessaro.abs"; opened at every activation
-    std::unique_ptr<Table> slips;  // table "Spiele"
     std::string databaseError;     // the last error of opening it, shown once
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<SecretStore> secrets;
     std::unique_ptr<QtPrompts> prompts;
-    TForm1* form1 = nullptr;
+    MainWindow* form1 = nullptr;
     SubmissionDialog* form5 = nullptr;
-    TForm8* form8 = nullptr;
+    EvaluationWindow* form8 = nullptr;
     MailWindow* mailWindow = nullptr;
     std::unique_ptr<QuotaSource> quotas;
     std::vector<QWidget*> windows;  // in creation order, Form1 first
@@ -47,7 +46,7 @@ constexpr const char* kApplicationTitle = "Lotto-Quintor SG";
 // process. False when the translation files are not installed.
 bool installGermanQtTranslations();
 
-// Creates the eleven windows in their order and runs FormCreate. `settingsFile` (tests) replaces
+// Creates the eleven windows in their order and loads the settings into the main window. `settingsFile` (tests) replaces
 // the user's settings by an INI file; `secrets` (tests) replaces the keyring.
 std::unique_ptr<Application> startApplication(const std::string& home, std::optional<QString> settingsFile = {},
                                               std::unique_ptr<SecretStore> secrets = nullptr);

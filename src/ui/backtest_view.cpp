@@ -20,7 +20,7 @@ namespace {
 // The window as a running back-test sees it.
 class ProgressHost : public BacktestHost {
 public:
-    ProgressHost(TForm1& window, const QString& title) : window_(&window), title_(title) {}
+    ProgressHost(MainWindow& window, const QString& title) : window_(&window), title_(title) {}
     ~ProgressHost() override { delete dialog_; }
 
     void progress(const BacktestProgress& p) override {
@@ -48,14 +48,14 @@ public:
     }
 
 private:
-    QPointer<TForm1> window_;
+    QPointer<MainWindow> window_;
     QString title_;
     QPointer<QProgressDialog> dialog_;
 };
 
 }  // namespace
 
-BacktestController::BacktestController(TForm1& window) : QObject(&window), window_(&window) {
+BacktestController::BacktestController(MainWindow& window) : QObject(&window), window_(&window) {
     setObjectName("BacktestController");
     openReport = [](const std::string& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(qs(path))); };
 
@@ -80,7 +80,7 @@ BacktestController::BacktestController(TForm1& window) : QObject(&window), windo
         if (lay) lay->insertWidget(index++, b);
         const int offset = d.offset;
         connect(b, &QPushButton::clicked, this, [this, offset] {
-            if (offset == 0) BitBtn9Click();
+            if (offset == 0) runHistoricalAnalysis();
             else repeatTestClick(offset);
         });
         buttons_ << b;
@@ -94,12 +94,12 @@ BacktestController::BacktestController(TForm1& window) : QObject(&window), windo
         search->setToolTip("Hier können Sie suchen ob dieser Tipp schon einmal gezagen würde");
         int at = 0;
         if (QBoxLayout* l = layoutHolding(lucky->parentWidget()->layout(), lucky, &at)) l->insertWidget(at + 1, search);
-        connect(search, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
+        connect(search, &QToolButton::clicked, this, [this] { searchTipsInHistory(); });
         buttons_ << search;
     }
 }
 
-BacktestController* BacktestController::of(TForm1& window) {
+BacktestController* BacktestController::of(MainWindow& window) {
     if (auto* c = window.findChild<BacktestController*>("BacktestController", Qt::FindDirectChildrenOnly)) return c;
     return new BacktestController(window);
 }
@@ -108,7 +108,7 @@ void BacktestController::runTest(const QString& title, bool reviewOff,
                                  const std::function<BacktestOutcome(BacktestHost&)>& test) {
     if (running_ || !window_) return;
     running_ = true;
-    QPointer<TForm1> window = window_;
+    QPointer<MainWindow> window = window_;
     for (QWidget* b : buttons_) b->setEnabled(false);
     QCheckBox* review = window->checkBox(20);
     const bool reviewWas = review && review->isChecked();
@@ -134,7 +134,7 @@ void BacktestController::runTest(const QString& title, bool reviewOff,
     if (outcome.reportPath && openReport) openReport(*outcome.reportPath);
 }
 
-void BacktestController::BitBtn9Click() {
+void BacktestController::runHistoricalAnalysis() {
     runTest("Historische Analyse", true, [this](BacktestHost& host) {
         return startHistoricalAnalysis(window_->workspace(), window_->prompts(), host, programRandom());
     });
@@ -148,7 +148,7 @@ void BacktestController::repeatTestClick(int offset) {
     QApplication::restoreOverrideCursor();
 }
 
-void BacktestController::SpeedButton4Click() {
+void BacktestController::searchTipsInHistory() {
     runTest("Tipps in DB suchen", false, [this](BacktestHost& host) {
         return startTipSearch(window_->workspace(), window_->prompts(), host);
     });

@@ -19,15 +19,15 @@ class QToolButton;
 
 namespace quintor::ui {
 
-class TForm1;
+class MainWindow;
 
 class BacktestController : public QObject {
 public:
-    static BacktestController* of(TForm1& window);
+    static BacktestController* of(MainWindow& window);
 
-    void BitBtn9Click();
+    void runHistoricalAnalysis();
     void repeatTestClick(int offset);
-    void SpeedButton4Click();
+    void searchTipsInHistory();
 
     bool running() const { return running_; }
     const BacktestOutcome& lastOutcome() const { return last_; }
@@ -35,12 +35,12 @@ public:
     std::function<void(const std::string& path)> openReport;
 
 private:
-    explicit BacktestController(TForm1& window);
+    explicit BacktestController(MainWindow& window);
     // Runs one test with the buttons disabled, CheckBox20 off when `reviewOff`, and the progress
     // display shown from the first progress report on.
     void runTest(const QString& title, bool reviewOff, const std::function<BacktestOutcome(BacktestHost&)>& test);
 
-    QPointer<TForm1> window_;
+    QPointer<MainWindow> window_;
     QList<QWidget*> buttons_;
     bool running_ = false;
     BacktestOutcome last_;

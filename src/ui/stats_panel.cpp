@@ -131,14 +131,14 @@ void StatsPanel::buildDiagram(QWidget* body) {
         const char* hint;
         void (StatsPanel::*handler)();
     } toolRow[] = {
-        {"SpeedButton2", "Zahlen", "Verteilung der gezogenen Zahlen", &StatsPanel::SpeedButton2Click},
-        {"SpeedButton9", "QS", "Verteilung der Quersummen", &StatsPanel::SpeedButton9Click},
-        {"DiagrammPaare", "2er", "Diagramm wie viele Paare gezogen wurden", &StatsPanel::Button2Click},
-        {"DiagrammDreier", "3er", "Diagramm - wieviele Dreier gezogen wurden", &StatsPanel::Button3Click},
-        {"DiagrammVierer", "4er", "Diagramm - wieviele Vierer gezogen wurden", &StatsPanel::Button4Click},
-        {"DiagrammAusstehende", "Ausstehende", "Welche Zahl ist überfällig?", &StatsPanel::Button5Click},
-        {"SpeedButton3", "Superzahl", "Verteilung der Superzahlen", &StatsPanel::SuperseltenClick},
-        {"SuperOffen", "Super offen", "wie lange sind die einzelnen Sternzahlen überfällig", &StatsPanel::Button8Click},
+        {"SpeedButton2", "Zahlen", "Verteilung der gezogenen Zahlen", &StatsPanel::showNumberFrequency},
+        {"SpeedButton9", "QS", "Verteilung der Quersummen", &StatsPanel::showCrossSums},
+        {"DiagrammPaare", "2er", "Diagramm wie viele Paare gezogen wurden", &StatsPanel::showPairs},
+        {"DiagrammDreier", "3er", "Diagramm - wieviele Dreier gezogen wurden", &StatsPanel::showTriples},
+        {"DiagrammVierer", "4er", "Diagramm - wieviele Vierer gezogen wurden", &StatsPanel::showQuadruples},
+        {"DiagrammAusstehende", "Ausstehende", "Welche Zahl ist überfällig?", &StatsPanel::showOverdueNumbers},
+        {"SpeedButton3", "Superzahl", "Verteilung der Superzahlen", &StatsPanel::showSuperzahlFrequencyOnDiagramTab},
+        {"SuperOffen", "Super offen", "wie lange sind die einzelnen Sternzahlen überfällig", &StatsPanel::showSuperzahlOverdue},
     };
     for (const auto& t : toolRow) {
         QToolButton* b = toolButton(t.name, QString::fromUtf8(t.text), body, QString::fromUtf8(t.hint));
@@ -155,10 +155,10 @@ void StatsPanel::buildDiagram(QWidget* body) {
         const char* text;
         void (StatsPanel::*handler)();
     } countRow[] = {
-        {"Button8", "Superzahl ausstehende", &StatsPanel::Button8Click},
-        {"Button9", "Primzahlen pro Tipp", &StatsPanel::Button9Click},
-        {"Button10", "Ungerade pro Tipp", &StatsPanel::Button10Click},
-        {"Button11", "Gerade pro Tipp", &StatsPanel::Button11Click},
+        {"Button8", "Superzahl ausstehende", &StatsPanel::showSuperzahlOverdue},
+        {"Button9", "Primzahlen pro Tipp", &StatsPanel::showPrimesPerDraw},
+        {"Button10", "Ungerade pro Tipp", &StatsPanel::showOddPerDraw},
+        {"Button11", "Gerade pro Tipp", &StatsPanel::showEvenPerDraw},
     };
     for (const auto& t : countRow) {
         QPushButton* b = pushButton(t.name, QString::fromUtf8(t.text), body);
@@ -255,7 +255,7 @@ std::optional<StatisticSeries> StatsPanel::run(DrawStatistic which, bool diagram
 
 void StatsPanel::showOnChart1(const StatisticSeries& series) { chart1_->showSeries(series); }
 
-void StatsPanel::Button6Click() {
+void StatsPanel::showTipDistribution() {
     chart1_->showSeries(tipDistribution(hooks_.tipLines ? hooks_.tipLines() : std::vector<std::string>{}));
     if (hooks_.showDiagramTab) hooks_.showDiagramTab();
 }
@@ -309,7 +309,7 @@ void StatsPanel::bindTriggers(QWidget* root) {
 
 void StatsPanel::fire(int trigger) {
     const TriggerDef& t = kTriggers[trigger];
-    if (t.action == Action::TipDistribution) Button6Click();
+    if (t.action == Action::TipDistribution) showTipDistribution();
     else run(t.stat, t.diagramFirst);
 }
 

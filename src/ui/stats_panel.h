@@ -62,19 +62,19 @@ public:
     void showOnChart1(const StatisticSeries& series);
 
     // The handlers by their names.
-    void SpeedButton2Click() { run(DrawStatistic::NumberFrequency); }
-    void SpeedButton9Click() { run(DrawStatistic::CrossSums); }
-    void Button2Click() { run(DrawStatistic::Pairs); }
-    void Button3Click() { run(DrawStatistic::Triples); }
-    void Button4Click() { run(DrawStatistic::Quadruples); }
-    void Button5Click() { run(DrawStatistic::OverdueNumbers); }
-    void SpeedButton3Click() { run(DrawStatistic::SuperzahlFrequency); }
-    void SuperseltenClick() { run(DrawStatistic::SuperzahlFrequency, true); }
-    void Button8Click() { run(DrawStatistic::SuperzahlOverdue); }
-    void Button9Click() { run(DrawStatistic::PrimesPerDraw); }
-    void Button10Click() { run(DrawStatistic::OddPerDraw); }
-    void Button11Click() { run(DrawStatistic::EvenPerDraw); }
-    void Button6Click();               // tip distribution of ListBox1
+    void showNumberFrequency() { run(DrawStatistic::NumberFrequency); }
+    void showCrossSums() { run(DrawStatistic::CrossSums); }
+    void showPairs() { run(DrawStatistic::Pairs); }
+    void showTriples() { run(DrawStatistic::Triples); }
+    void showQuadruples() { run(DrawStatistic::Quadruples); }
+    void showOverdueNumbers() { run(DrawStatistic::OverdueNumbers); }
+    void showSuperzahlFrequency() { run(DrawStatistic::SuperzahlFrequency); }
+    void showSuperzahlFrequencyOnDiagramTab() { run(DrawStatistic::SuperzahlFrequency, true); }
+    void showSuperzahlOverdue() { run(DrawStatistic::SuperzahlOverdue); }
+    void showPrimesPerDraw() { run(DrawStatistic::PrimesPerDraw); }
+    void showOddPerDraw() { run(DrawStatistic::OddPerDraw); }
+    void showEvenPerDraw() { run(DrawStatistic::EvenPerDraw); }
+    void showTipDistribution();               // tip distribution of ListBox1
     void Verteilung(int ZahlPos);      // Super 6: 1..6 one position, 7 all
     void Verteilung77(int ZahlPos);    // Spiel 77: 1..7 one position, 8 all
     // The Super 6 and Spiel 77 tabs say so when the history holds none of their numbers.

@@ -36,7 +36,7 @@ QToolButton* actionButton(const QString& name, const QString& text, const QStrin
 
 // The shared number-choice window in pick mode: it shows the model it owns.
 struct FormPickDialog : NumberChoiceDialog {
-    TForm6* form = nullptr;
+    NumberChoiceWindow* form = nullptr;
     ChoiceResult showModal(NumberChoice&) override {
         form->refresh();
         return form->execChoice();

@@ -23,7 +23,7 @@ class QToolButton;
 class QWidget;
 
 namespace quintor {
-class TForm6;
+class NumberChoiceWindow;
 }
 
 namespace quintor::ui {
@@ -50,7 +50,7 @@ public:
     // What the window supplies.
     std::function<void()> evaluateAndShow;        // evaluate the workspace's list, show lists and results
     std::function<void()> showDrawForChosenDate;  // the current draw of the chosen date, evaluated
-    std::function<TForm6*()> numberChoiceForm;    // the shared number-choice dialog
+    std::function<NumberChoiceWindow*()> numberChoiceForm;    // the shared number-choice dialog
     // Opens a file with the desktop's viewer.
     std::function<void(const std::string& path)> openWithViewer;
 

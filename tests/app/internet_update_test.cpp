@@ -72,9 +72,7 @@ struct UpdateFixture : ::testing::Test {
         return update.run(ws, connection(), client, progress, *store, window, prompts);
     }
     int quotaRows() {
-        Table t = quotaTable(db);
-        t.open();
-        return t.rowCount();
+        return static_cast<int>(listQuotas(db).size());
     }
     int quotaRequests() const {
         int n = 0;

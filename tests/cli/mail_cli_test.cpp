@@ -31,19 +31,15 @@ struct MailHome {
                         "01,02,03,04,05,06:Normal\r\n07,08,09,10,11,12:Normal\r\n13,14,15,16,17,18:Normal\r\n");
         Database db;
         db.open(databasePath(home.path()));
-        Table t = playerTable(db);
-        t.open();
         const std::tuple<const char*, double, bool> players[] = {
             {"Carla Groß", 7.5, true}, {"anna", 15.2, true}, {"Bernd", 3, false}};
         for (const auto& [name, balance, active] : players) {
-            t.append();
             PlayerRecord p;
             p.Name = name;
             p.Guthaben = balance;
             p.Email = std::string(name == std::string("Carla Groß") ? "carla" : name) + "@example.org";
             p.Aktiv = active;
-            writePlayer(t, p);
-            t.post();
+            savePlayer(db, p);
         }
         ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
         std::filesystem::create_directories(config.file("Vorndahl"));

@@ -26,15 +26,11 @@ using service::ServiceConfig;
 void storeQuota(const std::string& home, DayNumber date, double einsatz, std::array<double, 8> klasse) {
     Database db;
     db.open(databasePath(home));
-    Table t = quotaTable(db);
-    t.open();
-    t.append();
     QuotaRecord q;
     q.Datum = date;
     q.Einsatz = einsatz;
     q.Klasse = klasse;
-    writeQuota(t, q);
-    t.post();
+    saveQuota(db, q);
 }
 
 const DayNumber kSat0504 = dayFromCivil(2025, 4, 5);

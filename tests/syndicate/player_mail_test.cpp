@@ -97,15 +97,7 @@ TEST(PlayerMail, OnlyActivePlayersGetAMail) {
     test::TempDir dir;
     Database db;
     db.open(databasePath(dir.path()));
-    {
-        Table t = playerTable(db);
-        t.open();
-        for (const auto& p : {player("Carla", 7.5), player("anna", 15.2), player("Bernd", 3, false)}) {
-            t.append();
-            writePlayer(t, p);
-            t.post();
-        }
-    }
+    for (auto p : {player("Carla", 7.5), player("anna", 15.2), player("Bernd", 3, false)}) savePlayer(db, p);
     PlayerMailInput in;
     in.shownDraw = dayFromCivil(2025, 4, 5);
     in.tips = tipLines(1);

@@ -32,7 +32,7 @@ struct Fixture {
     std::string home;
     std::vector<DrawRecord> history = test::syntheticHistory(500);
     std::unique_ptr<Application> app;
-    TForm1* f = nullptr;
+    MainWindow* f = nullptr;
     BacktestController* tests = nullptr;
     std::vector<std::string> opened;
 

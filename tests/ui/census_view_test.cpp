@@ -179,7 +179,7 @@ private slots:
         std::string error;
         QVERIFY(writeHistory(home + "Zahlen08.dat", test::syntheticHistory(400), &error));
         auto app = startApplication(home, dir.filePath("settings.ini"), std::make_unique<SessionSecretStore>());
-        TForm1* f = app->form1;
+        MainWindow* f = app->form1;
         CensusView* view = CensusView::of(*f);
         QCOMPARE(CensusView::of(*f), view);
         auto* label = f->findChild<QLabel*>("CensusLabel");

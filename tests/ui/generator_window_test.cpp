@@ -26,7 +26,7 @@ namespace {
 struct Fixture {
     QTemporaryDir dir;
     std::unique_ptr<Application> app;
-    TForm1* f = nullptr;
+    MainWindow* f = nullptr;
     QPushButton* run = nullptr;
     QListWidget* list = nullptr;
 

@@ -248,25 +248,21 @@ void MailWindowTest::emailSendenMailsTheActivePlayersDirectly() {
     {
         Database db;
         db.open(databasePath(home));
-        Table t = playerTable(db);
-        t.open();
         for (const auto& [name, active] : {std::pair{"Anna", true}, {"Bernd", false}, {"Carla", true}}) {
-            t.append();
             PlayerRecord p;
             p.Name = name;
             p.Email = std::string(name) + "@example.org";
             p.Aktiv = active;
             p.Guthaben = 15.2;
-            writePlayer(t, p);
-            t.post();
+            savePlayer(db, p);
         }
     }
     writeSettings(dir.filePath("kliz5.ini"), server_->smtp.port(), server_->ca.caPem);
     auto secrets = std::make_unique<SessionSecretStore>();
     secrets->write(kMailPasswordKey, QString::fromStdString(kPassword));
     auto app = startApplication(home, dir.filePath("settings.ini"), std::move(secrets));
-    TForm1* f = app->form1;
-    f->SpeedButton5Click();
+    MainWindow* f = app->form1;
+    f->showDrawForChosenDate();
     f->checkBox(35)->setChecked(true);
     const size_t before = server_->smtp.received().size();
     QTest::mouseClick(child<QPushButton>(f, "BitBtn18"), Qt::LeftButton);

@@ -49,7 +49,7 @@ void MainWindowTest::tabsAndControlsByName() {
     QTemporaryDir dir;
     auto app = startApplication(dir.path().toStdString() + "/", dir.filePath("settings.ini"),
                                 std::make_unique<SessionSecretStore>());
-    TForm1* f = app->form1;
+    MainWindow* f = app->form1;
     QCOMPARE(f->windowTitle(), QString("Lotto-Quintor für SpielGemeinschaften - 6aus49 für Normal/VEW/Vollsystem"));
     QTabWidget* pc = f->pageControl1();
     QStringList visible;
@@ -110,7 +110,7 @@ void MainWindowTest::settingsSurviveARestart() {
     }
     {
         auto app = startApplication(home, ini, std::make_unique<SessionSecretStore>());
-        TForm1* f = app->form1;
+        MainWindow* f = app->form1;
         QCOMPARE(f->height(), 587);
         QCOMPARE(f->upDown(3)->value(), 4);
         QCOMPARE(f->findChild<QLineEdit*>("ProxyPortEdit")->text(), QString("80"));
@@ -122,7 +122,7 @@ void MainWindowTest::settingsSurviveARestart() {
     }
     {
         auto app = startApplication(home, ini, std::make_unique<SessionSecretStore>());
-        TForm1* f = app->form1;
+        MainWindow* f = app->form1;
         QVERIFY(f->checkBox(1)->isChecked());
         QCOMPARE(f->upDown(9)->value(), 33);
         auto* lb = f->findChild<QListWidget*>("ListBox1");
@@ -141,9 +141,9 @@ void MainWindowTest::currentDrawAndStepping() {
                           draw(2025, 4, 9, {7, 8, 9, 10, 11, 12}, 2)},
                          nullptr));
     auto app = startApplication(home, dir.filePath("settings.ini"), std::make_unique<SessionSecretStore>());
-    TForm1* f = app->form1;
+    MainWindow* f = app->form1;
     f->findChild<DatePicker*>("DateTimePicker1")->setDay(dayFromCivil(2025, 4, 4));
-    f->FormActivate();
+    f->runActivationSequence();
     QCOMPARE(f->findChild<QLabel*>("Label35")->text(), QString("Sa 05.04.25     3  11  17  28  36  44     S:7"));
     QCOMPARE(f->findChild<QLabel*>("Label13")->text(), QString("Quersumme: 139"));
     QTest::mouseClick(f->findChild<QToolButton*>("SpeedButton7"), Qt::LeftButton);
@@ -159,7 +159,7 @@ void MainWindowTest::passwordStaysOutOfTheSettingsFile() {
     QTemporaryDir dir;
     QString ini = dir.filePath("settings.ini");
     auto app = startApplication(dir.path().toStdString() + "/", ini, std::make_unique<SessionSecretStore>());
-    TForm1* f = app->form1;
+    MainWindow* f = app->form1;
     auto* pw = f->findChild<QLineEdit*>("MaskEdit1");
     QCOMPARE(pw->echoMode(), QLineEdit::Password);
     pw->setText("geheim123");
@@ -185,9 +185,9 @@ void MainWindowTest::tipListIsEvaluatedAgainstTheShownDraw() {
     tips.write("03,11,17,28,40,41:Normal\r\n\r\n07,08,09,10,12,13:Normal\r\n01,02,03,36,44,45:Normal:S7\r\n");
     tips.close();
     auto app = startApplication(home, dir.filePath("settings.ini"), std::make_unique<SessionSecretStore>());
-    TForm1* f = app->form1;
+    MainWindow* f = app->form1;
     f->findChild<DatePicker*>("DateTimePicker1")->setDay(dayFromCivil(2025, 4, 5));
-    f->FormActivate();
+    f->runActivationSequence();
     auto* lb1 = f->findChild<QListWidget*>("ListBox1");
     auto* lb2 = f->findChild<QListWidget*>("ListBox2");
     QCOMPARE(lb1->count(), 3);  // the empty line is cleaned away
@@ -235,13 +235,13 @@ void MainWindowTest::brokenDatabaseIsShownInAMessageBox() {
     QTimer timer;
     connect(&timer, &QTimer::timeout, closeBoxes);
     timer.start(50);
-    app->form1->FormActivate();
+    app->form1->runActivationSequence();
     timer.stop();
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown[0].contains("tessaro.abs"), qPrintable(shown.join(" | ")));
     // a second activation with the same error does not ask again
     timer.start(50);
-    app->form1->FormActivate();
+    app->form1->runActivationSequence();
     timer.stop();
     QCOMPARE(shown.size(), 1);
 }

@@ -75,7 +75,7 @@ private:
         QTest::qWait(800);
         QProcess::execute("import", {"-window", "root", file});
     }
-    TForm1* form() { return app_->form1; }
+    MainWindow* form() { return app_->form1; }
     QListWidget* list(const char* name) { return form()->findChild<QListWidget*>(name); }
     QString label(const char* name) { return form()->findChild<QLabel*>(name)->text(); }
 
@@ -97,7 +97,7 @@ void TipListTest::init() {
     std::string error;
     QVERIFY2(writeHistory(home_ + "Zahlen08.dat", {sat}, &error), error.c_str());
     app_ = startApplication(home_, dir_->filePath("settings.ini"), std::make_unique<SessionSecretStore>());
-    form()->SpeedButton5Click();
+    form()->showDrawForChosenDate();
     ask_ = RecordingPrompts{};
     controls_ = form()->tipListControls();
     controls_->setPrompts(&ask_);
