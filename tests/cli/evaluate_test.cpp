@@ -6,6 +6,7 @@
 
 #include "base/json_output.h"
 #include "draws/history_file.h"
+#include "support/draw_fixtures.h"
 #include "support/test_support.h"
 
 namespace quintor {
@@ -17,14 +18,7 @@ CliRun cli(const test::TempDir& home, const std::string& args) { return test::ru
 
 DrawRecord record(DayNumber date, std::array<std::uint8_t, 6> numbers, std::uint8_t zusatz, std::uint8_t superzahl,
                   std::array<std::uint8_t, 7> spiel77 = {}, std::array<std::uint8_t, 6> super6 = {}) {
-    DrawRecord r;
-    r.date = date;
-    r.numbers = numbers;
-    r.zusatz = zusatz;
-    r.superzahl = superzahl;
-    r.spiel77 = spiel77;
-    r.super6 = super6;
-    return r;
+    return test::makeDraw(date, numbers, zusatz, superzahl, spiel77, super6);
 }
 
 // Two draws: Wed 02.04.2025 and Sat 05.04.2025 (with lot numbers).
