@@ -19,7 +19,7 @@
 #include "ui/LottoZahlen.h"
 #include "ui/app_start.h"
 #include "ui/backtest_view.h"
-#include "ui/secret_store.h"
+#include "app/secret_store.h"
 #include "ui/widgets.h"
 
 using namespace quintor;

@@ -11,7 +11,7 @@
 #include "support/test_support.h"
 #include "ui/LottoZahlen.h"
 #include "ui/app_start.h"
-#include "ui/secret_store.h"
+#include "app/secret_store.h"
 #include "ui/tip_list_controls.h"
 
 using namespace quintor;
