@@ -189,10 +189,10 @@ void MailWindow::htmlFromBody() {
 }
 
 void MailWindow::chooseAttachment() {
-    FileDialogSpec spec;
-    spec.title = "Anhang wählen";
-    spec.filter = "Alle Dateien|*";
-    if (auto path = prompts_.openFile(spec)) {
+    FileDialogSpec dialog;
+    dialog.title = "Anhang wählen";
+    dialog.filter = "Alle Dateien|*";
+    if (auto path = prompts_.openFile(dialog)) {
         readForm();
         form_.attachments.push_back(*path);
         showForm();
@@ -200,10 +200,10 @@ void MailWindow::chooseAttachment() {
 }
 
 void MailWindow::chooseCaFile() {
-    FileDialogSpec spec;
-    spec.title = "CA-Zertifikat des Mail-Servers wählen";
-    spec.filter = "Zertifikate (PEM)|*.pem;*.crt;*.cer|Alle Dateien|*";
-    if (auto path = prompts_.openFile(spec)) caFile_->setText(q(*path));
+    FileDialogSpec dialog;
+    dialog.title = "CA-Zertifikat des Mail-Servers wählen";
+    dialog.filter = "Zertifikate (PEM)|*.pem;*.crt;*.cer|Alle Dateien|*";
+    if (auto path = prompts_.openFile(dialog)) caFile_->setText(q(*path));
 }
 
 bool MailWindow::sendMail() {
