@@ -1,6 +1,7 @@
 #include "online/click_script.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include "base/numbers.h"
@@ -110,6 +111,40 @@ std::string templateUpdateUrl(const std::string& base, const std::string& fileNa
 
 bool templateIsNewer(std::optional<std::int64_t> remote, std::optional<std::int64_t> local) {
     return remote && local && *remote > *local;
+}
+
+namespace {
+
+std::optional<std::int64_t> modifiedSeconds(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    const auto t = std::filesystem::last_write_time(path, ec);
+    if (ec) return std::nullopt;
+    const auto sys = std::chrono::file_clock::to_sys(t);
+    return std::chrono::duration_cast<std::chrono::seconds>(sys.time_since_epoch()).count();
+}
+
+}  // namespace
+
+std::string templateUpdateRequest(const std::string& templatePath, const std::string& scriptFolder,
+                                  const std::string& serviceBase) {
+    if (serviceBase.empty() || templatePath.empty() || scriptFolder.empty()) return "";
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path file(templatePath);
+    const std::string name = file.filename().string();
+    if (!isPlainFileName(name)) return "";
+    const fs::path folder = fs::weakly_canonical(fs::path(scriptFolder), ec);
+    if (ec) return "";
+    const fs::path parent = fs::weakly_canonical(file.parent_path(), ec);
+    if (ec || parent != folder) return "";
+    return templateUpdateUrl(serviceBase, name);
+}
+
+bool applyTemplateUpdate(const std::string& templatePath, const HttpResponse& reply) {
+    if (!reply.success || reply.bytes.size() > kTemplateSizeLimit) return false;
+    if (!templateIsNewer(reply.lastModified, modifiedSeconds(templatePath))) return false;
+    return atomicReplace(templatePath, reply.bytes);
 }
 
 }  // namespace quintor

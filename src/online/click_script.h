@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/dates.h"
+#include "net/http_client.h"
 #include "online/costs.h"
 #include "online/lot_number.h"
 
@@ -62,5 +63,13 @@ bool isPlainFileName(const std::string& name);
 std::string templateUpdateUrl(const std::string& base, const std::string& fileName);
 // Whether a reply modified at `remote` replaces the local template modified at `local`.
 bool templateIsNewer(std::optional<std::int64_t> remote, std::optional<std::int64_t> local);
+
+// The address to ask for a newer version of the template at `templatePath`; "" when the template
+// does not lie directly in `scriptFolder` under a plain name, or no service is set.
+std::string templateUpdateRequest(const std::string& templatePath, const std::string& scriptFolder,
+                                  const std::string& serviceBase);
+// Replaces the template with the reply's body when the reply is a success, not larger than the
+// limit and newer than the file. Every failure leaves the template as it is; true when replaced.
+bool applyTemplateUpdate(const std::string& templatePath, const HttpResponse& reply);
 
 }  // namespace quintor

@@ -704,6 +704,12 @@ QWidget* MainWindow::buildInternet() {
     url->setEnabled(false);
     url->setVisible(false);
     lay->itemAtPosition(r - 1, 0)->widget()->setVisible(false);
+    // Where the hand-off to the web shop leads when the update server has no address of the shop.
+    lay->addWidget(heading("ShopFallbackHeading", "Ersatzadresse des Web-Shops:", w), r++, 0);
+    for (const auto& f : shopFallbackFields()) {
+        QLineEdit* e = addEdit(f.key, f.caption);
+        connect(e, &QLineEdit::textEdited, this, [this] { connectionToSettings(); });
+    }
     QCheckBox* c21 = new QCheckBox("Spielwahldialog bei jedem Schein mit anzeigen", w);
     c21->setObjectName("CheckBox21");
     c21->setChecked(true);
@@ -855,6 +861,8 @@ void MainWindow::settingsToControls() {
     pageControl1_->findChild<QLineEdit*>("ProxyPortEdit")->setText(qs(s.proxyPort));
     pageControl1_->findChild<QLineEdit*>("UpdateServerEdit")->setText(qs(s.updateServer));
     pageControl1_->findChild<QLineEdit*>("ScriptServerEdit")->setText(qs(s.scriptServer));
+    for (const auto& f : shopFallbackFields())
+        pageControl1_->findChild<QLineEdit*>(f.key)->setText(qs(s.shop.*f.member));
     pageControl1_->findChild<QLineEdit*>("Edit2")->setText(qs(s.spielername));
     pageControl1_->findChild<QLineEdit*>("Edit3")->setText(qs(s.einpreis));
     pageControl1_->findChild<QLineEdit*>("Edit4")->setText(qs(s.zweipreis));
@@ -907,6 +915,8 @@ void MainWindow::connectionToSettings() {
     s.proxyPort = ss(pageControl1_->findChild<QLineEdit*>("ProxyPortEdit")->text());
     s.updateServer = ss(pageControl1_->findChild<QLineEdit*>("UpdateServerEdit")->text());
     s.scriptServer = ss(pageControl1_->findChild<QLineEdit*>("ScriptServerEdit")->text());
+    for (const auto& f : shopFallbackFields())
+        s.shop.*f.member = ss(pageControl1_->findChild<QLineEdit*>(f.key)->text());
 }
 
 void MainWindow::showUpdatedDraw(const ParsedDrawLine& d) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "base/dates.h"
@@ -80,6 +81,40 @@ TEST(ClickScript, TemplateUpdateOnlyForPlainNamesAndNewerReplies) {
     EXPECT_FALSE(templateIsNewer(100, 100));
     EXPECT_FALSE(templateIsNewer(std::nullopt, 100));
     EXPECT_FALSE(templateIsNewer(200, std::nullopt));  // no local file: nothing is replaced
+}
+
+TEST(ClickScript, TemplateUpdateReplacesOnlyANewerTemplateInTheScriptFolder) {
+    test::TempDir home;
+    std::filesystem::create_directory(home.file("Script"));
+    const std::string folder = home.file("Script");
+    const std::string templ = home.file("Script/Shop.vks");
+    test::writeFile(templ, "alt");
+    std::filesystem::last_write_time(templ, std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
+    EXPECT_EQ(templateUpdateRequest(templ, folder, "http://h:1"), "http://h:1/scripts/Shop.vks.txt");
+    EXPECT_EQ(templateUpdateRequest(templ, folder, ""), "");
+    EXPECT_EQ(templateUpdateRequest(home.file("Shop.vks"), folder, "http://h:1"), "");
+    EXPECT_EQ(templateUpdateRequest(home.file("Script/../Shop.vks"), folder, "http://h:1"), "");
+
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                                 std::chrono::system_clock::now().time_since_epoch()).count();
+    HttpResponse reply;
+    reply.success = true;
+    reply.status = 200;
+    reply.bytes = "neu";
+    reply.lastModified = now - 3 * 86400;  // older than the local file
+    EXPECT_FALSE(applyTemplateUpdate(templ, reply));
+    EXPECT_EQ(test::readFile(templ), "alt");
+    reply.lastModified = now;
+    reply.bytes = std::string(kTemplateSizeLimit + 1, 'x');
+    EXPECT_FALSE(applyTemplateUpdate(templ, reply));
+    reply.bytes = "neu";
+    reply.success = false;
+    EXPECT_FALSE(applyTemplateUpdate(templ, reply));
+    reply.success = true;
+    EXPECT_FALSE(applyTemplateUpdate(home.file("Script/fehlt.vks"), reply));
+    EXPECT_FALSE(std::filesystem::exists(home.file("Script/fehlt.vks")));
+    EXPECT_TRUE(applyTemplateUpdate(templ, reply));
+    EXPECT_EQ(test::readFile(templ), "neu");
 }
 
 }  // namespace

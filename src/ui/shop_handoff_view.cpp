@@ -1,0 +1,114 @@
+#include "ui/shop_handoff_view.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTimer>
+#include <QUrl>
+
+#include "app/program_starter.h"
+#include "ui/LottoZahlen.h"
+#include "ui/app_start.h"
+#include "ui/script_dialog.h"
+#include "ui/slip_dialog.h"
+#include "ui/submission_dialog.h"
+#include "ui/syndicate_tab.h"
+#include "ui/update_controller.h"
+#include "ui/widgets.h"
+
+namespace quintor::ui {
+
+ShopHandOffView::ShopHandOffView(Application& app, QObject* parent)
+    : QObject(parent), app_(app), scriptDialog_(new ScriptDialog(nullptr)) {
+    automationSettings = [] {
+        return std::make_unique<QSettings>(kClickScriptOrganisation, kClickScriptApplication);
+    };
+    scriptDialog_->setScriptFolder(qs(app_.workspace.home + kScriptFolderName));
+    scriptDialog_->setBeforeAccept(
+        [this](const std::string& path) { updateClickScriptTemplate(app_.workspace, *this, client_, path); });
+}
+
+void ShopHandOffView::toBasket() {
+    app_.form1->listToWorkspace();
+    SyndicateBooks& books = *app_.books;
+    if (!books.db.isOpen() && !books.open(*app_.prompts)) return;
+    handOffToBasket(app_.workspace, books, *this, client_, *app_.prompts,
+                    [this](const AmountDialogTexts& t, const std::string& p) { return app_.syndicateTab->askAmount(t, p); });
+    app_.syndicateTab->refresh();
+}
+
+void ShopHandOffView::toClickScript() {
+    app_.form1->listToWorkspace();
+    SyndicateBooks& books = *app_.books;
+    if (!books.db.isOpen() && !books.open(*app_.prompts)) return;
+    auto settings = automationSettings();
+    ClickScriptSettings values = loadClickScriptSettings(*settings, *app_.secrets);
+    handOffToClickScript(app_.workspace, books, *this, client_, *app_.prompts, values,
+                         [&](const ClickScriptSettings& s) { saveClickScriptSettings(*settings, *app_.secrets, s); });
+    app_.syndicateTab->refresh();
+}
+
+HttpResponse ShopHandOffView::fetch(HttpClient& client, const std::string& url) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    HttpResponse r = fetchWhilePainting(client, url);
+    QApplication::restoreOverrideCursor();
+    return r;
+}
+
+bool ShopHandOffView::open(const std::string& what) {
+    if (openWith) return openWith(what);
+    const QString text = qs(what);
+    const QUrl url = QFileInfo(text).isAbsolute() ? QUrl::fromLocalFile(text) : QUrl::fromEncoded(text.toUtf8(), QUrl::StrictMode);
+    if (!url.isValid() || !QDesktopServices::openUrl(url)) {
+        app_.prompts->message("Der Browser konnte nicht geöffnet werden: " + what.substr(0, 200));
+        return false;
+    }
+    return true;
+}
+
+bool ShopHandOffView::start(const std::string& program, const std::vector<std::string>& arguments) {
+    if (startWith) return startWith(program, arguments);
+    DetachedProgramStarter starter;
+    return starter.start(program, arguments);
+}
+
+void ShopHandOffView::setStatus(const std::string& text) { app_.form1->setPanel(1, qs(text)); }
+
+void ShopHandOffView::showSyndicatePage(int page) {
+    MainWindow* f = app_.form1;
+    f->raise();
+    f->activateWindow();
+    f->pageControl1()->setCurrentWidget(app_.syndicateTab);
+    app_.syndicateTab->pages()->setCurrentIndex(page);
+}
+
+void ShopHandOffView::showSlipPage() { showSyndicatePage(0); }
+void ShopHandOffView::showPlayerPage() { showSyndicatePage(1); }
+
+bool ShopHandOffView::runSlipDialog(SlipForm& form) { return app_.syndicateTab->runSlipDialog(form); }
+
+void ShopHandOffView::slipRecorded() {
+    app_.syndicateTab->refresh();
+    emit app_.syndicateTab->tipListChanged();
+}
+
+void ShopHandOffView::showSubmissionDialog() {
+    app_.form1->raise();
+    app_.form5->refresh();
+    app_.form5->showModal();
+}
+
+void ShopHandOffView::wait(int milliseconds) {
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+std::optional<ClickScriptSettings> ShopHandOffView::runScriptDialog(const ClickScriptSettings& settings) {
+    return scriptDialog_->run(settings);
+}
+
+}  // namespace quintor::ui

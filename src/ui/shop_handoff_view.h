@@ -1,0 +1,48 @@
+#pragma once
+// The two routes out of the submission dialog in the windows: the browser, the click-script
+// program, the slip dialog, the tab "Spielschein/Mitspieler" and the submission dialog.
+#include <QObject>
+
+#include "app/shop_handoff.h"
+
+namespace quintor::ui {
+
+struct Application;
+class ScriptDialog;
+
+class ShopHandOffView : public QObject, public HandOffHost {
+public:
+    ShopHandOffView(Application& app, QObject* parent = nullptr);
+
+    void toBasket();       // "Warenkorb"
+    void toClickScript();  // "&Klickläufer"
+
+    // Replaces the desktop's opening of addresses and files and the start of programs (tests).
+    std::function<bool(const std::string&)> openWith;
+    std::function<bool(const std::string&, const std::vector<std::string>&)> startWith;
+    // The automation settings; organisation "Vorndahl", application "Tastwerk" unless replaced (tests).
+    std::function<std::unique_ptr<QSettings>()> automationSettings;
+    ScriptDialog* scriptDialog() const { return scriptDialog_; }
+
+    // HandOffHost
+    HttpResponse fetch(HttpClient& client, const std::string& url) override;
+    bool open(const std::string& addressOrFile) override;
+    bool start(const std::string& program, const std::vector<std::string>& arguments) override;
+    void setStatus(const std::string& panel1) override;
+    void showSlipPage() override;
+    void showPlayerPage() override;
+    bool runSlipDialog(SlipForm& form) override;
+    void slipRecorded() override;
+    void showSubmissionDialog() override;
+    void wait(int milliseconds) override;
+    std::optional<ClickScriptSettings> runScriptDialog(const ClickScriptSettings& settings) override;
+
+private:
+    void showSyndicatePage(int page);
+
+    Application& app_;
+    ScriptDialog* scriptDialog_;
+    HttpClient client_;
+};
+
+}  // namespace quintor::ui
