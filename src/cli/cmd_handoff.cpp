@@ -46,6 +46,18 @@ bool readLots(Context& ctx, const Args& a, const std::string& cmd, std::vector<L
     return true;
 }
 
+// The options both commands share: lot numbers, tips per slip, draw days and lotteries.
+struct SlipOptions {
+    std::vector<LotDigits> lots;
+    int perSlip = spinDef(8).defaultValue;
+    SubmissionBoxes boxes;
+};
+bool readSlipOptions(Context& ctx, const Args& a, const std::string& cmd, SlipOptions& o) {
+    return readLots(ctx, a, cmd, o.lots) &&
+           readIntOption(ctx, a, cmd, "per-slip", spinDef(8).min, spinDef(8).max, o.perSlip) &&
+           readSubmissionBoxes(ctx, a, cmd, o.boxes);
+}
+
 const LotDigits& lotOfSlip(const std::vector<LotDigits>& lots, size_t k) { return lots[std::min(k, lots.size() - 1)]; }
 
 }  // namespace
@@ -56,12 +68,8 @@ int runBasket(Context& ctx, const std::vector<std::string>& argv) {
                          {"spiel77", "super6", "glueck", "json"});
     if (!a.error.empty()) return usageError(ctx, cmd, a.error);
     if (a.positional.size() != 1) return usageError(ctx, cmd, "Genau eine Datei mit Tippzeilen angeben.");
-    std::vector<LotDigits> lots;
-    if (!readLots(ctx, a, cmd, lots)) return 2;
-    int perSlip = spinDef(8).defaultValue;
-    if (!readIntOption(ctx, a, cmd, "per-slip", spinDef(8).min, spinDef(8).max, perSlip)) return 2;
-    SubmissionBoxes boxes;
-    if (!readSubmissionBoxes(ctx, a, cmd, boxes)) return 2;
+    SlipOptions o;
+    if (!readSlipOptions(ctx, a, cmd, o)) return 2;
     const auto* ein = a.get("ein");
     const auto* zwei = a.get("zwei");
     const Fees fees = feesFromTexts(ein ? *ein : "0,50", zwei ? *zwei : "1,00");
@@ -90,7 +98,7 @@ int runBasket(Context& ctx, const std::vector<std::string>& argv) {
         }
         HttpClient client;
         client.setProxy(*proxy);
-        const ShopPrefix sp = shopPrefixFrom(client.get(shopPrefixRequestUrl(c.server, perSlip)), settings.shop);
+        const ShopPrefix sp = shopPrefixFrom(client.get(shopPrefixRequestUrl(c.server, o.perSlip)), settings.shop);
         if (sp.kind == ShopPrefix::Kind::Notice) {
             ctx.err << "Mitteilung des Update-Servers:\n" << sp.notice << "\n";
             return 1;
@@ -104,11 +112,11 @@ int runBasket(Context& ctx, const std::vector<std::string>& argv) {
 
     int status = 0;
     nlohmann::ordered_json slips = nlohmann::ordered_json::array();
-    const auto blocks = slipBlocks(*tips, perSlip);
+    const auto blocks = slipBlocks(*tips, o.perSlip);
     for (size_t k = 0; k < blocks.size(); ++k) {
-        const std::string address = prefix + basketParameters(boxes, lotNumberText(lotOfSlip(lots, k)), blocks[k]);
-        const double stake = basketStake(static_cast<int>(blocks[k].size()), boxes, fees);
-        const std::string leftOut = tipsLeftOutWarning(blocks[k], static_cast<int>(k) * perSlip + 1);
+        const std::string address = prefix + basketParameters(o.boxes, lotNumberText(lotOfSlip(o.lots, k)), blocks[k]);
+        const double stake = basketStake(static_cast<int>(blocks[k].size()), o.boxes, fees);
+        const std::string leftOut = tipsLeftOutWarning(blocks[k], static_cast<int>(k) * o.perSlip + 1);
         if (!leftOut.empty()) ctx.err << "Hinweis zu Schein " << k + 1 << ": " << leftOut << "\n";
         if (address.size() > kBasketAddressLimit) {
             ctx.err << "Fehler: Die Adresse für Schein " << k + 1 << " ist " << address.size()
@@ -132,12 +140,8 @@ int runScript(Context& ctx, const std::vector<std::string>& argv) {
     if (a.positional.size() != 1) return usageError(ctx, cmd, "Genau eine Datei mit Tippzeilen angeben.");
     const auto* templatePath = a.get("template");
     if (!templatePath) return usageError(ctx, cmd, "--template DATEI fehlt (die Skriptvorlage).");
-    std::vector<LotDigits> lots;
-    if (!readLots(ctx, a, cmd, lots)) return 2;
-    int perSlip = spinDef(8).defaultValue;
-    if (!readIntOption(ctx, a, cmd, "per-slip", spinDef(8).min, spinDef(8).max, perSlip)) return 2;
-    SubmissionBoxes boxes;
-    if (!readSubmissionBoxes(ctx, a, cmd, boxes)) return 2;
+    SlipOptions o;
+    if (!readSlipOptions(ctx, a, cmd, o)) return 2;
     auto tips = readTipFile(ctx, a.positional[0]);
     if (!tips) return 1;
     auto bytes = readFileBytes(*templatePath);
@@ -147,11 +151,11 @@ int runScript(Context& ctx, const std::vector<std::string>& argv) {
     }
     const std::string templ = cp1252ToUtf8(*bytes);
 
-    auto blocks = slipBlocks(*tips, perSlip);
+    auto blocks = slipBlocks(*tips, o.perSlip);
     if (blocks.empty()) blocks.emplace_back();  // an empty list still gives one script
     nlohmann::ordered_json slips = nlohmann::ordered_json::array();
     for (size_t k = 0; k < blocks.size(); ++k) {
-        const std::string text = fillClickScript(templ, blocks[k], boxes, lotOfSlip(lots, k));
+        const std::string text = fillClickScript(templ, blocks[k], o.boxes, lotOfSlip(o.lots, k));
         if (a.has("json")) slips.push_back({{"text", text}});
         else ctx.out << "== Schein " << k + 1 << "\n" << text << (text.empty() || text.back() == '\n' ? "" : "\n");
     }

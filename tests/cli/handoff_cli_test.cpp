@@ -18,19 +18,13 @@ std::string tipFile(const test::TempDir& home, int lines) {
     return home.file("tipps-in.txt");
 }
 
-nlohmann::json jsonOf(const CliRun& r) {
-    auto j = nlohmann::json::parse(r.out, nullptr, false);
-    EXPECT_FALSE(j.is_discarded()) << r.out << r.err;
-    return j;
-}
-
 TEST(HandOffCli, BasketAddressesAndStakesPerSlip) {
     test::TempDir home;
     const std::string file = tipFile(home, 8);
     CliRun r = test::runCli(home, "basket --prefix 'https://shop.example/k?x=1%26' --lot 1234567 --lot 7654321 "
                                   "--per-slip 6 --days sa --json " + file);
     ASSERT_EQ(r.code, 0) << r.err;
-    auto j = jsonOf(r);
+    auto j = nlohmann::json::parse(r.out);
     ASSERT_EQ(j["slips"].size(), 2u);
     const std::string first = j["slips"][0]["address"];
     const std::string second = j["slips"][1]["address"];
@@ -93,7 +87,7 @@ TEST(HandOffCli, ScriptFilledPerSlip) {
     CliRun r = test::runCli(home, "script --template " + home.file("vorlage.vks") +
                                       " --lot 1234567 --lot 1111112 --per-slip 12 --days sa --json " + file);
     ASSERT_EQ(r.code, 0) << r.err;
-    auto j = jsonOf(r);
+    auto j = nlohmann::json::parse(r.out);
     ASSERT_EQ(j["slips"].size(), 3u);
     EXPECT_EQ(j["slips"][0]["text"], "Z=19 L= T=NEIN S=JA N=7\r\n");
     EXPECT_EQ(j["slips"][1]["text"], "Z=17 L= T=NEIN S=JA N=2\r\n");
@@ -103,7 +97,7 @@ TEST(HandOffCli, ScriptFilledPerSlip) {
     CliRun empty = test::runCli(home, "script --template " + home.file("vorlage.vks") + " --lot 1234567 --json " +
                                           home.file("leer.txt"));
     ASSERT_EQ(empty.code, 0) << empty.err;
-    EXPECT_EQ(jsonOf(empty)["slips"].size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(empty.out)["slips"].size(), 1u);
     CliRun missing = test::runCli(home, "script --template " + home.file("nein.vks") + " --lot 1234567 " + file);
     EXPECT_EQ(missing.code, 1);
     EXPECT_NE(missing.err.find("Skriptvorlage"), std::string::npos);
