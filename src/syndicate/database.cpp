@@ -478,6 +478,9 @@ const std::vector<TableDef>& databaseSchema() {
           {"Klasse7", T::Float},
           {"Klasse8", T::Float}},
          {{"Datum", "Quote_Datum", {{"Datum"}}}}},
+        {kImportTable,
+         {{"Kennung", T::Text}, {"Datei", T::Text}, {"Importiert", T::DateTime}},
+         {{"Kennung", "Importe_Kennung", {{"Kennung"}}}}},
     };
     return schema;
 }
@@ -1100,6 +1103,7 @@ std::vector<FieldValue> Table::rowAt(int position) {
 Table slipTable(Database& db) { return Table(db, kSlipTable, "Datum"); }
 Table playerTable(Database& db) { return Table(db, kPlayerTable, "Name"); }
 Table quotaTable(Database& db) { return Table(db, kQuotaTable, "Datum"); }
+Table importTable(Database& db) { return Table(db, kImportTable, "Kennung"); }
 
 SlipRecord readSlip(Table& t) {
     SlipRecord r;

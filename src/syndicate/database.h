@@ -29,6 +29,8 @@ inline constexpr const char* kDatabaseFileName = "tessaro.abs";
 inline constexpr const char* kSlipTable = "Spiele";
 inline constexpr const char* kPlayerTable = "Spieler";
 inline constexpr const char* kQuotaTable = "Quote";
+// Files imported once (the legacy player file), by a fingerprint of their content.
+inline constexpr const char* kImportTable = "Importe";
 
 // home (with trailing separator) + "tessaro.abs"
 std::string databasePath(const std::string& home);
@@ -239,6 +241,7 @@ private:
 Table slipTable(Database& db);    // "Spiele" by "Datum"
 Table playerTable(Database& db);  // "Spieler" by "Name"
 Table quotaTable(Database& db);   // "Quote" by "Datum"
+Table importTable(Database& db);  // "Importe" by "Kennung"
 
 // A row of "Spiele": one submitted slip.
 struct SlipRecord {
