@@ -24,6 +24,13 @@ Json playerJson(const PlayerRecord& p) {
                 {"Guthaben", p.Guthaben}, {"Email", p.Email},     {"Aktiv", p.Aktiv}};
 }
 
+template <class Record>
+Json jsonList(const std::vector<Record>& records, Json (*toJson)(const Record&)) {
+    Json all = Json::array();
+    for (const auto& r : records) all.push_back(toJson(r));
+    return all;
+}
+
 std::string flagText(bool b) { return b ? "Ja" : "Nein"; }
 
 void printPlayer(std::ostream& out, const PlayerRecord& p) {
@@ -80,9 +87,8 @@ int reportDistribution(Context& ctx, const DistributionResult& r, Database& db, 
     if (json) {
         Json shares = Json::array();
         for (const auto& b : r.bookings) shares.push_back(Json{{"Name", b.after.Name}, {"share", b.share}});
-        Json all = Json::array();
-        for (const auto& p : players) all.push_back(playerJson(p));
-        ctx.out << Json{{"shares", shares}, {"players", all}, {"protocol", r.protocol}}.dump() << "\n";
+        ctx.out << Json{{"shares", shares}, {"players", jsonList(players, playerJson)}, {"protocol", r.protocol}}.dump()
+                << "\n";
     } else {
         for (const auto& line : r.protocol) ctx.out << line << "\n";
     }
@@ -94,9 +100,7 @@ int runPlayerList(Context& ctx, const Args& a) {
     if (!openBooks(ctx, db)) return 1;
     auto players = loadPlayers(db);
     if (a.has("json")) {
-        Json all = Json::array();
-        for (const auto& p : players) all.push_back(playerJson(p));
-        ctx.out << all.dump() << "\n";
+        ctx.out << jsonList(players, playerJson).dump() << "\n";
         return 0;
     }
     for (const auto& p : players) printPlayer(ctx.out, p);
@@ -220,9 +224,7 @@ int runSlipList(Context& ctx, const Args& a) {
     if (!openBooks(ctx, db)) return 1;
     auto slips = loadSlips(db);
     if (a.has("json")) {
-        Json all = Json::array();
-        for (const auto& s : slips) all.push_back(slipJson(s));
-        ctx.out << all.dump() << "\n";
+        ctx.out << jsonList(slips, slipJson).dump() << "\n";
         return 0;
     }
     for (const auto& s : slips) {

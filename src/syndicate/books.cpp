@@ -11,15 +11,22 @@
 
 namespace quintor {
 
-// ---- slips -----------------------------------------------------------------------------------
+namespace {
 
-std::vector<SlipRecord> loadSlips(Database& db) {
-    Table t = slipTable(db);
+// Every row of the table in index order.
+template <class Record>
+std::vector<Record> readAll(Table t, Record (*read)(Table&)) {
     t.open();
-    std::vector<SlipRecord> out;
-    for (t.first(); !t.eof(); t.next()) out.push_back(readSlip(t));
+    std::vector<Record> out;
+    for (t.first(); !t.eof(); t.next()) out.push_back(read(t));
     return out;
 }
+
+}  // namespace
+
+// ---- slips -----------------------------------------------------------------------------------
+
+std::vector<SlipRecord> loadSlips(Database& db) { return readAll(slipTable(db), readSlip); }
 
 std::optional<SlipRecord> slipFromForm(const SlipForm& form, DayNumber now, bool withSaMi) {
     auto stake = readAmount(form.stake);
@@ -187,13 +194,7 @@ CreditResult creditActiveSlips(Database& db, DayNumber drawDate,
 
 // ---- players ---------------------------------------------------------------------------------
 
-std::vector<PlayerRecord> loadPlayers(Database& db) {
-    Table t = playerTable(db);
-    t.open();
-    std::vector<PlayerRecord> out;
-    for (t.first(); !t.eof(); t.next()) out.push_back(readPlayer(t));
-    return out;
-}
+std::vector<PlayerRecord> loadPlayers(Database& db) { return readAll(playerTable(db), readPlayer); }
 
 void addPlayer(Database& db, const PlayerRecord& player) {
     Table t = playerTable(db);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/textfile.h"
+
 namespace quintor {
 
 namespace {
@@ -20,24 +22,6 @@ std::uint64_t readLittle(const unsigned char* p, size_t bytes) {
 
 void writeLittle(std::string& out, size_t offset, std::uint64_t v, size_t bytes) {
     for (size_t i = 0; i < bytes; ++i) out[offset + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-void appendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 // Up to `units` UTF-16 code units, ended by the first zero unit; unpaired surrogates become U+FFFD.

@@ -24,6 +24,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -299,6 +300,7 @@ QWidget* TForm1::buildLottotipp() {
     quote->setToolTip("Auswertung und Ermittlung der Gewinnsumme");
     tools->addWidget(quote, 1, 0);
     tools->addWidget(button("Button6", "Tippverteilung", w), 1, 1);
+    tools->addWidget(button("Button12", "Scheinnr. eintragen", w), 2, 0, 1, 2);
     side->addLayout(tools);
     side->addStretch(1);
     body->addLayout(side, 0);
@@ -604,28 +606,11 @@ QWidget* TForm1::buildLotTab(const QString& name, const QString&, const QString&
 }
 
 QWidget* TForm1::buildSpielschein() {
+    // The tab's pages come with the syndicate's books (SyndicateTab), which takes these two boxes.
     QWidget* w = page("TabSheet4");
     auto* lay = new QVBoxLayout(w);
-    auto* pc3 = new QTabWidget(w);
-    pc3->setObjectName("PageControl3");
-    QWidget* slips = page("TabSheet15");
-    auto* sl = new QVBoxLayout(slips);
-    auto* g1 = new QTableWidget(0, 10, slips);
-    g1->setObjectName("DBGrid1");
-    g1->setHorizontalHeaderLabels({"Datum", "Abgegeben", "Losnummer", "Einsatz", "Gewonnen", "Spieldauer", "Spiel77",
-                                   "Super6", "Glueck", "SaMi"});
-    sl->addWidget(g1, 1);
-    sl->addWidget(plainBox(39, slips));
-    QWidget* players = page("TabSheet16");
-    auto* pl = new QVBoxLayout(players);
-    auto* g2 = new QTableWidget(0, 7, players);
-    g2->setObjectName("DBGrid2");
-    g2->setHorizontalHeaderLabels({"Name", "Anteile", "Einsatz", "Gewinn", "Guthaben", "Email", "Aktiv"});
-    pl->addWidget(g2, 1);
-    pl->addWidget(plainBox(35, players));
-    pc3->addTab(slips, "Spielschein");
-    pc3->addTab(players, "Mitspieler");
-    lay->addWidget(pc3);
+    lay->addWidget(plainBox(39, w));
+    lay->addWidget(plainBox(35, w));
     return w;
 }
 
@@ -937,8 +922,8 @@ void TForm1::FormResize() {
 }
 
 void TForm1::TabSheet15Resize() {
-    auto* g1 = pageControl1_->findChild<QTableWidget*>("DBGrid1");
-    auto* g2 = pageControl1_->findChild<QTableWidget*>("DBGrid2");
+    auto* g1 = pageControl1_->findChild<QTableView*>("DBGrid1");
+    auto* g2 = pageControl1_->findChild<QTableView*>("DBGrid2");
     if (!g1 || !g2) return;
     int base = g1->width();
     auto w1 = columnWidths(base, slipGridFractions());

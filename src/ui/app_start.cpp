@@ -14,13 +14,71 @@
 #include "ui/census_view.h"
 #include "ui/stats_panel.h"
 #include "app/quota_source.h"
+#include <QLabel>
+#include <QListWidget>
+#include <QSpinBox>
 #include <QPushButton>
+#include <QTabWidget>
+
+#include "ui/amount_dialog.h"
+#include "ui/slip_dialog.h"
+#include "ui/syndicate_tab.h"
 
 namespace quintor::ui {
 
 Application::~Application() {
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) delete *it;
 }
+
+namespace {
+
+// The tab "Spielschein/Mitspieler" takes the place of the main window's placeholder page.
+void installSyndicateTab(Application& a) {
+    TForm1* form1 = a.form1;
+    a.books = std::make_unique<SyndicateBooks>(a.workspace, a.database);
+    auto* tab = new SyndicateTab(a.workspace, *a.books, *a.prompts, *a.slipDialog, *a.amountDialog);
+    a.syndicateTab = tab;
+    QTabWidget* pages = form1->pageControl1();
+    QWidget* placeholder = form1->tab("TabSheet4");
+    const int at = pages->indexOf(placeholder);
+    tab->addToSlipPage(form1->checkBox(39));
+    tab->addToPlayerPage(form1->checkBox(35));
+    pages->removeTab(at);
+    pages->insertTab(at, tab, "Spielschein/Mitspieler");
+    delete placeholder;
+    auto* tipList = pages->findChild<QListWidget*>("ListBox1");
+    tab->selectedTipLine = [tipList, form1] {
+        form1->listToWorkspace();  // the block is taken from the workspace's list
+        return tipList->currentRow();
+    };
+    TForm8* form8 = a.form8;
+    tab->quotasInForce = [form8] { return form8->sheet(); };
+    QObject::connect(pages, &QTabWidget::currentChanged, tab, [tab, pages](int index) {
+        if (pages->widget(index) == tab) tab->tabSelected();
+    });
+    Workspace& ws = a.workspace;
+    TForm5* form5 = a.form5;
+    QObject::connect(tab, &SyndicateTab::tipListChanged, form1, [form1, form5, &ws] {
+        form1->upDown(9)->setValue(ws.settings.spin(9));
+        form1->findChild<QLabel*>("Scheinnummer")->setText(QString::fromStdString(ws.settings.scheinnummer));
+        const bool s77 = ws.settings.spiel77, s6 = ws.settings.super6, gl = ws.settings.glueck;
+        form5->spiel77()->setChecked(s77);
+        form5->super6()->setChecked(s6);
+        form5->glueck()->setChecked(gl);
+        form1->showLists();
+        form1->Komplettcheck();
+    });
+    QObject::connect(tab, &SyndicateTab::showLottotipp, form1, [pages] { pages->setCurrentIndex(0); });
+    QObject::connect(pages->findChild<QPushButton*>("Button12"), &QPushButton::clicked, tab,
+                     [tab, form1] {
+                         form1->listToWorkspace();
+                         tab->recordTipList();
+                     });
+    form1->loadActiveSlips = [tab] { tab->loadActiveSlips(); };
+    form1->TabSheet15Resize();
+}
+
+}  // namespace
 
 std::unique_ptr<Application> startApplication(const std::string& home, std::optional<QString> settingsFile,
                                               std::unique_ptr<SecretStore> secrets) {
@@ -94,11 +152,14 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
         add(form6);
     }
     add(new ShellWindow("Form7", "Berechnung läuft", nullptr));
-    add(new ShellWindow("Form9", "Einsatz bei den Mitspielern eintragen", nullptr));
+    app->amountDialog = new AmountDialog(nullptr);
+    add(app->amountDialog);
     add(new ShellWindow("Form10", "Positionierung des Scheindruckes", nullptr));
     add(new ShellWindow("MailerForm", "Vorndahls Lotto-Quintor Email-Client", nullptr));
     add(new ShellWindow("VKSForm", "Script für Zahlenübergabe auswählen!", nullptr));
-    add(new ShellWindow("Scheineintragen", "Spielschein-Nummern", nullptr));
+    app->slipDialog = new SlipDialog(*app->prompts, nullptr);
+    add(app->slipDialog);
+    installSyndicateTab(*app);
     return app;
 }
 

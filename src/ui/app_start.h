@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/qsettings_store.h"
+#include "app/syndicate_books.h"
 #include "app/workspace.h"
 #include "syndicate/database.h"
 #include "tips/evaluation_sheet.h"
@@ -20,6 +21,9 @@ namespace quintor::ui {
 class TForm1;
 class TForm5;
 class TForm8;
+class AmountDialog;
+class SlipDialog;
+class SyndicateTab;
 class QtPrompts;
 class SecretStore;
 
@@ -34,6 +38,10 @@ struct Application {
     TForm5* form5 = nullptr;
     TForm8* form8 = nullptr;
     std::unique_ptr<QuotaSource> quotas;
+    std::unique_ptr<SyndicateBooks> books;  // the tab "Spielschein/Mitspieler" and its dialogs
+    AmountDialog* amountDialog = nullptr;
+    SlipDialog* slipDialog = nullptr;
+    SyndicateTab* syndicateTab = nullptr;
     std::vector<QWidget*> windows;  // in creation order, Form1 first
 
     ~Application();

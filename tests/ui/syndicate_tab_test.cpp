@@ -1,0 +1,176 @@
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/syndicate_books.h"
+#include "base/textfile.h"
+#include "support/test_support.h"
+#include "ui/amount_dialog.h"
+#include "ui/slip_dialog.h"
+#include "ui/syndicate_tab.h"
+#include "ui/widgets.h"
+
+using namespace quintor;
+using namespace quintor::ui;
+
+namespace {
+
+template <class T>
+T* control(QWidget& w, const QString& name) {
+    auto* c = w.findChild<T*>(name);
+    Q_ASSERT_X(c, "control", qPrintable(name));
+    return c;
+}
+
+DayNumber day(int y, int m, int d) { return dayFromCivil(y, m, d); }
+
+// Clicks a day of the month the calendar shows (a day that appears once on its page).
+void clickDay(QCalendarWidget& cal, int dayOfMonth) {
+    auto* view = cal.findChild<QTableView*>("qt_calendar_calendarview");
+    Q_ASSERT(view);
+    QAbstractItemModel* m = view->model();
+    for (int r = 1; r < m->rowCount(); ++r)
+        for (int c = 1; c < m->columnCount(); ++c) {
+            QModelIndex i = m->index(r, c);
+            if (m->data(i).toInt() == dayOfMonth) {
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(i).center());
+                return;
+            }
+        }
+    QFAIL("day not on the calendar page");
+}
+
+// Runs `f` as soon as a modal dialog is up.
+void whenModal(std::function<void(QWidget*)> f) {
+    QTimer::singleShot(0, [f] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) {
+            whenModal(f);
+            return;
+        }
+        f(w);
+    });
+}
+
+}  // namespace
+
+class SyndicateTabTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void slipDialogCalendarRules() {
+        RecordingPrompts ask;
+        SlipDialog dlg(ask);
+        dlg.setToday([] { return day(2020, 6, 4); });  // a Thursday
+        dlg.show();
+        auto* cal = dlg.calendar();
+        auto* saturday = control<QCheckBox>(dlg, "CheckBox1");
+        auto* wednesday = control<QCheckBox>(dlg, "CheckBox2");
+        QCOMPARE(cal->verticalHeaderFormat(), QCalendarWidget::ISOWeekNumbers);
+        cal->setCurrentPage(2020, 7);
+
+        clickDay(*cal, 13);  // Monday -> Wednesday 15 July, "Mittwoch" alone
+        QCOMPARE(cal->selectedDate(), QDate(2020, 7, 15));
+        QVERIFY(wednesday->isChecked() && !saturday->isChecked());
+        clickDay(*cal, 16);  // Thursday -> Saturday 18 July, "Samstag" alone
+        QCOMPARE(cal->selectedDate(), QDate(2020, 7, 18));
+        QVERIFY(saturday->isChecked() && !wednesday->isChecked());
+
+        QTest::mouseClick(wednesday, Qt::LeftButton);  // the first Wednesday on or after today
+        QCOMPARE(cal->selectedDate(), QDate(2020, 6, 10));
+        QVERIFY(saturday->isChecked() && wednesday->isChecked());
+        QTest::mouseClick(wednesday, Qt::LeftButton);  // "Samstag" still checked: Saturday of that week
+        QCOMPARE(cal->selectedDate(), QDate(2020, 6, 13));
+        QTest::mouseClick(saturday, Qt::LeftButton);   // both off: nothing moves
+        QCOMPARE(cal->selectedDate(), QDate(2020, 6, 13));
+
+        // OK with no day box and an all-zero lot number: both messages, the dialog stays open
+        QTest::mouseClick(control<QPushButton>(dlg, "BitBtn2"), Qt::LeftButton);
+        QCOMPARE(ask.messages, (std::vector<std::string>{kNeedDrawDayMessage, kNeedLotNumberMessage}));
+        QVERIFY(dlg.isVisible());
+        QTest::mouseClick(saturday, Qt::LeftButton);
+        control<QSpinBox>(dlg, "Edit9")->setValue(7);
+        control<QComboBox>(dlg, "ComboBox1")->setCurrentIndex(0);
+        QTest::mouseClick(control<QPushButton>(dlg, "BitBtn2"), Qt::LeftButton);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        SlipForm f = dlg.form();
+        QCOMPARE(QString::fromStdString(f.lotNumber()), QString("0000007"));
+        QCOMPARE(f.duration, 0);
+        QCOMPARE(f.date, day(2020, 6, 13));
+    }
+
+    void stakeDistributionThroughTheTab() {
+        test::TempDir home;
+        Workspace ws;
+        ws.home = home.path();
+        Database db;
+        SyndicateBooks books(ws, db);
+        RecordingPrompts ask;
+        QVERIFY(books.open(ask));
+        for (auto [name, shares, active] : {std::tuple{"Anna", 1, true}, {"Bernd", 1, true}, {"Clara", 2, true},
+                                            {"Dora", 2, false}}) {
+            PlayerRecord p;
+            p.Name = name;
+            p.Anteile = shares;
+            p.Aktiv = active;
+            addPlayer(db, p);
+        }
+        SlipDialog slipDialog(ask);
+        AmountDialog amountDialog;
+        SyndicateTab tab(ws, books, ask, slipDialog, amountDialog);
+        tab.resize(900, 600);
+        tab.show();
+        tab.tabSelected();
+        QCOMPARE(control<QLabel>(tab, "Label98")->text(), QString("6"));
+        QCOMPARE(control<QLabel>(tab, "Label100")->text(), QString("0,00 €"));
+        QCOMPARE(tab.playerGrid()->model()->rowCount(), 4);
+        QCOMPARE(tab.playerGrid()->columnWidth(0), 145);
+
+        tab.pages()->setCurrentIndex(1);
+        QString caption;
+        whenModal([&](QWidget* w) {
+            caption = w->windowTitle();
+            auto* field = control<QLineEdit>(*w, "Edit1");
+            field->setText("18");
+            QTest::mouseClick(control<QPushButton>(*w, "BitBtn1"), Qt::LeftButton);
+        });
+        QTest::mouseClick(control<QPushButton>(tab, "BitBtn12"), Qt::LeftButton);
+        QCOMPARE(caption, QString("Einsatz bei den Mitspielern eintragen"));
+        auto players = loadPlayers(db);
+        QCOMPARE(players[0].Einsatz, 3.0);
+        QCOMPARE(players[2].Guthaben, -6.0);
+        QCOMPARE(players[3].Einsatz, 0.0);
+        QCOMPARE(control<QLabel>(tab, "Label100")->text(), QString("-12,00 €"));
+        auto lines = readTextLines(home.file("Protokoll.txt"));
+        QVERIFY(lines && lines->size() == 3);
+
+        // right after the distribution no player is chosen
+        QTest::mouseClick(control<QPushButton>(tab, "BitBtn2"), Qt::LeftButton);
+        QCOMPARE(ask.messages.back(), std::string(kNoPlayerChosen));
+        // a player picked in the grid gets the prompt with the default amount
+        tab.playerGrid()->selectRow(1);
+        ask.inputs = {"5"};
+        QTest::mouseClick(control<QPushButton>(tab, "BitBtn2"), Qt::LeftButton);
+        QCOMPARE(loadPlayers(db)[1].Guthaben, 2.0);
+        QCOMPARE(control<QLineEdit>(tab, "DBEdit1")->text(), QString("Bernd"));
+
+        // editing a player in the editors posts to the table
+        tab.playerGrid()->selectRow(0);
+        auto* shares = control<QLineEdit>(tab, "DBEdit3");
+        shares->setText("3");
+        QTest::mouseClick(control<QToolButton>(tab, "nbPost"), Qt::LeftButton);
+        QCOMPARE(loadPlayers(db)[0].Anteile, 3);
+    }
+};
+
+QTEST_MAIN(SyndicateTabTest)
+#include "syndicate_tab_test.moc"
