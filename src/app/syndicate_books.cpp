@@ -6,22 +6,25 @@
 namespace quintor {
 
 SubmissionFields SyndicateBooks::submission() const {
-    if (readSubmission) return readSubmission();
+    const SubmissionState& s = ws_.submission;
     SubmissionFields f;
-    f.spiel77 = ws_.settings.spiel77;
-    f.super6 = ws_.settings.super6;
-    f.glueck = ws_.settings.glueck;
+    f.digits = s.digits;
+    f.saturday = s.boxes.saturday;
+    f.wednesday = s.boxes.wednesday;
+    f.spiel77 = s.boxes.spiel77;
+    f.super6 = s.boxes.super6;
+    f.glueck = s.boxes.glueck;
     return f;
 }
 
 void SyndicateBooks::setSubmission(const SubmissionFields& f) {
-    if (writeSubmission) {
-        writeSubmission(f);
-        return;
-    }
-    ws_.settings.spiel77 = f.spiel77;
-    ws_.settings.super6 = f.super6;
-    ws_.settings.glueck = f.glueck;
+    SubmissionState& s = ws_.submission;
+    s.digits = f.digits;
+    s.boxes.saturday = f.saturday;
+    s.boxes.wednesday = f.wednesday;
+    s.boxes.spiel77 = f.spiel77;
+    s.boxes.super6 = f.super6;
+    s.boxes.glueck = f.glueck;
 }
 
 bool SyndicateBooks::open(Prompts& ask) {

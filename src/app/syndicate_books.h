@@ -27,10 +27,7 @@ public:
     double guthaben = 0;         // the balance total stored by the tab selection and the refresh button
     SmallStatistic statistic = smallStatistic(0, 0);
 
-    // The submission dialog's digits and boxes (shared with the submission); by default the
-    // persisted lottery boxes of the settings.
-    std::function<SubmissionFields()> readSubmission;
-    std::function<void(const SubmissionFields&)> writeSubmission;
+    // The submission dialog's digits and boxes, kept in the workspace.
     SubmissionFields submission() const;
     void setSubmission(const SubmissionFields& f);
 

@@ -25,8 +25,8 @@ const KomplettcheckResult& Workspace::evaluateTipList() {
     in.systemBoxText = systemText;
     in.systems = &systems();
     in.scheinnummer = settings.scheinnummer;
-    in.playsSpiel77 = settings.spiel77;
-    in.playsSuper6 = settings.super6;
+    in.playsSpiel77 = submission.boxes.spiel77;
+    in.playsSuper6 = submission.boxes.super6;
     in.sortieren = sortieren;
     in.winSound = settings.flag(36);
     lastEvaluation = Komplettcheck(in);
@@ -64,6 +64,9 @@ std::vector<std::string> Workspace::loadAtStart(SettingsStore& store) {
     sortieren = false;
     laufMax = 100000;
     auto bad = loadSettings(store, settings);
+    submission.boxes.spiel77 = settings.spiel77;
+    submission.boxes.super6 = settings.super6;
+    submission.boxes.glueck = settings.glueck;
     sortieren = true;
     laufMax = settings.spin(7) * 1000;
     loadTipList();
@@ -74,6 +77,9 @@ std::vector<std::string> Workspace::loadAtStart(SettingsStore& store) {
 }
 
 bool Workspace::saveAtClose(SettingsStore& store, std::string* error) {
+    settings.spiel77 = submission.boxes.spiel77;
+    settings.super6 = submission.boxes.super6;
+    settings.glueck = submission.boxes.glueck;
     saveSettings(store, settings);
     return saveTipList(error);
 }

@@ -11,6 +11,7 @@
 #include "draws/current_draw.h"
 #include "draws/day_filter.h"
 #include "draws/draw_record.h"
+#include "online/submission.h"
 #include "tips/komplettcheck.h"
 #include "tips/reduced_systems.h"
 #include "tips/system_choice.h"
@@ -90,6 +91,20 @@ public:
     void exportChosenDate(Prompts& prompts);
     // Imports the public archive JSON or a CSV; returns the German summary.
     std::string importDraws(Prompts& prompts, const std::string& file);
+
+    // The submission dialog's fields: lot-number digits, draw days, lotteries (persisted as
+    // "Spiel77", "Super6", "Glueck"), fees, cost. The slip register and the two routes out of the
+    // dialog read and write them here.
+    SubmissionState submission;
+    // "Tipp abgeben" up to showing the dialog: fees, Superzahl, lot number, draw days and cost.
+    // False (after a message) when the draw history it needs cannot be read. `chart` receives the
+    // last Superzahl statistic computed.
+    bool prepareSubmission(Prompts& prompts, std::optional<StatisticSeries>* chart = nullptr);
+    // The dialog's buttons: a new lot number; the search of its digits in the draw history.
+    bool generateSubmissionLotNumber(Prompts& prompts);
+    void searchSubmissionLotNumber(Prompts& prompts);
+    // The dialog closed: LosNr and the main window's price.
+    void submissionClosed(SubmissionRoute route);
 
 private:
     std::unique_ptr<ReducedSystems> systems_;

@@ -3,7 +3,9 @@
 // listed once in command_table.cpp.
 #include <iosfwd>
 
+#include "draws/day_filter.h"
 #include "draws/history_file.h"
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,5 +43,8 @@ int usageError(Context& ctx, const std::string& command, const std::string& text
 
 // Reads the draw history of Home; false after telling why it cannot be used.
 bool readHistoryFile(Context& ctx, HistoryLoad& h);
+
+// "--days sa,mi|sa|mi|none": the two weekday boxes; nullopt for any other text.
+std::optional<DrawDayFilter> parseDays(const std::string& text);
 
 }  // namespace quintor::cli

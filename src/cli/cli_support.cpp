@@ -69,6 +69,14 @@ bool readHistoryFile(Context& ctx, HistoryLoad& h) {
     return true;
 }
 
+std::optional<DrawDayFilter> parseDays(const std::string& text) {
+    if (text == "sa,mi" || text == "mi,sa") return DrawDayFilter{true, true};
+    if (text == "sa") return DrawDayFilter{true, false};
+    if (text == "mi") return DrawDayFilter{false, true};
+    if (text == "none") return DrawDayFilter{false, false};
+    return std::nullopt;
+}
+
 int usageError(Context& ctx, const std::string& command, const std::string& text) {
     ctx.err << "Fehler: " << text << "\n";
     for (const auto& c : commands())

@@ -43,14 +43,6 @@ void printSeries(std::ostream& out, const StatisticSeries& s) {
     out << "]}\n";
 }
 
-std::optional<DrawDayFilter> parseDays(const std::string& text) {
-    if (text == "sa,mi" || text == "mi,sa") return DrawDayFilter{true, true};
-    if (text == "sa") return DrawDayFilter{true, false};
-    if (text == "mi") return DrawDayFilter{false, true};
-    if (text == "none") return DrawDayFilter{false, false};
-    return std::nullopt;
-}
-
 }  // namespace
 
 int runStats(Context& ctx, const std::vector<std::string>& argv) {

@@ -11,6 +11,9 @@ int runCensus(Context&, const std::vector<std::string>&);
 int runPlayers(Context&, const std::vector<std::string>&);
 int runBook(Context&, const std::vector<std::string>&);
 int runSlips(Context&, const std::vector<std::string>&);
+int runCost(Context&, const std::vector<std::string>&);
+int runSuperzahl(Context&, const std::vector<std::string>&);
+int runLosnummer(Context&, const std::vector<std::string>&);
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
@@ -30,6 +33,9 @@ const std::vector<Command>& commands() {
          "[--stake X] [--replace] DATEI | active --date TT.MM.JJJJ [--json] | credit --date TT.MM.JJJJ [--distribute] "
          "[--json] | statistic",
          "Spielscheine zeigen und eintragen, aktive Scheine laden, Gewinne gutschreiben, kleine Statistik", runSlips},
+        {"cost", "[--per-slip P] [--total T] [--days sa,mi|sa|mi|none] [--spiel77] [--super6] [--glueck] [--ein TEXT] [--zwei TEXT] [--json] DATEI", "Kosten der Onlineabgabe der Tippzeilen: Reihenbetrag, Scheine, Preis und die Anzeige wie bei \"Tipp abgeben\"", runCost},
+        {"superzahl", "--option 0|1|2 [--checkbox37] [--x N] [--seed N] [--date TT.MM.JJJJ] [--start TT.MM.JJJJ] [--days sa,mi|sa|mi|none] [--json]", "Die Superzahl wählen wie bei \"Tipp abgeben\" (--seed ist bei Option 0 nötig)", runSuperzahl},
+        {"losnummer", "--mode 0..4 --ss ZIFFER --seed N [--json] | --search 7ZIFFERN", "Eine Losnummer erzeugen, die nach der \"Super6 und Spiel77 Option\" noch nie gezogen wurde, oder eine Losnummer in den Ziehungen suchen", runLosnummer},
     };
     return table;
 }

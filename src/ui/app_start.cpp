@@ -61,10 +61,10 @@ void installSyndicateTab(Application& a) {
     QObject::connect(tab, &SyndicateTab::tipListChanged, form1, [form1, form5, &ws] {
         form1->upDown(9)->setValue(ws.settings.spin(9));
         form1->findChild<QLabel*>("Scheinnummer")->setText(QString::fromStdString(ws.settings.scheinnummer));
-        const bool s77 = ws.settings.spiel77, s6 = ws.settings.super6, gl = ws.settings.glueck;
-        form5->spiel77()->setChecked(s77);
-        form5->super6()->setChecked(s6);
-        form5->glueck()->setChecked(gl);
+        const SubmissionBoxes boxes = ws.submission.boxes;  // setting one box writes back into the workspace
+        form5->spiel77()->setChecked(boxes.spiel77);
+        form5->super6()->setChecked(boxes.super6);
+        form5->glueck()->setChecked(boxes.glueck);
         form1->showLists();
         form1->Komplettcheck();
     });
@@ -131,18 +131,16 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
     app->form5 = new TForm5(nullptr);
     add(app->form5);
     {
-        // The submission dialog's lotteries: start values from the settings, set again at every
-        // activation; the evaluation reads the boxes.
+        // The submission dialog's lotteries mirror the workspace, where the evaluation reads them.
         Workspace& ws = app->workspace;
-        const bool s77 = ws.settings.spiel77, s6 = ws.settings.super6, gl = ws.settings.glueck;
         TForm5* f5 = app->form5;
-        QObject::connect(f5->spiel77(), &QCheckBox::toggled, form1, [&ws](bool on) { ws.settings.spiel77 = on; });
-        QObject::connect(f5->super6(), &QCheckBox::toggled, form1, [&ws](bool on) { ws.settings.super6 = on; });
-        QObject::connect(f5->glueck(), &QCheckBox::toggled, form1, [&ws](bool on) { ws.settings.glueck = on; });
-        form1->setSubmissionBoxes = [f5, s77, s6, gl] {
-            f5->spiel77()->setChecked(s77);
-            f5->super6()->setChecked(s6);
-            f5->glueck()->setChecked(gl);
+        QObject::connect(f5->spiel77(), &QCheckBox::toggled, form1, [&ws](bool on) { ws.submission.boxes.spiel77 = on; });
+        QObject::connect(f5->super6(), &QCheckBox::toggled, form1, [&ws](bool on) { ws.submission.boxes.super6 = on; });
+        QObject::connect(f5->glueck(), &QCheckBox::toggled, form1, [&ws](bool on) { ws.submission.boxes.glueck = on; });
+        form1->setSubmissionBoxes = [f5, &ws] {
+            f5->spiel77()->setChecked(ws.submission.boxes.spiel77);
+            f5->super6()->setChecked(ws.submission.boxes.super6);
+            f5->glueck()->setChecked(ws.submission.boxes.glueck);
         };
         form1->setSubmissionBoxes();
     }

@@ -2,6 +2,7 @@
 // Small hand-made draw histories for the statistics tests.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "base/dates.h"
 #include "draws/draw_record.h"
@@ -20,6 +21,19 @@ inline DrawRecord draw(const std::string& date, std::array<int, 6> numbers, int 
     for (std::size_t i = 0; i < 6; ++i) r.super6[i] = static_cast<std::uint8_t>(super6[i] - '0');
     for (std::size_t i = 0; i < 7; ++i) r.spiel77[i] = static_cast<std::uint8_t>(spiel77[i] - '0');
     return r;
+}
+
+// Weekly draws from `first` on (a Saturday gives Saturdays), one per Superzahl, oldest first;
+// numbers 1..6, no lot numbers.
+inline std::vector<DrawRecord> weeklySuperzahlen(const std::string& first, const std::vector<int>& superzahlen) {
+    std::vector<DrawRecord> h;
+    DrawRecord r = draw(first, {1, 2, 3, 4, 5, 6});
+    for (int s : superzahlen) {
+        r.superzahl = static_cast<std::uint8_t>(s);
+        h.push_back(r);
+        r.date += 7;
+    }
+    return h;
 }
 
 }  // namespace quintor::test

@@ -1,0 +1,63 @@
+// The workspace's part of "Tipp abgeben": the main window's values in, the dialog's state out.
+#include "app/workspace.h"
+#include "base/random.h"
+
+namespace quintor {
+
+namespace {
+
+SuperzahlRule superzahlRuleOf(const AppSettings& s) {
+    SuperzahlRule r;
+    r.option = static_cast<SuperzahlOption>(s.radioGroup1 >= 0 && s.radioGroup1 <= 2 ? s.radioGroup1 : 0);
+    r.avoidRecent = s.flag(37);
+    r.recentDraws = s.spin(23);
+    return r;
+}
+
+}  // namespace
+
+bool Workspace::prepareSubmission(Prompts& prompts, std::optional<StatisticSeries>* chart) {
+    SubmissionInput in;
+    in.tipLines = tipList;
+    in.tipsTotal = settings.spin(9);
+    in.tipsPerSlip = settings.spin(8);
+    in.feeOneDay = settings.einpreis;
+    in.feeBothDays = settings.zweipreis;
+    in.superzahl = superzahlRuleOf(settings);
+    in.lotMode = settings.radioGroup2;
+    in.window = StatsContext{picker1, settings.dateTimePicker2, days};
+    in.today = today();
+    std::vector<DrawRecord> history;
+    if (submissionNeedsHistory(in.superzahl, in.lotMode)) {
+        auto records = readHistory(prompts);
+        if (!records) return false;
+        history = std::move(*records);
+    }
+    auto series = quintor::prepareSubmission(submission, in, history, programRandom());
+    if (chart) *chart = std::move(series);
+    return true;
+}
+
+bool Workspace::generateSubmissionLotNumber(Prompts& prompts) {
+    std::vector<DrawRecord> history;
+    if (submission.lotMode > 0) {
+        auto records = readHistory(prompts);
+        if (!records) return false;
+        history = std::move(*records);
+    }
+    submission.generateLotNumber(history, programRandom());
+    return true;
+}
+
+void Workspace::searchSubmissionLotNumber(Prompts& prompts) {
+    auto records = readHistory(prompts);
+    if (!records) return;
+    prompts.message(searchLotNumber(submission.digits, *records).message);
+}
+
+void Workspace::submissionClosed(SubmissionRoute route) {
+    submission.closeWith(route);
+    settings.preis = submission.price;
+}
+
+}  // namespace quintor
