@@ -10,6 +10,7 @@
 
 #include "base/numbers.h"
 #include "base/textfile.h"
+#include "online/costs.h"
 #include "syndicate/slip_register.h"
 
 namespace quintor {

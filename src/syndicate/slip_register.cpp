@@ -1,9 +1,9 @@
 #include "syndicate/slip_register.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "base/numbers.h"
+#include "online/costs.h"
 
 namespace quintor {
 
@@ -160,15 +160,6 @@ std::string joinTipps(const std::vector<std::string>& lines) {
         s += lines[i];
     }
     return s;
-}
-
-double roundSignificant(double x, int digits) {
-    if (x == 0 || !std::isfinite(x) || digits < 1) return x;
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, digits - 1);
-    double out = x;
-    std::from_chars(buf, res.ptr, out, std::chars_format::scientific);
-    return out;
 }
 
 SmallStatistic smallStatistic(double stakes, double winnings) {

@@ -85,7 +85,4 @@ struct SmallStatistic {
 };
 SmallStatistic smallStatistic(double stakes, double winnings);
 
-// `x` rounded to `digits` significant decimal digits.
-double roundSignificant(double x, int digits);
-
 }  // namespace quintor
