@@ -300,7 +300,11 @@ QWidget* TForm1::buildLottotipp() {
     quote->setToolTip("Auswertung und Ermittlung der Gewinnsumme");
     tools->addWidget(quote, 1, 0);
     tools->addWidget(button("Button6", "Tippverteilung", w), 1, 1);
-    tools->addWidget(button("Button12", "Scheinnr. eintragen", w), 2, 0, 1, 2);
+    QToolButton* submit = speedButton("SpeedButton12", "Tipp abgeben", w, "Hier können Sie den Tipp Online abgeben");
+    submit->setAutoRaise(false);
+    submit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    tools->addWidget(submit, 2, 0, 1, 2);
+    tools->addWidget(button("Button12", "Scheinnr. eintragen", w), 3, 0, 1, 2);
     side->addLayout(tools);
     side->addStretch(1);
     body->addLayout(side, 0);
@@ -674,6 +678,7 @@ void TForm1::bindControls() {
     connect(pageControl1_->findChild<QPushButton*>("BitBtn6"), &QPushButton::clicked, this, [this] { BitBtn4Click(); });
     connect(pageControl1_->findChild<QPushButton*>("BitBtn3"), &QPushButton::clicked, this, [this] { BitBtn3Click(); });
     connect(pageControl1_->findChild<QPushButton*>("ImportButton"), &QPushButton::clicked, this, [this] { importDrawsClick(); });
+    connect(pageControl1_->findChild<QToolButton*>("SpeedButton12"), &QToolButton::clicked, this, [this] { submitTips(); });
     for (const char* n : {"Label43", "Label12"}) pageControl1_->findChild<QLabel*>(n)->installEventFilter(this);
     for (const char* n : {"Label52", "Label54", "Label56"}) pageControl1_->findChild<QLabel*>(n)->installEventFilter(this);
     auto* p1 = pageControl1_->findChild<DatePicker*>("DateTimePicker1");
@@ -816,6 +821,20 @@ void TForm1::controlsToSettings() {
         s.height = height();
         s.width = width();
     }
+}
+
+void TForm1::submitTips() {
+    listToWorkspace();
+    controlsToSettings();
+    std::optional<StatisticSeries> chart;
+    const bool prepared = ws_.prepareSubmission(prompts_, &chart);
+    if (chart && statsPanel_) statsPanel_->showOnChart1(*chart);
+    if (!prepared || !showSubmissionDialog) return;
+    const SubmissionRoute route = showSubmissionDialog();
+    ws_.submissionClosed(route);
+    pageControl1_->setCurrentWidget(tab("TabSheet1"));
+    if (route == SubmissionRoute::Basket && submitToBasket) submitToBasket();
+    else if (route == SubmissionRoute::ClickScript && submitByClickScript) submitByClickScript();
 }
 
 void TForm1::showCurrentDraw() {

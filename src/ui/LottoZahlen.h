@@ -8,6 +8,7 @@
 #include "app/settings_model.h"
 #include "app/workspace.h"
 #include "base/prompts.h"
+#include "online/submission.h"
 
 class QCheckBox;
 class QComboBox;
@@ -70,6 +71,14 @@ public:
     std::function<void(const PrizeClassCounts&)> showEvaluationWindowCounts;  // the evaluation window    // step 6: "Spiel 77", "Super 6", "Glücksspirale"
     std::function<void()> loadActiveSlips;       // step 7: Button17Click
     std::function<void()> updateFromService;     // step 8: LottoQuintorClick
+
+    // "Tipp abgeben": the preparation, the submission dialog, then the route the user chose.
+    void submitTips();
+    std::function<SubmissionRoute()> showSubmissionDialog;  // the modal submission dialog
+    // The two routes out of the dialog; the slip dialog takes the lot-number digits from
+    // Workspace::submission.
+    std::function<void()> submitToBasket;       // "Warenkorb": the web shop's basket
+    std::function<void()> submitByClickScript;  // "&Klickläufer": the click-script program
 
     void Label43Click();
     void Label52Click(QLabel* link);

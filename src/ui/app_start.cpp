@@ -1,12 +1,12 @@
 #include "ui/app_start.h"
 
 #include <QApplication>
-#include <QCheckBox>
 
 #include "app/home.h"
 #include "ui/LottoZahlen.h"
 #include "ui/qt_prompts.h"
 #include "ui/secondary_windows.h"
+#include "ui/submission_dialog.h"
 #include "ui/secret_store.h"
 #include "ui/auswert.h"
 #include "ui/Zahlenwahl.h"
@@ -57,14 +57,11 @@ void installSyndicateTab(Application& a) {
         if (pages->widget(index) == tab) tab->tabSelected();
     });
     Workspace& ws = a.workspace;
-    TForm5* form5 = a.form5;
+    SubmissionDialog* form5 = a.form5;
     QObject::connect(tab, &SyndicateTab::tipListChanged, form1, [form1, form5, &ws] {
         form1->upDown(9)->setValue(ws.settings.spin(9));
         form1->findChild<QLabel*>("Scheinnummer")->setText(QString::fromStdString(ws.settings.scheinnummer));
-        const SubmissionBoxes boxes = ws.submission.boxes;  // setting one box writes back into the workspace
-        form5->spiel77()->setChecked(boxes.spiel77);
-        form5->super6()->setChecked(boxes.super6);
-        form5->glueck()->setChecked(boxes.glueck);
+        form5->refresh();  // digits and boxes from the workspace
         form1->showLists();
         form1->Komplettcheck();
     });
@@ -128,21 +125,12 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
         (void)form1;
     });
     add(new ShellWindow("Form3", "Zahlen der Ziehung eingeben", nullptr));
-    app->form5 = new TForm5(nullptr);
+    app->form5 = new SubmissionDialog(app->workspace, *app->prompts);
     add(app->form5);
     {
-        // The submission dialog's lotteries mirror the workspace, where the evaluation reads them.
-        Workspace& ws = app->workspace;
-        TForm5* f5 = app->form5;
-        QObject::connect(f5->spiel77(), &QCheckBox::toggled, form1, [&ws](bool on) { ws.submission.boxes.spiel77 = on; });
-        QObject::connect(f5->super6(), &QCheckBox::toggled, form1, [&ws](bool on) { ws.submission.boxes.super6 = on; });
-        QObject::connect(f5->glueck(), &QCheckBox::toggled, form1, [&ws](bool on) { ws.submission.boxes.glueck = on; });
-        form1->setSubmissionBoxes = [f5, &ws] {
-            f5->spiel77()->setChecked(ws.submission.boxes.spiel77);
-            f5->super6()->setChecked(ws.submission.boxes.super6);
-            f5->glueck()->setChecked(ws.submission.boxes.glueck);
-        };
-        form1->setSubmissionBoxes();
+        SubmissionDialog* f5 = app->form5;
+        form1->setSubmissionBoxes = [f5] { f5->refresh(); };
+        form1->showSubmissionDialog = [f5] { return f5->showModal(); };
     }
     {
         auto* form6 = new TForm6(nullptr, app->prompts.get());

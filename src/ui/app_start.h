@@ -19,7 +19,7 @@ class QWidget;
 namespace quintor::ui {
 
 class TForm1;
-class TForm5;
+class SubmissionDialog;
 class TForm8;
 class AmountDialog;
 class SlipDialog;
@@ -35,7 +35,7 @@ struct Application {
     std::unique_ptr<SecretStore> secrets;
     std::unique_ptr<QtPrompts> prompts;
     TForm1* form1 = nullptr;
-    TForm5* form5 = nullptr;
+    SubmissionDialog* form5 = nullptr;
     TForm8* form8 = nullptr;
     std::unique_ptr<QuotaSource> quotas;
     std::unique_ptr<SyndicateBooks> books;  // the tab "Spielschein/Mitspieler" and its dialogs
