@@ -14,6 +14,7 @@
 #include "ui/census_view.h"
 #include "ui/stats_panel.h"
 #include "app/quota_source.h"
+#include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QSpinBox>
