@@ -15,12 +15,11 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 
+#include "archive_home.h"
 #include "base/dates.h"
 #include "draws/history_file.h"
-#include "draws/import.h"
 #include "generator/history_checks.h"
 #include "generator/run.h"
 #include "generator/search.h"
@@ -30,36 +29,16 @@ namespace {
 
 using namespace quintor;
 
-struct Setup {
-    std::string home;
-    std::string historyPath;
+struct Setup : ArchiveHome {
     std::vector<DrawRecord> history;
     DayNumber reference = 0;
     DayNumber start = 0;
-    std::string error;
 
-    Setup() {
-        std::string archive = std::string(QUINTOR_ARCHIVE_DIR) + "/Lottonumbers_complete.json";
-        if (!std::filesystem::exists(archive)) {
-            error = "Archiv fehlt: " + archive;
-            return;
-        }
-        home = (std::filesystem::temp_directory_path() / "quintor-bench-generator").string() + "/";
-        std::filesystem::create_directories(home);
-        historyPath = home + "Zahlen08.dat";
-        std::filesystem::remove(historyPath);
-        ImportReport rep = importDrawFile(archive, historyPath);
-        if (!rep.ok) {
-            error = rep.error;
-            return;
-        }
+    Setup() : ArchiveHome("quintor-bench-generator") {
+        if (!error.empty()) return;
         history = loadHistory(historyPath).records;
         reference = *parseDate("22.07.2026");
         start = *parseDate("02.04.2005");
-    }
-    ~Setup() {
-        std::error_code ec;
-        if (!home.empty()) std::filesystem::remove_all(home, ec);
     }
 };
 

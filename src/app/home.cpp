@@ -10,6 +10,12 @@
 namespace quintor {
 
 std::string resolveHome(const std::optional<std::string>& homeOption) {
+    const std::string dir = homeFolder(homeOption);
+    QDir().mkpath(QString::fromStdString(dir));
+    return dir;
+}
+
+std::string homeFolder(const std::optional<std::string>& homeOption) {
     QString dir;
     if (homeOption && !homeOption->empty()) dir = QString::fromStdString(*homeOption);
     else if (qEnvironmentVariableIsSet("QUINTOR_HOME") && !qEnvironmentVariable("QUINTOR_HOME").isEmpty())
@@ -18,7 +24,6 @@ std::string resolveHome(const std::optional<std::string>& homeOption) {
         dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Lotto-Quintor SG";
     }
     dir = QDir(dir).absolutePath();
-    QDir().mkpath(dir);
     if (!dir.endsWith('/')) dir += '/';
     return dir.toStdString();
 }

@@ -7,6 +7,8 @@ namespace quintor {
 // The program's data folder, with a trailing separator: --home DIR, else QUINTOR_HOME, else the
 // per-user data folder. Created when missing.
 std::string resolveHome(const std::optional<std::string>& homeOption);
+// The same folder, without creating it.
+std::string homeFolder(const std::optional<std::string>& homeOption);
 
 // Folder of the shipped data files (installed copy, or the source tree in a build).
 std::string shippedDataDir();

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/internet_update.h"
 #include "syndicate/database.h"
 #include "tips/evaluation_sheet.h"
 
@@ -7,23 +8,18 @@ namespace quintor {
 // The quotas of a draw from the table "Quote"; none while the database is closed or unreadable.
 class DatabaseQuotaSource : public QuotaSource {
 public:
-    explicit DatabaseQuotaSource(Database& db) : db_(db) {}
+    explicit DatabaseQuotaSource(Database& db) : store_(db) {}
     std::optional<DrawQuotas> quotaFor(DayNumber date) const override {
-        if (!db_.isOpen()) return std::nullopt;
-        try {
-            auto q = findQuota(db_, date);
-            if (!q) return std::nullopt;
-            DrawQuotas out;
-            out.einsatz = q->Einsatz;
-            out.klasse = q->Klasse;
-            return out;
-        } catch (const DatabaseError&) {
-            return std::nullopt;
-        }
+        auto row = store_.find(date);
+        if (!row) return std::nullopt;
+        DrawQuotas out;
+        out.einsatz = row->einsatz;
+        out.klasse = row->klasse;
+        return out;
     }
 
 private:
-    Database& db_;
+    mutable DatabaseQuotaStore store_;
 };
 
 }  // namespace quintor

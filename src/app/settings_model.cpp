@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <charconv>
 #include <stdexcept>
 
 #include "base/dates.h"
@@ -149,9 +149,10 @@ struct Reader {
             case StoredValue::Kind::Text: {
                 std::string t = v.s;
                 // QSettings writes doubles with a decimal point; the program's own form uses a comma.
-                char* end = nullptr;
-                double d = std::strtod(t.c_str(), &end);
-                if (!t.empty() && end && *end == 0 && std::isfinite(d)) return d;
+                double d = 0;
+                const char* end = t.c_str() + t.size();
+                auto res = std::from_chars(t.c_str(), end, d);
+                if (!t.empty() && res.ec == std::errc() && res.ptr == end && std::isfinite(d)) return d;
                 if (auto p = parseNumber(t)) return *p;
                 break;
             }
@@ -171,7 +172,11 @@ std::vector<std::string> loadSettings(SettingsStore& store, AppSettings& s) {
     {
         StoredValue v = store.read("NeuerSchein");
         if (v.kind == StoredValue::Kind::Int) s.neuerSchein = static_cast<int>(v.i);
-        else if (v.kind == StoredValue::Kind::Double) s.neuerSchein = static_cast<int>(v.d);
+        else if (v.kind == StoredValue::Kind::Double) {
+            // A converted value outside int's range would be undefined.
+            if (std::isfinite(v.d) && v.d > -2147483648.0 && v.d < 2147483648.0) s.neuerSchein = static_cast<int>(v.d);
+            else bad.push_back("NeuerSchein");
+        }
         else if (v.kind == StoredValue::Kind::Text) {
             if (auto i = parseInt(v.s)) s.neuerSchein = *i;
             else if (v.s == "true" || v.s == "True" || v.s == "TRUE") s.neuerSchein = 1;
@@ -228,6 +233,8 @@ std::vector<std::string> loadSettings(SettingsStore& store, AppSettings& s) {
     r.readText("URLEdit", s.urlEdit);
     r.readText("ProxyHostEdit", s.proxyHost);
     r.readText("ProxyPortEdit", s.proxyPort);
+    r.readText("UpdateServerEdit", s.updateServer);
+    r.readText("ScriptServerEdit", s.scriptServer);
     // "DateTimePicker2": a value that is not a date sets the picker to its minimum.
     {
         StoredValue v = store.read("DateTimePicker2");
@@ -241,6 +248,20 @@ std::vector<std::string> loadSettings(SettingsStore& store, AppSettings& s) {
         }
     }
     if (s.proxyHost.empty()) s.proxyPort = "80";
+    // Fields that must hold a number: a stored text that is none gets the default.
+    {
+        const AppSettings defaults;
+        auto keepNumber = [&bad](const char* key, std::string& value, const std::string& fallback, bool valid) {
+            if (valid) return;
+            value = fallback;
+            bad.push_back(key);
+        };
+        auto port = parseInt(s.proxyPort);
+        keepNumber("ProxyPortEdit", s.proxyPort, defaults.proxyPort, port && *port >= 1 && *port <= 65535);
+        auto fee = [](const std::string& t) { auto v = parseNumber(t); return v && *v >= 0 && *v < 1000; };
+        keepNumber("EINPREIS", s.einpreis, defaults.einpreis, fee(s.einpreis));
+        keepNumber("ZWEIPREIS", s.zweipreis, defaults.zweipreis, fee(s.zweipreis));
+    }
     return bad;
 }
 
@@ -267,6 +288,8 @@ void saveSettings(SettingsStore& store, const AppSettings& s) {
     store.write("URLEdit", StoredValue::ofText(s.urlEdit));
     store.write("ProxyHostEdit", StoredValue::ofText(s.proxyHost));
     store.write("ProxyPortEdit", StoredValue::ofText(s.proxyPort));
+    store.write("UpdateServerEdit", StoredValue::ofText(s.updateServer));
+    store.write("ScriptServerEdit", StoredValue::ofText(s.scriptServer));
     store.write("Spielername", StoredValue::ofText(s.spielername));
     store.write("EINPREIS", StoredValue::ofText(s.einpreis));
     store.write("ZWEIPREIS", StoredValue::ofText(s.zweipreis));

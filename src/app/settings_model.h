@@ -81,6 +81,10 @@ struct AppSettings {
     std::string urlEdit;
     std::string proxyHost;
     std::string proxyPort = "80";
+    // Base addresses of the update service: "/zahlen/" and "/dateien/"; "/scripts/" and "/lotto/".
+    // Empty: no update server, nothing is sent.
+    std::string updateServer;
+    std::string scriptServer;
     std::string spielername;
     std::string einpreis = "0,50";
     std::string zweipreis = "1,00";

@@ -52,7 +52,7 @@ void SyndicateBooks::tabSelected(Prompts& ask) {
 void SyndicateBooks::refreshStatistic() { statistic = slipStatistic(db); }
 
 void SyndicateBooks::refreshTotals(bool store) {
-    totals = playerTotals(loadPlayers(db));
+    totals = playerTotals(listPlayers(db));
     if (store) guthaben = totals.balance;
 }
 
@@ -92,7 +92,7 @@ void SyndicateBooks::applyLoaded(const LoadedSlips& loaded) {
 }
 
 bool SyndicateBooks::loadSlipAt(int position) {
-    auto slips = loadSlips(db);
+    auto slips = listSlips(db);
     if (position < 0 || position >= static_cast<int>(slips.size())) return false;
     applyLoaded(loadSlip(slips[static_cast<size_t>(position)]));
     return true;
@@ -100,7 +100,7 @@ bool SyndicateBooks::loadSlipAt(int position) {
 
 void SyndicateBooks::loadActiveSlips() {
     gewinnsumme = 0;
-    applyLoaded(quintor::loadActiveSlips(loadSlips(db), ws_.picker1));
+    applyLoaded(quintor::loadActiveSlips(listSlips(db), ws_.picker1));
 }
 
 CreditResult SyndicateBooks::creditWinnings(const EvaluationSheet& quotas, Prompts& ask,
@@ -160,10 +160,10 @@ DistributionResult SyndicateBooks::distribute(Distribution kind, Prompts& ask, c
     return r;
 }
 
-void SyndicateBooks::depositCurrent(int position, Prompts& ask) {
+void SyndicateBooks::depositCurrent(std::int64_t playerId, Prompts& ask) {
     if (!open(ask)) return;
     try {
-        depositWithPrompt(db, protocolPath(), position, ask);
+        depositWithPrompt(db, protocolPath(), playerId, ask);
     } catch (const DatabaseError& e) {
         ask.message(e.what());
     }

@@ -57,8 +57,8 @@ public:
 
     // "Einsatz eintragen" / "Gewinn eintragen".
     DistributionResult distribute(Distribution kind, Prompts& ask, const AmountDialogRun& amount);
-    // "Ein-/Auszahlung für akt.Mitspieler" (`position` -1: no player chosen) and "Für alle".
-    void depositCurrent(int position, Prompts& ask);
+    // "Ein-/Auszahlung für akt.Mitspieler" (`playerId` 0: no player chosen) and "Für alle".
+    void depositCurrent(std::int64_t playerId, Prompts& ask);
     void depositAll(Prompts& ask);
 
 private:

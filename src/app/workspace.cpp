@@ -37,11 +37,12 @@ const KomplettcheckResult& Workspace::evaluateTipList() {
         systemText = lastEvaluation.systemBoxText;
         if (!lastEvaluation.error.empty()) panel1 = lastEvaluation.error;
     }
+    tipListChanged();
     return lastEvaluation;
 }
 
 SystemBoxState Workspace::systemBoxForSize() {
-    SystemBoxState st = UpDown18Click(settings.spin(18), settings.spin(8), picker1, settings.dateTimePicker2, systems());
+    SystemBoxState st = systemBoxState(settings.spin(18), settings.spin(8), picker1, settings.dateTimePicker2, systems());
     settings.setSpin(8, st.tipsPerSlip);
     if (st.startDate) settings.dateTimePicker2 = *st.startDate;
     systemText = st.text;
@@ -52,7 +53,7 @@ SystemBoxState Workspace::systemBoxForSize() {
 }
 
 SystemChoice Workspace::systemChosen() {
-    SystemChoice c = ComboBox1Change(systemText, settings.spin(18), systems());
+    SystemChoice c = chooseSystem(systemText, settings.spin(18), systems());
     panel0 = c.panel0;
     if (c.panel1) panel1 = *c.panel1;
     if (!c.loadError.empty()) panel1 = c.loadError;
@@ -88,10 +89,22 @@ bool Workspace::loadTipList() {
     auto lines = readTextLines(tipsPath());
     if (!lines) return false;
     tipList = *lines;
+    storedTipList_ = tipList;
     return true;
 }
 
 bool Workspace::saveTipList(std::string* error) const { return writeTextLinesAtomic(tipsPath(), tipList, error); }
+
+bool Workspace::tipListChanged() {
+    if (storedTipList_ && *storedTipList_ == tipList) return true;
+    std::string error;
+    if (!saveTipList(&error)) {
+        panel1 = "Die Tippliste konnte nicht gespeichert werden: " + error;
+        return false;
+    }
+    storedTipList_ = tipList;
+    return true;
+}
 
 std::optional<std::vector<DrawRecord>> Workspace::readHistory(Prompts& prompts, bool reportMissing) const {
     HistoryLoad h = loadHistory(historyPath());
@@ -170,14 +183,15 @@ void Workspace::enterDraw(Prompts& prompts, const DrawEntryDialog& dialog) {
         r.zusatz = static_cast<std::uint8_t>(entry->zusatz);
         r.superzahl = static_cast<std::uint8_t>(entry->superzahl);
         r.reserved = {};
-        std::string why = validateRecord(r);
-        bool distinct = true;
-        for (size_t i = 1; i < 6; ++i)
-            if (r.numbers[i] == r.numbers[i - 1]) distinct = false;
+        std::string why = checkNewDraw(r, today());
         if (!why.empty()) {
             prompts.message("Die Ziehung wurde nicht gespeichert: " + why + ".");
-        } else if (!distinct) {
-            prompts.message("Die Ziehung wurde nicht gespeichert: eine Zahl kommt doppelt vor.");
+        } else if (!isUsualDrawDay(r.date) &&
+                   !prompts.yesNo("Der " + formatDate(r.date) + " ist ein " + weekdayLongName(weekdayOf(r.date)) +
+                                      ", kein Ziehungstag (Mittwoch, Samstag oder Sonntag). Die Ziehung trotzdem "
+                                      "speichern?",
+                                  "Ziehung speichern")) {
+            prompts.message("Die Ziehung wurde nicht gespeichert.");
         } else {
             std::string err;
             bool ok;
@@ -221,14 +235,8 @@ void Workspace::exportChosenDate(Prompts& prompts) {
 }
 
 std::string Workspace::importDraws(Prompts& prompts, const std::string& file) {
-    ImportReport rep = importDrawFile(file, historyPath());
-    std::string text;
-    if (!rep.ok) {
-        text = "Der Import ist fehlgeschlagen: " + rep.error;
-    } else {
-        text = std::to_string(rep.merge.added) + " Ziehungen hinzugefügt, " + std::to_string(rep.merge.replaced) +
-               " ersetzt, " + std::to_string(rep.merge.unchanged) + " unverändert.";
-    }
+    ImportReport rep = importDrawFile(file, historyPath(), &prompts);
+    std::string text = rep.ok ? importSummary(rep, 20) : "Der Import ist fehlgeschlagen: " + rep.error;
     if (!rep.problems.empty()) {
         text += "\n" + std::to_string(rep.problems.size()) + " fehlerhafte Zeilen wurden übersprungen:";
         size_t shown = 0;
@@ -237,7 +245,7 @@ std::string Workspace::importDraws(Prompts& prompts, const std::string& file) {
                 text += "\n…";
                 break;
             }
-            text += "\nZeile " + std::to_string(p.line) + ": " + p.reason;
+            text += "\n" + (p.line > 0 ? "Zeile " + std::to_string(p.line) + ": " : std::string()) + p.reason;
         }
     }
     prompts.message(text);

@@ -11,6 +11,7 @@
 #include "draws/current_draw.h"
 #include "draws/day_filter.h"
 #include "draws/draw_record.h"
+#include "draws/history_file.h"
 #include "online/submission.h"
 #include "tips/komplettcheck.h"
 #include "tips/reduced_systems.h"
@@ -33,7 +34,7 @@ class Workspace {
 public:
     Workspace() { evaluateList = [this] { evaluateTipList(); }; }
     std::string home;                       // with trailing separator
-    std::string zahlenFile = "Zahlen08.dat";
+    std::string zahlenFile = kHistoryFileName;
     std::string soundName;
     AppSettings settings;
     int laufMax = 100000;
@@ -74,6 +75,10 @@ public:
     bool saveAtClose(SettingsStore& store, std::string* error = nullptr);
     bool loadTipList();
     bool saveTipList(std::string* error = nullptr) const;
+    // Call after every change of `tipList` (a run, an edit, a load): writes "tipps.txt"
+    // atomically when the list differs from what was last read or written, so a crash never
+    // loses it. The list evaluation calls it; a failure is reported in panel 1.
+    bool tipListChanged();
 
     // The draw history as read from disk; damaged files are reported through `prompts`.
     std::optional<std::vector<DrawRecord>> readHistory(Prompts& prompts, bool reportMissing = true) const;
@@ -108,6 +113,7 @@ public:
 
 private:
     std::unique_ptr<ReducedSystems> systems_;
+    std::optional<std::vector<std::string>> storedTipList_;  // the content of "tipps.txt"
     void show(const std::vector<DrawRecord>& records, int position);
 };
 

@@ -1,14 +1,20 @@
 #include "base/numbers.h"
 
-#include <cerrno>
-#include <climits>
+#include <cctype>
+#include <charconv>
+#include <cstdint>
+#include <limits>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <system_error>
 
 namespace quintor {
 
 std::int64_t roundHalfEven(double x) {
+    // Out of range of the result: the nearest representable value instead of undefined behaviour.
+    constexpr double kLimit = 9223372036854775807.0;  // 2^63
+    if (std::isnan(x)) return 0;
+    if (x >= kLimit) return std::numeric_limits<std::int64_t>::max();
+    if (x < -kLimit) return std::numeric_limits<std::int64_t>::min();
     double fl = std::floor(x);
     double diff = x - fl;
     std::int64_t f = static_cast<std::int64_t>(fl);
@@ -37,12 +43,20 @@ std::string groupThousands(const std::string& digits) {
     return out;
 }
 
-// "%.*f" -> sign, integer digits, fraction digits
+// Locale-independent: the C library's number texts follow LC_NUMERIC, which Qt sets from the desktop.
+std::string charsText(double x, std::chars_format format, int precision) {
+    char buf[1024];
+    auto res = std::to_chars(buf, buf + sizeof buf, x, format, precision);
+    if (res.ec != std::errc()) return "0";
+    return std::string(buf, res.ptr);
+}
+
+// sign, integer digits, fraction digits
 std::string fixedText(double x, int decimals, bool thousands) {
     if (decimals < 0) decimals = 0;
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, x);
-    std::string s = buf;
+    if (decimals > 30) decimals = 30;
+    if (!std::isfinite(x)) return std::isnan(x) ? "NAN" : (x > 0 ? "INF" : "-INF");
+    std::string s = charsText(x, std::chars_format::fixed, decimals);
     bool neg = false;
     if (!s.empty() && s[0] == '-') {
         neg = true;
@@ -68,11 +82,12 @@ std::string formatGeneral(double x) {
     if (std::isnan(x)) return "NAN";
     if (std::isinf(x)) return x > 0 ? "INF" : "-INF";
     if (x == 0) return "0";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", x);  // 15 significant digits
-    std::string s = buf;
+    std::string s = charsText(x, std::chars_format::scientific, 14);  // 15 significant digits
     size_t e = s.find('e');
-    int exp = std::atoi(s.c_str() + e + 1);
+    int exp = 0;
+    const char* expBegin = s.c_str() + e + 1;
+    if (*expBegin == '+') ++expBegin;
+    std::from_chars(expBegin, s.c_str() + s.size(), exp);
     if (exp >= 15 || exp < -5) {
         std::string mant = s.substr(0, e);
         if (mant.find('.') != std::string::npos) {
@@ -85,8 +100,7 @@ std::string formatGeneral(double x) {
     }
     int decimals = 14 - exp;
     if (decimals < 0) decimals = 0;
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, x);
-    s = buf;
+    s = charsText(x, std::chars_format::fixed, decimals);
     if (s.find('.') != std::string::npos) {
         while (s.back() == '0') s.pop_back();
         if (s.back() == '.') s.pop_back();
@@ -119,10 +133,14 @@ std::optional<double> parseNumber(const std::string& text) {
         if (!(std::isdigit(static_cast<unsigned char>(ch)) || ch == '.' || ch == '-' || ch == '+' || ch == 'e' ||
               ch == 'E'))
             return std::nullopt;
-    errno = 0;
-    char* end = nullptr;
-    double v = std::strtod(c.c_str(), &end);
-    if (end == c.c_str() || *end != 0 || errno == ERANGE || !std::isfinite(v)) return std::nullopt;
+    const char* begin = c.c_str();
+    const char* end = begin + c.size();
+    const bool plus = *begin == '+';
+    if (plus) ++begin;
+    if (begin == end || *begin == '+' || (plus && *begin == '-')) return std::nullopt;
+    double v = 0;
+    auto res = std::from_chars(begin, end, v, std::chars_format::general);
+    if (res.ec != std::errc() || res.ptr != end || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 
@@ -144,10 +162,11 @@ std::optional<int> parseInt(const std::string& text) {
     if (i == t.size()) return std::nullopt;
     for (size_t k = i; k < t.size(); ++k)
         if (!std::isdigit(static_cast<unsigned char>(t[k]))) return std::nullopt;
-    errno = 0;
-    long long v = std::strtoll(t.c_str(), nullptr, 10);
-    if (errno == ERANGE || v < INT_MIN || v > INT_MAX) return std::nullopt;
-    return static_cast<int>(v);
+    const char* begin = t.c_str() + (t[0] == '+' ? 1 : 0);
+    int v = 0;
+    auto res = std::from_chars(begin, t.c_str() + t.size(), v);
+    if (res.ec != std::errc() || res.ptr != t.c_str() + t.size()) return std::nullopt;
+    return v;
 }
 
 }  // namespace quintor

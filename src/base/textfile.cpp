@@ -92,23 +92,28 @@ std::optional<std::string> readFileBytes(const std::string& path) {
     return ss.str();
 }
 
-std::optional<std::vector<std::string>> readTextLines(const std::string& path) {
-    auto bytes = readFileBytes(path);
-    if (!bytes) return std::nullopt;
+std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> lines;
     std::string cur;
-    const std::string& b = *bytes;
-    for (size_t i = 0; i < b.size(); ++i) {
-        char c = b[i];
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
         if (c == '\r' || c == '\n') {
-            lines.push_back(cp1252ToUtf8(cur));
+            lines.push_back(cur);
             cur.clear();
-            if (c == '\r' && i + 1 < b.size() && b[i + 1] == '\n') ++i;
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
         } else {
             cur += c;
         }
     }
-    if (!cur.empty()) lines.push_back(cp1252ToUtf8(cur));
+    if (!cur.empty()) lines.push_back(cur);
+    return lines;
+}
+
+std::optional<std::vector<std::string>> readTextLines(const std::string& path) {
+    auto bytes = readFileBytes(path);
+    if (!bytes) return std::nullopt;
+    std::vector<std::string> lines = splitLines(*bytes);
+    for (auto& l : lines) l = cp1252ToUtf8(l);
     return lines;
 }
 
@@ -184,6 +189,11 @@ bool writeTextLinesAtomic(const std::string& path, const std::vector<std::string
 bool fileExists(const std::string& path) {
     struct stat st{};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace quintor

@@ -14,6 +14,8 @@ void appendUtf8(std::string& out, char32_t codePoint);
 
 // Whole file as bytes; nullopt when it cannot be read.
 std::optional<std::string> readFileBytes(const std::string& path);
+// Lines split at CR LF, LF or CR; a line break at the end does not start another line.
+std::vector<std::string> splitLines(const std::string& text);
 // Lines of an 8-bit text file (CR LF, LF or CR line ends), converted to UTF-8.
 std::optional<std::vector<std::string>> readTextLines(const std::string& path);
 std::string joinCrLf(const std::vector<std::string>& utf8Lines);  // each line ends with CR LF
@@ -47,6 +49,7 @@ private:
     bool committed_ = false;
 };
 
-bool fileExists(const std::string& path);
+bool fileExists(const std::string& path);  // a regular file
+bool isDirectory(const std::string& path);
 
 }  // namespace quintor

@@ -57,7 +57,7 @@ std::vector<std::string> Args::all(const std::string& name) const {
 }
 
 bool readHistoryFile(Context& ctx, HistoryLoad& h) {
-    h = loadHistory(ctx.home + "Zahlen08.dat");
+    h = loadHistory(historyFilePath(ctx.home));
     if (h.missing) {
         ctx.err << "Fehler: Lesen Sie zuerst die Daten der Ziehungen ein (quintor-cli import DATEI).\n";
         return false;

@@ -83,7 +83,7 @@ int reportDistribution(Context& ctx, const DistributionResult& r, Database& db, 
         return 1;
     }
     if (!r.protocolError.empty()) ctx.err << "Warnung: " << r.protocolError << "\n";
-    auto players = loadPlayers(db);
+    auto players = listPlayers(db);
     if (json) {
         Json shares = Json::array();
         for (const auto& b : r.bookings) shares.push_back(Json{{"Name", b.after.Name}, {"share", b.share}});
@@ -98,7 +98,7 @@ int reportDistribution(Context& ctx, const DistributionResult& r, Database& db, 
 int runPlayerList(Context& ctx, const Args& a) {
     Database db;
     if (!openBooks(ctx, db)) return 1;
-    auto players = loadPlayers(db);
+    auto players = listPlayers(db);
     if (a.has("json")) {
         ctx.out << jsonList(players, playerJson).dump() << "\n";
         return 0;
@@ -127,7 +127,7 @@ int runPlayerAdd(Context& ctx, const Args& a) {
     if (const auto* e = a.get("email")) p.Email = *e;
     Database db;
     if (!openBooks(ctx, db)) return 1;
-    addPlayer(db, p);
+    savePlayer(db, p);
     printPlayer(ctx.out, p);
     return 0;
 }
@@ -195,14 +195,14 @@ int runBook(Context& ctx, const std::vector<std::string>& argv) {
             auto r = distributeAmount(db, protocolPath(ctx), kind, *amount, currentMoment());
             return reportDistribution(ctx, r, db, a.has("json"));
         }
-        auto position = findPlayer(db, p[1]);
-        if (!position) {
+        auto player = findPlayer(db, p[1]);
+        if (!player) {
             ctx.err << "Fehler: Einen Mitspieler \"" << p[1] << "\" gibt es nicht.\n";
             return 1;
         }
         DistributionResult shown;
         if (*amount != 0) {
-            DepositResult r = bookDeposit(db, protocolPath(ctx), *position, *amount, currentMoment());
+            DepositResult r = bookDeposit(db, protocolPath(ctx), player->id, *amount, currentMoment());
             if (!r.booked) {
                 ctx.err << "Fehler: " << r.message << "\n";
                 return 1;
@@ -222,7 +222,7 @@ namespace {
 int runSlipList(Context& ctx, const Args& a) {
     Database db;
     if (!openBooks(ctx, db)) return 1;
-    auto slips = loadSlips(db);
+    auto slips = listSlips(db);
     if (a.has("json")) {
         ctx.out << jsonList(slips, slipJson).dump() << "\n";
         return 0;
@@ -299,7 +299,7 @@ int runSlipActive(Context& ctx, const Args& a) {
     if (!date) return code;
     Database db;
     if (!openBooks(ctx, db)) return 1;
-    LoadedSlips loaded = loadActiveSlips(loadSlips(db), *date);
+    LoadedSlips loaded = loadActiveSlips(listSlips(db), *date);
     if (a.has("json")) {
         ctx.out << Json{{"tips", loaded.tipList}, {"scheinnummer", loaded.scheinnummer}}.dump() << "\n";
         return 0;

@@ -35,7 +35,7 @@ int runCensus(Context& ctx, const std::vector<std::string>& argv) {
         request.threads = *n;
     }
     request.options = GeneratorOptions::from(settings, rs.unstored.saturday, rs.unstored.wednesday);
-    request.history = loadHistory(ctx.home + "Zahlen08.dat");
+    request.history = loadHistory(historyFilePath(ctx.home));
 
     Census census = takeCensus(std::move(request));
     if (census.status == CensusStatus::NoHistory) {

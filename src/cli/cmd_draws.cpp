@@ -11,17 +11,15 @@ int runImport(Context& ctx, const std::vector<std::string>& argv) {
     Args a = Args::parse(argv, {}, {});
     if (!a.error.empty()) return usageError(ctx, "import", a.error);
     if (a.positional.size() != 1) return usageError(ctx, "import", "Genau eine Datei angeben.");
-    ImportReport rep = importDrawFile(a.positional[0], ctx.home + "Zahlen08.dat");
+    ImportReport rep = importDrawFile(a.positional[0], historyFilePath(ctx.home));
     for (const auto& p : rep.problems)
-        ctx.err << "Zeile " << p.line << " übersprungen: " << p.reason << "\n";
+        ctx.err << (p.line > 0 ? "Zeile " + std::to_string(p.line) + " übersprungen: " : "") << p.reason << "\n";
     if (!rep.ok) {
         ctx.err << "Fehler: " << rep.error << "\n";
         return 1;
     }
-    ctx.out << rep.merge.added << " Ziehungen hinzugefügt, " << rep.merge.replaced << " ersetzt, "
-            << rep.merge.unchanged << " unverändert";
-    if (!rep.problems.empty()) ctx.out << ", " << rep.problems.size() << " fehlerhafte Zeilen übersprungen";
-    ctx.out << ".\n";
+    ctx.out << importSummary(rep) << "\n";
+    if (!rep.problems.empty()) ctx.out << rep.problems.size() << " fehlerhafte Zeilen übersprungen.\n";
     return rep.problems.empty() ? 0 : 3;
 }
 

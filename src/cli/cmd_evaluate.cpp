@@ -5,7 +5,7 @@
 #include <set>
 
 #include "base/dates.h"
-#include "base/json.h"
+#include "base/json_output.h"
 #include "base/numbers.h"
 #include "base/textfile.h"
 #include "cli/cli.h"
@@ -19,29 +19,27 @@ namespace quintor::cli {
 
 namespace {
 
-std::vector<std::string> splitLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::string cur;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(cur);
-            cur.clear();
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        } else {
-            cur += c;
-        }
-    }
-    if (!cur.empty()) lines.push_back(cur);
-    return lines;
-}
-
 bool isOfferedSystem(const std::string& text) {
     for (int n = 6; n <= kMaxTipNumbers; ++n) {
         auto e = systemBoxEntries(n);
         if (std::find(e.begin(), e.end(), text) != e.end()) return true;
     }
     return false;
+}
+
+// "--lot 1234567;0004567": every lot number seven digits.
+std::string invalidLotNumbers(const std::string& text) {
+    std::string lot;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != ';') {
+            lot += text[i];
+            continue;
+        }
+        if (lot.size() != 7 || lot.find_first_not_of("0123456789") != std::string::npos)
+            return "--lot erwartet Losnummern aus sieben Ziffern, getrennt durch \";\", nicht \"" + lot + "\".";
+        lot.clear();
+    }
+    return {};
 }
 
 const char* colourName(LotColour c) { return c == LotColour::Red ? "red" : "black"; }
@@ -106,7 +104,10 @@ int runEvaluate(Context& ctx, const std::vector<std::string>& argv) {
     in.draw = draw;
     in.systemBoxText = box;
     in.systems = &systems;
-    if (const auto* lot = a.get("lot")) in.scheinnummer = *lot;
+    if (const auto* lot = a.get("lot")) {
+        if (std::string why = invalidLotNumbers(*lot); !why.empty()) return usageError(ctx, "evaluate", why);
+        in.scheinnummer = *lot;
+    }
     in.playsSpiel77 = a.has("spiel77");
     in.playsSuper6 = a.has("super6");
     KomplettcheckResult r = Komplettcheck(in);
@@ -123,19 +124,24 @@ int runEvaluate(Context& ctx, const std::vector<std::string>& argv) {
     }
     if (!r.error.empty())
         ctx.err << "Fehler: " << r.error << " Die Auswertung endet vor dieser Zeile.\n";
+    for (const auto& bad : r.invalidLines)
+        ctx.err << "Zeile " << bad.line << " ist ungültig: " << bad.reason << ".\n";
 
     const std::string label = drawLabel(draw);
     if (a.has("json")) {
-        std::string j = "{\"draw_label\":" + jsonQuote(label) + ",\"entries\":[";
-        for (size_t i = 0; i < r.entries.size(); ++i) j += (i ? "," : "") + jsonQuote(r.entries[i]);
-        j += "],\"classes\":[";
-        for (int c = 1; c <= kPrizeClasses; ++c) j += (c > 1 ? "," : "") + std::to_string(r.counters[c]);
-        j += "],\"statistik\":[";
-        for (size_t k = 0; k < r.statistik.size(); ++k)
-            j += (k ? ",[" : "[") + std::to_string(r.statistik[k][0]) + "," + std::to_string(r.statistik[k][1]) + "]";
-        j += "],\"best\":" + std::to_string(r.best) + ",\"panel0\":" + jsonQuote(r.panel0) +
-             ",\"lot_text\":" + jsonQuote(r.lotText) + ",\"lot_colour\":\"" + colourName(r.lotColour) + "\"}";
-        ctx.out << j << "\n";
+        Json classes = Json::array();
+        for (int c = 1; c <= kPrizeClasses; ++c) classes.push_back(r.counters[c]);
+        Json statistik = Json::array();
+        for (const auto& hits : r.statistik) statistik.push_back({hits[0], hits[1]});
+        Json j = {{"draw_label", label},
+                  {"entries", r.entries},
+                  {"classes", std::move(classes)},
+                  {"statistik", std::move(statistik)},
+                  {"best", r.best},
+                  {"panel0", r.panel0},
+                  {"lot_text", r.lotText},
+                  {"lot_colour", colourName(r.lotColour)}};
+        ctx.out << jsonCompact(j) << "\n";
     } else {
         ctx.out << "Ziehung: " << label << "\n";
         for (size_t i = 0; i < r.entries.size(); ++i) ctx.out << r.tipLines[i] << "  ->  " << r.entries[i] << "\n";
@@ -151,7 +157,8 @@ int runEvaluate(Context& ctx, const std::vector<std::string>& argv) {
         if (r.lotColour == LotColour::Red) ctx.out << " (Gewinn)";
         ctx.out << "\n";
     }
-    return r.error.empty() ? 0 : 3;
+    if (!r.error.empty()) return 3;
+    return r.invalidLines.empty() ? 0 : 1;
 }
 
 }  // namespace quintor::cli

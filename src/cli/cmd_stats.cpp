@@ -3,7 +3,7 @@
 
 #include "app/settings_model.h"
 #include "base/dates.h"
-#include "base/json.h"
+#include "base/json_output.h"
 #include "base/numbers.h"
 #include "base/textfile.h"
 #include "cli/cli.h"
@@ -33,14 +33,11 @@ const std::map<std::string, DrawStatistic>& drawStatisticNames() {
 }
 
 void printSeries(std::ostream& out, const StatisticSeries& s) {
-    out << "{\"caption\": " << jsonQuote(s.caption) << ", \"min\": " << s.min << ", \"max\": " << s.max
-        << ", \"automatic\": " << (s.automaticAxes ? "true" : "false") << ", \"start\": "
-        << jsonQuote(formatDate(s.start)) << ", \"points\": [";
-    for (std::size_t i = 0; i < s.points.size(); ++i) {
-        const auto& p = s.points[i];
-        out << (i ? ", " : "") << "[" << p.x << ", " << p.y << ", \"" << colourName(p.colour) << "\"]";
-    }
-    out << "]}\n";
+    Json points = Json::array();
+    for (const auto& p : s.points) points.push_back({p.x, p.y, colourName(p.colour)});
+    Json j = {{"caption", s.caption},     {"min", s.min},  {"max", s.max}, {"automatic", s.automaticAxes},
+              {"start", formatDate(s.start)}, {"points", std::move(points)}};
+    out << jsonSpaced(j) << "\n";
 }
 
 }  // namespace
@@ -102,7 +99,9 @@ int runStats(Context& ctx, const std::vector<std::string>& argv) {
             ctx.err << "Fehler: Die Tippdatei \"" << a.positional[1] << "\" kann nicht gelesen werden.\n";
             return 1;
         }
-        printSeries(ctx.out, tipDistribution(*lines));
+        StatisticSeries series = tipDistribution(*lines);
+        series.start = sc.start;
+        printSeries(ctx.out, series);
         return 0;
     }
 

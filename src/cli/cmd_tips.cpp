@@ -7,7 +7,7 @@
 #include "app/qsettings_store.h"
 #include "app/settings_model.h"
 #include "base/dates.h"
-#include "base/json.h"
+#include "base/json_output.h"
 #include "base/numbers.h"
 #include "base/textfile.h"
 #include "cli/cli.h"
@@ -62,28 +62,13 @@ int runTips(Context& ctx, const std::vector<std::string>& argv) {
     DayNumber start = settings.dateTimePicker2;
     if (!readDateOption(ctx, a, "start", "tips", start)) return 2;
 
-    // The system box as the program fills it for the numbers per tip, with the stored choice.
-    std::string systemText;
-    if (unstored.systemText) {
-        systemText = *unstored.systemText;
-    } else {
-        auto entries = systemBoxEntries(settings.spin(18));
-        if (!entries.empty())
-            systemText = entries[static_cast<size_t>(settings.system >= 0 && settings.system < static_cast<int>(entries.size()) ? settings.system : 0)];
-    }
+    const std::string systemText = systemBoxText(rs);
 
     RunInput in;
-    in.history = loadHistory(ctx.home + "Zahlen08.dat");
+    in.history = loadHistory(historyFilePath(ctx.home));
     in.referenceDate = reference;
     in.statisticsStart = start;
-    if (const auto* file = a.get("existing")) {
-        auto lines = readTextLines(*file);
-        if (!lines) {
-            ctx.err << "Fehler: Die Tippdatei \"" << *file << "\" kann nicht gelesen werden.\n";
-            return 1;
-        }
-        in.tipList = cleanTipList(*lines);
-    }
+    if (auto code = readExistingTips(ctx, a, in.tipList)) return *code;
     ReducedSystemLibrary systems(reducedSystemFolder(ctx.home));
     in.systems = &systems;
     RandomGenerator random(*seed);
@@ -112,12 +97,8 @@ int runTips(Context& ctx, const std::vector<std::string>& argv) {
     }
 
     if (a.has("json")) {
-        ctx.out << "{\"tips\": [";
-        for (size_t i = 0; i < list.size(); ++i) ctx.out << (i ? ", " : "") << jsonQuote(list[i]);
-        ctx.out << "], \"panel0\": " << jsonQuote(panel0) << ", \"panel1\": " << jsonQuote(host.panel1)
-                << ", \"attempts\": [";
-        for (size_t i = 0; i < r.attempts.size(); ++i) ctx.out << (i ? ", " : "") << r.attempts[i];
-        ctx.out << "]}\n";
+        Json j = {{"tips", list}, {"panel0", panel0}, {"panel1", host.panel1}, {"attempts", r.attempts}};
+        ctx.out << jsonSpaced(j) << "\n";
     } else {
         for (const auto& line : list) ctx.out << line << "\n";
         ctx.out << panel0 << "\n" << host.panel1 << "\n";

@@ -5,6 +5,9 @@
 
 #include "app/qsettings_store.h"
 #include "base/numbers.h"
+#include "base/textfile.h"
+#include "tips/komplettcheck.h"
+#include "tips/tip_line.h"
 
 namespace quintor::cli {
 namespace {
@@ -94,6 +97,26 @@ bool readDateOption(Context& ctx, const Args& a, const std::string& name, const 
     }
     target = *p;
     return true;
+}
+
+std::optional<int> readExistingTips(Context& ctx, const Args& a, std::vector<std::string>& lines) {
+    const auto* file = a.get("existing");
+    if (!file) return std::nullopt;
+    auto read = readTextLines(*file);
+    if (!read) {
+        ctx.err << "Fehler: Die Tippdatei \"" << *file << "\" kann nicht gelesen werden.\n";
+        return 1;
+    }
+    lines = cleanTipList(*read);
+    return std::nullopt;
+}
+
+std::string systemBoxText(const RunSettings& rs) {
+    if (rs.unstored.systemText) return *rs.unstored.systemText;
+    auto entries = systemBoxEntries(rs.settings.spin(18));
+    if (entries.empty()) return {};
+    const int chosen = rs.settings.system;
+    return entries[static_cast<size_t>(chosen >= 0 && chosen < static_cast<int>(entries.size()) ? chosen : 0)];
 }
 
 }  // namespace quintor::cli

@@ -34,4 +34,12 @@ std::optional<int> readRunSettings(Context& ctx, const Args& a, const std::strin
 bool readDateOption(Context& ctx, const Args& a, const std::string& name, const std::string& command,
                     DayNumber& target);
 
+// The tip lines of "--existing FILE", cleaned as the evaluation cleans them (none without the
+// option). Returns the exit code to end with when the file cannot be read (after telling why).
+std::optional<int> readExistingTips(Context& ctx, const Args& a, std::vector<std::string>& lines);
+
+// The text of the system box as the program fills it for the numbers per tip, with the stored
+// choice, unless ComboBox1 was set.
+std::string systemBoxText(const RunSettings& rs);
+
 }  // namespace quintor::cli

@@ -36,6 +36,20 @@ int drawIndexForDate(const std::vector<DrawRecord>& records, DayNumber date) {
     return static_cast<int>(records.size()) - 1;
 }
 
+int drawIndexForDateInOrder(const std::vector<DrawRecord>& records, DayNumber date) {
+    if (records.empty()) return -1;
+    long day = static_cast<long>(date);
+    auto it = std::lower_bound(records.begin(), records.end(), day,
+                               [](const DrawRecord& r, long d) { return r.day() < d; });
+    if (it == records.end()) --it;
+    return static_cast<int>(it - records.begin());
+}
+
+bool inDateOrder(const std::vector<DrawRecord>& records) {
+    return std::is_sorted(records.begin(), records.end(),
+                          [](const DrawRecord& a, const DrawRecord& b) { return a.date < b.date; });
+}
+
 int stepPrevious(const std::vector<DrawRecord>& records, int position, const DrawDayFilter& filter) {
     if (records.empty()) return -1;
     int n = static_cast<int>(records.size());

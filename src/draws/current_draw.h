@@ -16,6 +16,9 @@ std::string spiel77Label(const DrawRecord& r);
 
 // Index of the first record dated on or after `date`, else the last; -1 for an empty history.
 int drawIndexForDate(const std::vector<DrawRecord>& records, DayNumber date);
+// The same by bisection, for records known to be in date order.
+int drawIndexForDateInOrder(const std::vector<DrawRecord>& records, DayNumber date);
+bool inDateOrder(const std::vector<DrawRecord>& records);
 
 // Previous / next record that the stepping rule does not skip. When nothing in that direction
 // passes the selection, the position stays where it was before the step.

@@ -23,6 +23,42 @@ std::string validateRecord(const DrawRecord& r) {
     return {};
 }
 
+std::string checkNewDraw(const DrawRecord& r, DayNumber todayDate) {
+    if (!std::isfinite(r.date)) return "ungültiges Datum";
+    if (r.date < kFirstDrawDay)
+        return "das Datum " + formatDate(r.date) + " liegt vor der ersten Ziehung am " + formatDate(kFirstDrawDay);
+    if (std::floor(r.date) > std::floor(todayDate)) return "das Datum " + formatDate(r.date) + " liegt in der Zukunft";
+    std::string why = validateRecord(r);
+    if (!why.empty()) return why;
+    for (size_t i = 0; i < 6; ++i)
+        for (size_t j = i + 1; j < 6; ++j)
+            if (r.numbers[i] == r.numbers[j])
+                return "die Zahl " + std::to_string(r.numbers[i]) + " kommt doppelt vor";
+    for (auto n : r.numbers)
+        if (r.zusatz != 0 && n == r.zusatz)
+            return "die Zusatzzahl " + std::to_string(r.zusatz) + " ist eine der sechs Gewinnzahlen";
+    return {};
+}
+
+bool isUsualDrawDay(DayNumber d) {
+    const int w = weekdayOf(d);
+    return w == 1 || w == 4 || w == 7;
+}
+
+SalvagedHistory salvageHistory(const std::string& b) {
+    SalvagedHistory out;
+    const size_t n = b.size() / DrawRecord::kSize;
+    for (size_t i = 0; i < n; ++i) {
+        DrawRecord r = DrawRecord::decode(reinterpret_cast<const std::uint8_t*>(b.data()) + i * DrawRecord::kSize);
+        std::string why = validateRecord(r);
+        if (why.empty()) out.records.push_back(r);
+        else out.dropped.push_back("Datensatz " + std::to_string(i + 1) + ": " + why);
+    }
+    if (b.size() % DrawRecord::kSize != 0)
+        out.dropped.push_back(std::to_string(b.size() % DrawRecord::kSize) + " überzählige Bytes am Ende der Datei");
+    return out;
+}
+
 HistoryLoad loadHistory(const std::string& path) {
     HistoryLoad out;
     auto bytes = readFileBytes(path);

@@ -14,12 +14,34 @@ struct HistoryLoad {
     bool ok() const { return !missing && error.empty(); }
 };
 
+// The draw-history file in Home (given with its trailing separator).
+inline constexpr const char* kHistoryFileName = "Zahlen08.dat";
+inline std::string historyFilePath(const std::string& home) { return home + kHistoryFileName; }
+
 // Reads the whole file. A damaged file (length not a multiple of 32, numbers outside 1..49,
 // Superzahl above 9) yields an error naming the record; nothing is changed on disk.
 HistoryLoad loadHistory(const std::string& path);
 
 // Checks one record; empty when it is a valid draw, otherwise a German reason.
 std::string validateRecord(const DrawRecord& r);
+
+// 09.10.1955, the first draw of 6aus49.
+inline constexpr long kFirstDrawDay = 20371;
+// What a new draw must satisfy before it is stored: a valid record with six different numbers, a
+// Zusatzzahl that is not one of them, dated from the first draw up to `today`. Empty when it may be
+// stored, otherwise a German reason.
+std::string checkNewDraw(const DrawRecord& r, DayNumber today);
+// Draws are held on Wednesdays and Saturdays (a Saturday draw may carry a Sunday date; the early
+// draws were on Sundays).
+bool isUsualDrawDay(DayNumber d);
+
+// Reading that keeps what can be kept: the valid records, in file order, and a German line for
+// every record (or trailing bytes) that was left out.
+struct SalvagedHistory {
+    std::vector<DrawRecord> records;
+    std::vector<std::string> dropped;
+};
+SalvagedHistory salvageHistory(const std::string& bytes);
 
 std::string encodeHistory(const std::vector<DrawRecord>& records);
 bool writeHistory(const std::string& path, const std::vector<DrawRecord>& records, std::string* error);

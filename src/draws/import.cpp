@@ -1,10 +1,14 @@
 #include "draws/import.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
 #include <map>
 #include <sstream>
 
-#include "base/json.h"
+#include <nlohmann/json.hpp>
+
 #include "base/numbers.h"
 #include "base/textfile.h"
 #include "draws/history_file.h"
@@ -12,19 +16,17 @@
 namespace quintor {
 namespace {
 
-std::string checkNumbers(const std::vector<int>& six, int zusatz, int superzahl) {
+// Range checks on the raw values before they are narrowed into a record.
+std::string checkRanges(const std::vector<long long>& six, long long zusatz, long long superzahl) {
     if (six.size() != 6) return "es sind " + std::to_string(six.size()) + " statt 6 Gewinnzahlen";
-    std::vector<int> s = six;
-    std::sort(s.begin(), s.end());
-    for (int n : s)
+    for (long long n : six)
         if (n < 1 || n > 49) return "die Zahl " + std::to_string(n) + " liegt nicht zwischen 1 und 49";
-    if (std::adjacent_find(s.begin(), s.end()) != s.end()) return "eine Zahl kommt doppelt vor";
     if (zusatz < 0 || zusatz > 49) return "die Zusatzzahl " + std::to_string(zusatz) + " liegt nicht zwischen 0 und 49";
     if (superzahl < 0 || superzahl > 9) return "die Superzahl " + std::to_string(superzahl) + " liegt nicht zwischen 0 und 9";
     return {};
 }
 
-DrawRecord makeRecord(DayNumber date, const std::vector<int>& six, int zusatz, int superzahl) {
+DrawRecord makeRecord(DayNumber date, const std::vector<long long>& six, long long zusatz, long long superzahl) {
     DrawRecord r;
     r.date = date;
     for (size_t i = 0; i < 6; ++i) r.numbers[i] = static_cast<std::uint8_t>(six[i]);
@@ -33,57 +35,95 @@ DrawRecord makeRecord(DayNumber date, const std::vector<int>& six, int zusatz, i
     return r;
 }
 
+// Empty and `record` set when the values make a draw that may be stored; otherwise why not.
+std::string checkDraw(DayNumber date, const std::vector<long long>& six, long long zusatz, long long superzahl,
+                      DrawRecord& record) {
+    std::string why = checkRanges(six, zusatz, superzahl);
+    if (!why.empty()) return why;
+    record = makeRecord(date, six, zusatz, superzahl);
+    return checkNewDraw(record, today());
+}
+
+}  // namespace
+
+namespace {
+
+// A JSON number that is a whole number; nullopt for fractions, texts and values beyond a billion
+// (checked before any conversion, which would overflow).
+std::optional<long long> wholeNumber(const nlohmann::json& v) {
+    constexpr long long kLimit = 1000000000;
+    if (v.is_number_unsigned()) {
+        auto u = v.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(kLimit)) return std::nullopt;
+        return static_cast<long long>(u);
+    }
+    if (v.is_number_integer()) {
+        auto i = v.get<std::int64_t>();
+        if (i < -kLimit || i > kLimit) return std::nullopt;
+        return i;
+    }
+    if (v.is_number_float()) {
+        double d = v.get<double>();
+        if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > static_cast<double>(kLimit)) return std::nullopt;
+        return static_cast<long long>(d);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 ParsedDraws parseArchiveJson(const std::string& text) {
     ParsedDraws out;
-    std::string err;
-    auto doc = parseJson(text, &err);
-    if (!doc) {
-        out.fatal = "Die JSON-Datei ist fehlerhaft: " + err + ".";
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        out.fatal = "Die JSON-Datei ist fehlerhaft: Fehler bei Byte " + std::to_string(e.byte) + ".";
         return out;
     }
-    const JsonValue* data = doc->find("data");
-    if (!data || data->type != JsonValue::Type::Array) {
+    if (!doc.is_object() || !doc.contains("data") || !doc["data"].is_array()) {
         out.fatal = "Die JSON-Datei enthält keine Liste \"data\" mit Ziehungen.";
         return out;
     }
     int index = 0;
-    for (const auto& e : data->items) {
+    for (const auto& e : doc["data"]) {
         ++index;
-        const JsonValue* date = e.find("date");
-        const JsonValue* nums = e.find("Lottozahl");
-        if (!date || date->type != JsonValue::Type::String) {
+        if (!e.is_object() || !e.contains("date") || !e["date"].is_string()) {
             out.problems.push_back({index, "Eintrag ohne Datum"});
             continue;
         }
-        auto d = parseDate(date->text);
+        const std::string dateText = e["date"].get<std::string>();
+        auto d = parseDate(dateText);
         if (!d) {
-            out.problems.push_back({index, "ungültiges Datum \"" + date->text + "\""});
+            out.problems.push_back({index, "ungültiges Datum \"" + dateText + "\""});
             continue;
         }
-        if (!nums || nums->type != JsonValue::Type::Array) {
-            out.problems.push_back({index, "Eintrag vom " + date->text + " ohne Gewinnzahlen"});
+        if (!e.contains("Lottozahl") || !e["Lottozahl"].is_array()) {
+            out.problems.push_back({index, "Eintrag vom " + dateText + " ohne Gewinnzahlen"});
             continue;
         }
-        std::vector<int> six;
+        std::vector<long long> six;
         bool whole = true;
-        for (const auto& n : nums->items) {
-            if (!n.isNumber() || n.number != static_cast<int>(n.number)) whole = false;
-            else six.push_back(static_cast<int>(n.number));
+        for (const auto& n : e["Lottozahl"]) {
+            if (auto v = wholeNumber(n)) six.push_back(*v);
+            else whole = false;
         }
-        int superzahl = 0, zusatz = 0;
-        if (const JsonValue* s = e.find("Superzahl"); s && s->type != JsonValue::Type::Null) {
-            if (!s->isNumber() || s->number != static_cast<int>(s->number)) whole = false;
-            else superzahl = static_cast<int>(s->number);
+        long long superzahl = 0, zusatz = 0;
+        if (e.contains("Superzahl") && !e["Superzahl"].is_null()) {
+            if (auto v = wholeNumber(e["Superzahl"])) superzahl = *v;
+            else whole = false;
         }
-        if (const JsonValue* z = e.find("Zusatzzahl"); z && z->isNumber()) zusatz = static_cast<int>(z->number);
-        std::string why = whole ? checkNumbers(six, zusatz, superzahl) : "eine Zahl ist keine ganze Zahl";
+        if (e.contains("Zusatzzahl") && !e["Zusatzzahl"].is_null()) {
+            if (auto v = wholeNumber(e["Zusatzzahl"])) zusatz = *v;
+            else whole = false;
+        }
+        DrawRecord record;
+        std::string why = whole ? checkDraw(*d, six, zusatz, superzahl, record) : "eine Zahl ist keine ganze Zahl von 0 bis 49";
         if (!why.empty()) {
-            out.problems.push_back({index, "Ziehung vom " + date->text + ": " + why});
+            out.problems.push_back({index, "Ziehung vom " + dateText + ": " + why});
             continue;
         }
-        out.draws.push_back(makeRecord(*d, six, zusatz, superzahl));
+        out.draws.push_back(record);
     }
     return out;
 }
@@ -118,7 +158,7 @@ ParsedDraws parseDrawCsv(const std::string& text) {
             out.problems.push_back({lineNo, "ungültiges Datum \"" + f[0] + "\""});
             continue;
         }
-        std::vector<int> vals;
+        std::vector<long long> vals;
         bool bad = false;
         for (size_t k = 1; k < f.size(); ++k) {
             auto v = parseInt(f[k]);
@@ -126,15 +166,16 @@ ParsedDraws parseDrawCsv(const std::string& text) {
             vals.push_back(*v);
         }
         if (bad) continue;
-        std::vector<int> six(vals.begin(), vals.begin() + 6);
-        int zusatz = vals.size() > 6 ? vals[6] : 0;
-        int superzahl = vals.size() > 7 ? vals[7] : 0;
-        std::string why = checkNumbers(six, zusatz, superzahl);
+        std::vector<long long> six(vals.begin(), vals.begin() + 6);
+        long long zusatz = vals.size() > 6 ? vals[6] : 0;
+        long long superzahl = vals.size() > 7 ? vals[7] : 0;
+        DrawRecord record;
+        std::string why = checkDraw(*d, six, zusatz, superzahl, record);
         if (!why.empty()) {
             out.problems.push_back({lineNo, why});
             continue;
         }
-        out.draws.push_back(makeRecord(*d, six, zusatz, superzahl));
+        out.draws.push_back(record);
     }
     return out;
 }
@@ -156,6 +197,7 @@ MergeResult mergeDraws(std::vector<DrawRecord>& history, const std::vector<DrawR
         if (it == byDay.end()) {
             byDay[day] = r;
             ++res.added;
+            res.addedDays.push_back(r.date);
             continue;
         }
         DrawRecord merged = r;
@@ -168,6 +210,7 @@ MergeResult mergeDraws(std::vector<DrawRecord>& history, const std::vector<DrawR
         if (merged == old) {
             ++res.unchanged;
         } else {
+            res.replacements.push_back({it->second, merged});
             it->second = merged;
             ++res.replaced;
         }
@@ -177,11 +220,67 @@ MergeResult mergeDraws(std::vector<DrawRecord>& history, const std::vector<DrawR
     return res;
 }
 
-ImportReport importDrawFile(const std::string& sourcePath, const std::string& historyPath) {
+namespace {
+
+std::string numbersText(const DrawRecord& r) {
+    std::string s;
+    for (auto n : r.numbers) s += (s.empty() ? "" : " ") + std::to_string(n);
+    if (r.zusatz != 0) s += " Z " + std::to_string(r.zusatz);
+    return s + " S " + std::to_string(r.superzahl);
+}
+
+}  // namespace
+
+std::string describeReplacement(const Replacement& r) {
+    return formatDate(r.after.date) + ": " + numbersText(r.after) + " (statt " + numbersText(r.before) + ")";
+}
+
+std::string importSummary(const ImportReport& rep, std::size_t maxListed) {
+    auto listed = [maxListed](std::string& text, const std::vector<std::string>& items) {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (i == maxListed) {
+                text += "\n… und " + std::to_string(items.size() - i) + " weitere";
+                break;
+            }
+            text += "\n" + items[i];
+        }
+    };
+    std::string text = std::to_string(rep.merge.added) + " Ziehungen hinzugefügt, " +
+                       std::to_string(rep.merge.replaced) + " ersetzt, " + std::to_string(rep.merge.unchanged) +
+                       " unverändert.";
+    if (!rep.merge.replacements.empty()) {
+        text += "\nErsetzt:";
+        std::vector<std::string> items;
+        for (const auto& r : rep.merge.replacements) items.push_back(describeReplacement(r));
+        listed(text, items);
+    }
+    if (!rep.dropped.empty()) {
+        text += "\nDie Ziehungsdatei war beschädigt; diese Datensätze wurden entfernt (die alte Datei liegt unter \"" +
+                rep.damagedCopy + "\"):";
+        listed(text, rep.dropped);
+    }
+    if (!rep.unusualDays.empty()) {
+        text += "\nGespeichert, obwohl nicht an einem Mittwoch, Samstag oder Sonntag:";
+        std::vector<std::string> items;
+        for (DayNumber d : rep.unusualDays) items.push_back(formatDateLongLabel(d));
+        listed(text, items);
+    }
+    return text;
+}
+
+ImportReport importDrawFile(const std::string& sourcePath, const std::string& historyPath, Prompts* ask) {
     ImportReport rep;
+    if (isDirectory(sourcePath)) {
+        rep.error = "\"" + sourcePath + "\" ist ein Ordner, keine Datei mit Ziehungen.";
+        return rep;
+    }
     auto bytes = readFileBytes(sourcePath);
     if (!bytes) {
         rep.error = "Die Datei \"" + sourcePath + "\" kann nicht gelesen werden.";
+        return rep;
+    }
+    if (bytes->find_first_not_of(" \t\r\n") == std::string::npos) {
+        rep.error = "Die Datei \"" + sourcePath + "\" ist leer.";
         return rep;
     }
     ParsedDraws parsed = parseDrawFile(*bytes);
@@ -190,15 +289,64 @@ ImportReport importDrawFile(const std::string& sourcePath, const std::string& hi
         rep.error = parsed.fatal;
         return rep;
     }
-    HistoryLoad hist = loadHistory(historyPath);
-    if (!hist.missing && !hist.ok()) {
-        rep.error = hist.error + " Der Import wurde nicht ausgeführt, die Datei bleibt unverändert.";
+    if (parsed.draws.empty()) {
+        rep.error = "Die Datei \"" + sourcePath + "\" enthält keine Ziehung, die übernommen werden kann.";
         return rep;
     }
-    rep.merge = mergeDraws(hist.records, parsed.draws);
-    if (rep.merge.added + rep.merge.replaced > 0 || hist.missing) {
+    HistoryLoad hist = loadHistory(historyPath);
+    std::vector<DrawRecord> history = hist.records;
+    if (!hist.missing && !hist.ok()) {
+        // Repair: keep the readable records, drop the others; the damaged file is kept beside it.
+        auto damaged = readFileBytes(historyPath);
+        if (!damaged) {
+            rep.error = hist.error + " Der Import wurde nicht ausgeführt, die Datei bleibt unverändert.";
+            return rep;
+        }
+        SalvagedHistory salvaged = salvageHistory(*damaged);
         std::string err;
-        if (!writeHistory(historyPath, hist.records, &err)) {
+        if (!atomicReplace(historyPath + ".beschaedigt", *damaged, &err)) {
+            rep.error = hist.error + " Die beschädigte Datei konnte nicht gesichert werden (" + err +
+                        "); der Import wurde nicht ausgeführt.";
+            return rep;
+        }
+        history = std::move(salvaged.records);
+        rep.dropped = std::move(salvaged.dropped);
+        rep.damagedCopy = historyPath + ".beschaedigt";
+    }
+
+    std::vector<DrawRecord> incoming = parsed.draws;
+    std::vector<DrawRecord> merged = history;
+    rep.merge = mergeDraws(merged, incoming);
+    std::vector<DayNumber> unusual;
+    for (DayNumber d : rep.merge.addedDays)
+        if (!isUsualDrawDay(d)) unusual.push_back(d);
+    for (const auto& r : rep.merge.replacements)
+        if (!isUsualDrawDay(r.after.date)) unusual.push_back(r.after.date);
+    if (!unusual.empty() && ask) {
+        std::sort(unusual.begin(), unusual.end());
+        std::string list;
+        for (size_t i = 0; i < unusual.size() && i < 10; ++i)
+            list += "\n" + formatDateLongLabel(unusual[i]);
+        if (unusual.size() > 10) list += "\n…";
+        const std::string question = std::to_string(unusual.size()) +
+                                     " Ziehungen fallen nicht auf einen Mittwoch, Samstag oder Sonntag:" + list +
+                                     "\n\nSollen sie trotzdem gespeichert werden?";
+        if (!ask->yesNo(question, "Ziehungen importieren")) {
+            std::erase_if(incoming, [&](const DrawRecord& r) {
+                return std::find(unusual.begin(), unusual.end(), r.date) != unusual.end();
+            });
+            for (DayNumber d : unusual)
+                rep.problems.push_back({0, "Ziehung vom " + formatDate(d) + " (" + weekdayLongName(weekdayOf(d)) +
+                                               ") nicht gespeichert"});
+            merged = history;
+            rep.merge = mergeDraws(merged, incoming);
+        }
+    } else {
+        rep.unusualDays = unusual;
+    }
+    if (rep.merge.added + rep.merge.replaced > 0 || hist.missing || !rep.dropped.empty()) {
+        std::string err;
+        if (!writeHistory(historyPath, merged, &err)) {
             rep.error = err;
             return rep;
         }

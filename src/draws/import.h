@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/prompts.h"
 #include "draws/draw_record.h"
 
 namespace quintor {
@@ -26,11 +27,21 @@ ParsedDraws parseDrawCsv(const std::string& text);
 // Chooses the reader by content.
 ParsedDraws parseDrawFile(const std::string& text);
 
+struct Replacement {
+    DrawRecord before;
+    DrawRecord after;
+};
+
 struct MergeResult {
     int added = 0;
     int replaced = 0;
     int unchanged = 0;
+    std::vector<DayNumber> addedDays;
+    std::vector<Replacement> replacements;
 };
+
+// "05.04.2025: 1 2 3 4 5 6 S 7 (statt 3 11 17 28 36 44 Z 20 S 7)"
+std::string describeReplacement(const Replacement& r);
 
 // Merges by date: a date already present is replaced (unchanged when identical).
 // Draws without lot-number digits keep those of the existing record of that date.
@@ -39,12 +50,23 @@ MergeResult mergeDraws(std::vector<DrawRecord>& history, const std::vector<DrawR
 struct ImportReport {
     bool ok = false;
     MergeResult merge;
-    std::vector<ImportProblem> problems;
-    std::string error;  // German; set when nothing was written
+    std::vector<ImportProblem> problems;  // line 0: a draw the user chose not to store
+    std::string error;                    // German; set when nothing was written
+    // A history with unreadable records was repaired: what was dropped, and where the damaged
+    // file was kept.
+    std::vector<std::string> dropped;
+    std::string damagedCopy;
+    // Stored draws dated on a day other than Wednesday, Saturday or Sunday (only without `ask`).
+    std::vector<DayNumber> unusualDays;
 };
 
+// The German summary of a successful import: the counts, each replaced draw, the records dropped
+// from a damaged history, the draws stored on an unusual weekday; lists stop after `maxListed`.
+std::string importSummary(const ImportReport& rep, std::size_t maxListed = static_cast<std::size_t>(-1));
+
 // Reads `sourcePath`, merges into the history file at `historyPath` and rewrites it atomically.
-// A damaged history is never overwritten.
-ImportReport importDrawFile(const std::string& sourcePath, const std::string& historyPath);
+// A history with unreadable records keeps its readable ones and gets the new draws. Draws on an
+// unusual weekday are stored only when `ask` agrees (without `ask` they are stored and listed).
+ImportReport importDrawFile(const std::string& sourcePath, const std::string& historyPath, Prompts* ask = nullptr);
 
 }  // namespace quintor

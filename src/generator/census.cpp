@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "base/json.h"
+#include "base/json_output.h"
 #include "base/numbers.h"
 #include "generator/run.h"
 #include "generator/search.h"
@@ -430,18 +430,20 @@ std::string censusTooltip(const Census& census) {
 
 std::string censusJson(const Census& census) {
     const CensusCounts& c = census.counts;
-    std::string j = "{\"rows\": " + std::to_string(kAllRows) + ", \"passing\": " + std::to_string(c.passing) +
-                    ", \"passingWithoutPairRule\": " + std::to_string(c.passingWithoutPairRule) +
-                    ", \"poolRows\": " + std::to_string(c.poolRows) + ", \"removed\": {";
+    Json j = {{"rows", kAllRows},
+              {"passing", c.passing},
+              {"passingWithoutPairRule", c.passingWithoutPairRule},
+              {"poolRows", c.poolRows},
+              {"removed", Json::object()}};
     if (census.status == CensusStatus::Counted) {
-        j += jsonQuote(censusFilterKey(0)) + ": " + std::to_string(c.removedByPool());
+        Json& removed = j["removed"];
+        removed[censusFilterKey(0)] = c.removedByPool();
         for (int f : kCensusFilters)
-            if (c.active[static_cast<size_t>(f)])
-                j += ", " + jsonQuote(censusFilterKey(f)) + ": " + std::to_string(c.removed[static_cast<size_t>(f)]);
+            if (c.active[static_cast<size_t>(f)]) removed[censusFilterKey(f)] = c.removed[static_cast<size_t>(f)];
     }
-    j += "}, \"seconds\": " + jsonNumber(census.seconds);
-    if (!census.message.empty()) j += ", \"message\": " + jsonQuote(census.message);
-    return j + "}";
+    j["seconds"] = census.seconds;
+    if (!census.message.empty()) j["message"] = census.message;
+    return jsonSpaced(j);
 }
 
 bool confirmRunStart(const Census& census, int tipsToCompute, Prompts& ask) {

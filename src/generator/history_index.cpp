@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/numbers.h"
+#include "draws/current_draw.h"
 
 namespace quintor {
 
@@ -53,36 +54,59 @@ std::uint64_t smallBinomial(int a, int b) {
 }
 
 HitIndex::HitIndex(int hits, const std::vector<std::uint64_t>& draws) : hits_(std::clamp(hits, 1, 6)) {
+    masks_.reserve(draws.size());
+    for (std::uint64_t dm : draws) masks_.push_back(dm & kAllNumbers);
+    drawCount_ = static_cast<int>(masks_.size());
+    if (masks_.size() <= 64u * kMaxWords) sliceDraws();
+    // Built in any case: the census reads the completions of short lists too, from several threads.
+    completion_.assign(smallBinomial(49, hits_ - 1), 0);
+    for (std::uint64_t dm : masks_) addSubsets(dm);
+}
+
+void HitIndex::sliceDraws() {
+    words_ = std::max(1, static_cast<int>((masks_.size() + 63) / 64));
+    drawsWith_.assign(50u * static_cast<size_t>(words_), 0);
+    for (size_t i = 0; i < masks_.size(); ++i)
+        for (std::uint64_t dm = masks_[i]; dm; dm &= dm - 1)
+            drawsWith_[static_cast<size_t>(std::countr_zero(dm) * words_) + i / 64] |= std::uint64_t{1} << (i % 64);
+}
+
+void HitIndex::addSubsets(std::uint64_t dm) {
     const int k = hits_ - 1;
-    if (draws.size() <= 64u * kMaxWords) {
-        words_ = std::max(1, static_cast<int>((draws.size() + 63) / 64));
-        drawsWith_.assign(50u * static_cast<size_t>(words_), 0);
-        for (size_t i = 0; i < draws.size(); ++i)
-            for (std::uint64_t dm = draws[i] & kAllNumbers; dm; dm &= dm - 1)
-                drawsWith_[static_cast<size_t>(std::countr_zero(dm) * words_) + i / 64] |= std::uint64_t{1} << (i % 64);
+    std::uint8_t numbers[64];
+    int count = 0;
+    for (std::uint64_t rest = dm; rest; rest &= rest - 1) numbers[count++] = static_cast<std::uint8_t>(std::countr_zero(rest));
+    if (count < hits_) return;  // a draw with a repeated number can have fewer than six
+    // Every k-subset of the draw, by the bits of `sel`.
+    for (std::uint64_t sel = 0; sel < (std::uint64_t{1} << count); ++sel) {
+        if (std::popcount(sel) != k) continue;
+        std::uint8_t sub[6];
+        int m = 0;
+        std::uint64_t tm = 0;
+        for (int i = 0; i < count; ++i)
+            if (sel & (std::uint64_t{1} << i)) {
+                sub[m++] = numbers[i];
+                tm |= numberBit(numbers[i]);
+            }
+        completion_[rankOf(sub, k)] |= dm & ~tm;
     }
-    completion_.assign(smallBinomial(49, k), 0);
-    for (std::uint64_t dm : draws) {
-        dm &= kAllNumbers;
-        ++drawCount_;
-        masks_.push_back(dm);
-        std::uint8_t numbers[64];
-        int count = 0;
-        for (std::uint64_t rest = dm; rest; rest &= rest - 1) numbers[count++] = static_cast<std::uint8_t>(std::countr_zero(rest));
-        if (count < hits_) continue;  // a draw with a repeated number can have fewer than six
-        // Every k-subset of the draw, by the bits of `sel`.
-        for (std::uint64_t sel = 0; sel < (std::uint64_t{1} << count); ++sel) {
-            if (std::popcount(sel) != k) continue;
-            std::uint8_t sub[6];
-            int m = 0;
-            std::uint64_t tm = 0;
-            for (int i = 0; i < count; ++i)
-                if (sel & (std::uint64_t{1} << i)) {
-                    sub[m++] = numbers[i];
-                    tm |= numberBit(numbers[i]);
-                }
-            completion_[rankOf(sub, k)] |= dm & ~tm;
-        }
+}
+
+void HitIndex::add(std::uint64_t draw) {
+    draw &= kAllNumbers;
+    masks_.push_back(draw);
+    ++drawCount_;
+    addSubsets(draw);
+    if (words_ == 0) return;
+    const size_t i = masks_.size() - 1;
+    if (i / 64 < static_cast<size_t>(words_)) {
+        for (std::uint64_t dm = draw; dm; dm &= dm - 1)
+            drawsWith_[static_cast<size_t>(std::countr_zero(dm) * words_) + i / 64] |= std::uint64_t{1} << (i % 64);
+    } else if (masks_.size() <= 64u * kMaxWords) {
+        sliceDraws();
+    } else {
+        words_ = 0;
+        drawsWith_.clear();
     }
 }
 
@@ -143,7 +167,36 @@ std::uint64_t HitIndex::completions(const std::uint8_t* sorted) const {
 }
 
 HistoryChecks::HistoryChecks(const std::vector<DrawRecord>& records, DayNumber reference, DayNumber start)
-    : records_(records), reference_(std::floor(reference)), start_(std::floor(start)) {}
+    : records_(records), ordered_(inDateOrder(records_)), reference_(std::floor(reference)), start_(std::floor(start)) {}
+
+std::pair<size_t, size_t> HistoryChecks::daysRange(double after, double upTo) const {
+    if (!ordered_) return {0, records_.size()};
+    auto dayAfter = [](double limit) {
+        return [limit](const DrawRecord& r) { return std::floor(r.date) <= limit; };
+    };
+    auto first = std::partition_point(records_.begin(), records_.end(), dayAfter(after));
+    auto end = std::partition_point(first, records_.end(), dayAfter(upTo));
+    return {static_cast<size_t>(first - records_.begin()), static_cast<size_t>(end - records_.begin())};
+}
+
+bool HistoryChecks::moveTo(DayNumber reference, DayNumber start) {
+    const DayNumber newReference = std::floor(reference);
+    if (std::floor(start) != start_ || newReference < reference_) return false;
+    if (newReference == reference_) return true;
+    std::erase_if(cache_, [](const Entry& e) { return e.kind != 0; });
+    auto [first, end] = daysRange(reference_, newReference);
+    for (size_t i = first; i < end; ++i) {
+        const DrawRecord& r = records_[i];
+        double day = std::floor(r.date);
+        if (day <= reference_ || day > newReference || day <= start_) continue;
+        for (auto& e : cache_) {
+            DrawDayFilter days{(e.param & 1) != 0, (e.param & 2) != 0};
+            if (days.takes(day)) e.index->add(r.mask());
+        }
+    }
+    reference_ = newReference;
+    return true;
+}
 
 long recentPeriodDays(int draws, bool bothWeekdays) {
     if (bothWeekdays) return 7L * draws;
@@ -169,15 +222,17 @@ const HitIndex& HistoryChecks::find(int kind, int hits, long param) {
     if (kind == 0) {
         DrawDayFilter days{(param & 1) != 0, (param & 2) != 0};
         StatisticsWindow w{start_, reference_};
-        for (const auto& r : records_) {
-            double day = std::floor(r.date);
-            if (w.containsOpenStart(day) && days.takes(day)) draws.push_back(r.mask());
+        auto [first, end] = daysRange(start_, reference_);
+        for (size_t i = first; i < end; ++i) {
+            double day = std::floor(records_[i].date);
+            if (w.containsOpenStart(day) && days.takes(day)) draws.push_back(records_[i].mask());
         }
     } else {
         double from = reference_ - static_cast<double>(param);
-        for (const auto& r : records_) {
-            double day = std::floor(r.date);
-            if (day > from && day <= reference_) draws.push_back(r.mask());
+        auto [first, end] = daysRange(from, reference_);
+        for (size_t i = first; i < end; ++i) {
+            double day = std::floor(records_[i].date);
+            if (day > from && day <= reference_) draws.push_back(records_[i].mask());
         }
     }
     cache_.push_back(Entry{kind, hits, param, std::make_unique<HitIndex>(hits, draws)});

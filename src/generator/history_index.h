@@ -77,11 +77,16 @@ public:
     // Completion mask of an (n-1)-subset of 1..49 given as sorted numbers.
     std::uint64_t completions(const std::uint8_t* sorted) const;
 
+    // One more draw; the answers are then those of an index built with it.
+    void add(std::uint64_t draw);
+
 private:
 
     int hits_;
     int drawCount_ = 0;
     bool slicedReach(const std::uint8_t* sorted, int count) const;
+    void addSubsets(std::uint64_t draw);
+    void sliceDraws();
 
     std::vector<std::uint64_t> completion_;           // by colex rank of the (n-1)-subset
     std::vector<std::uint64_t> masks_;                // the draws
@@ -108,6 +113,11 @@ public:
     // does not pile up tables.
     void retainOnly(std::initializer_list<const HitIndex*> keep);
 
+    // The checks of a later reference date with the same window start: the indexes of the
+    // statistics window take the draws up to the new date, the recent periods are built anew when
+    // asked for. False (nothing changed) when the start differs or the date lies earlier.
+    bool moveTo(DayNumber reference, DayNumber start);
+
 private:
     struct Entry {
         int kind;  // 0 statistics window, 1 recent period
@@ -116,8 +126,11 @@ private:
         std::unique_ptr<HitIndex> index;
     };
     const HitIndex& find(int kind, int hits, long param);
+    // Indexes [first, end) of the records dated (after, upTo] in whole days; all when not in order.
+    std::pair<size_t, size_t> daysRange(double after, double upTo) const;
 
     std::vector<DrawRecord> records_;
+    bool ordered_;           // records_ in date order
     DayNumber reference_;
     DayNumber start_;
     std::vector<Entry> cache_;

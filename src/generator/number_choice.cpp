@@ -106,13 +106,13 @@ void NumberChoice::weightRule(int n) {
     status_ = weightSentence(n);
 }
 
-void NumberChoice::leftClick(int n) {
+void NumberChoice::toggle(int n) {
     minus_ = false;
     box(n).ticked = !box(n).ticked;
     weightRule(n);
 }
 
-void NumberChoice::rightClick(int n) {
+void NumberChoice::lowerWeight(int n) {
     minus_ = true;
     weightRule(n);
 }
@@ -197,7 +197,7 @@ void NumberChoice::loadWithDialog(Prompts& ask, DayNumber day, const std::string
     if (!loadList(*path, &error)) ask.message(error);
 }
 
-void NumberChoice::zufallClick() {
+void NumberChoice::randomPickStep() {
     if (!pickRunning_) {
         pickRunning_ = true;
         for (Box& b : boxes_) {

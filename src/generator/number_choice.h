@@ -1,5 +1,5 @@
 #pragma once
-// The number-choice dialog TForm6 without its screen: 49 numbers, each ticked or not and carrying
+// The number-choice dialog NumberChoiceWindow without its screen: 49 numbers, each ticked or not and carrying
 // a weight text, the mouse rule that changes weights, the random pick, the weight-list files
 // (".hlw") and the rule that decides whether the dialog may close.
 //
@@ -85,10 +85,10 @@ public:
     // --- the user's mouse ----------------------------------------------------------------
     // Left click (also the keyboard's toggle): toggles the tick, then runs the weight rule, so
     // ticking raises the weight by one and unticking leaves it.
-    void leftClick(int n);
+    void toggle(int n);
     // Right press: the tick stays; the weight rule lowers a ticked box's weight by one and unticks
     // it at 0.
-    void rightClick(int n);
+    void lowerWeight(int n);
     // Mouse over a box: the status line shows its sentence.
     void hover(int n);
     // "Die Zahl 7 geht mit der Gewichtung 3 in die Berechnung ein"
@@ -111,7 +111,7 @@ public:
 
     // --- random pick ---------------------------------------------------------------------
     // BitBtn4: starts the pick, fixes one more number, or stops it.
-    void zufallClick();
+    void randomPickStep();
     // One step of the 25 ms timer: fixed numbers stay, the others are drawn anew.
     void timerTick(RandomGenerator& random = programRandom());
     bool pickRunning() const { return pickRunning_; }
@@ -133,7 +133,7 @@ private:
     };
     Box& box(int n);
     const Box& box(int n) const;
-    void weightRule(int n);  // CheckBox1Click
+    void weightRule(int n);  // after every tick or untick of box n
     void showPickState();
 
     std::array<Box, kNumbers> boxes_;
@@ -151,7 +151,7 @@ private:
 };
 
 // Shows the dialog modally on a model and returns how it was closed; the model then holds the
-// ticks and weights the user left. The desktop program implements it with TForm6.
+// ticks and weights the user left. The desktop program implements it with NumberChoiceWindow.
 struct NumberChoiceDialog {
     virtual ~NumberChoiceDialog() = default;
     virtual ChoiceResult showModal(NumberChoice& choice) = 0;

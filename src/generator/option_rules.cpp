@@ -19,8 +19,8 @@ void SpinControl::setMin(int v) {
 namespace {
 
 // Applies a range change and records the control when anything about it changed.
-template <class Change>
-void change(SpinControls& spins, int updown, std::vector<int>& changed, Change f) {
+template <class Step>
+void change(SpinControls& spins, int updown, std::vector<int>& changed, Step f) {
     SpinControl& s = spins[static_cast<size_t>(updown)];
     const SpinControl before = s;
     f(s);

@@ -37,8 +37,6 @@ std::vector<int> applySpinCoupling(SpinControls& spins, int updown, SpinArrow ev
 
 // LaufMax, the attempts allowed per tip: UpDown7 counts thousands.
 int laufMaxFor(int upDown7Position);
-// UpDown7Changing: LaufMax from the position the control has just before it changes.
-inline int upDown7Changing(int positionBeforeChange) { return laufMaxFor(positionBeforeChange); }
 
 // Label76 on the tab "Statistisch" before any click on a percentage spin control.
 std::string label76InitialText();

@@ -22,7 +22,7 @@ struct GeneratorOptions {
     std::array<int, kSpins> updown{};   // by spin-control number
     std::string systemText = "Normal";  // ComboBox1
     // LaufMax, the attempts allowed per tip. The run sets it from UpDown7 at its start; the main
-    // window's UpDown7Changing may change it while the run searches.
+    // window changes it (to the thousands shown before the change) while the run searches.
     long laufMax = 100000;
 
     // Every control at its default; CheckBox16, CheckBox17 and CheckBox28 on, system "Normal".

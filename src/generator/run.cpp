@@ -5,6 +5,7 @@
 
 #include "base/numbers.h"
 #include "draws/current_draw.h"
+#include "generator/run_reuse.h"
 #include "stats/draw_statistics.h"
 #include "tips/tip_line.h"
 
@@ -33,8 +34,8 @@ DrawValues valuesOf(const CurrentDraw& c) {
 // The statistics the pool reads, over the run's history and window.
 class HistoryPoolStatistics : public PoolStatistics {
 public:
-    HistoryPoolStatistics(const std::vector<DrawRecord>& history, StatsContext& ctx, RunHost& host)
-        : history_(history), ctx_(ctx), host_(host) {}
+    HistoryPoolStatistics(const std::vector<DrawRecord>& history, StatsContext& ctx, RunHost& host, RunReuse* reuse)
+        : history_(history), ctx_(ctx), host_(host), reuse_(reuse) {}
 
     StatisticSeries compute(PoolStatistic which) override {
         DrawStatistic s = DrawStatistic::NumberFrequency;
@@ -45,7 +46,7 @@ public:
             case PoolStatistic::NumberFrequency: s = DrawStatistic::NumberFrequency; break;
             case PoolStatistic::OverdueNumbers: s = DrawStatistic::OverdueNumbers; break;
         }
-        StatisticSeries series = computeDrawStatistic(s, history_, ctx_);
+        StatisticSeries series = reuse_ ? reuse_->statistic(s, ctx_) : computeDrawStatistic(s, history_, ctx_);
         if (series.startCorrected) {
             ctx_.start = series.start;
             host_.setStatisticsStart(series.start);
@@ -58,6 +59,7 @@ private:
     const std::vector<DrawRecord>& history_;
     StatsContext& ctx_;
     RunHost& host_;
+    RunReuse* reuse_;
 };
 
 // Decides when the search lets the event loop run: after `slice` has passed, looking at the clock
@@ -123,17 +125,18 @@ bool GeneratorRun::prepare() {
 
     // Step 2: the current draw and the two before it, stepping by the weekday selection.
     const HistoryLoad& h = input_.history;
-    if (h.missing || (h.ok() && h.records.empty())) {
+    if (input_.reuse ? input_.reuse->records().empty() : h.missing || (h.ok() && h.records.empty())) {
         endEarly(RunEnd::NoHistory, kNoHistoryText, false);
         return false;
     }
-    if (!h.ok()) {
+    if (!input_.reuse && !h.ok()) {
         endEarly(RunEnd::NoHistory, h.error, false);
         return false;
     }
-    const auto& records = h.records;
+    const auto& records = input_.reuse ? input_.reuse->records() : h.records;
     DrawDayFilter days = options_.days();
-    int current = drawIndexForDate(records, input_.referenceDate);
+    int current = input_.reuse ? input_.reuse->drawIndexForDate(input_.referenceDate)
+                               : drawIndexForDate(records, input_.referenceDate);
     int previous = stepPrevious(records, current, days);
     int beforePrevious = stepPrevious(records, previous, days);
     CurrentDraw shown = showRecord(records, current);
@@ -177,7 +180,7 @@ bool GeneratorRun::prepare() {
     // Step 4: the pool from the statistics.
     pool_.clear();
     StatsContext ctx{result_.referenceDate, input_.statisticsStart, days};
-    HistoryPoolStatistics stats(records, ctx, host_);
+    HistoryPoolStatistics stats(records, ctx, host_, input_.reuse);
     StatusSink sink = [this](const std::string& t) { status(1, t); };
     addStatisticsSources(pool_, options_, stats, sink);
     result_.statisticsStart = ctx.start;
@@ -232,10 +235,15 @@ bool GeneratorRun::prepare() {
 }
 
 void GeneratorRun::search() {
-    const std::vector<DrawRecord>& records = input_.history.records;
-    HistoryChecks history(records, result_.referenceDate, result_.statisticsStart);
+    std::unique_ptr<HistoryChecks> own;
+    if (!input_.reuse) own = std::make_unique<HistoryChecks>(input_.history.records, result_.referenceDate, result_.statisticsStart);
+    HistoryChecks& history = own ? *own : input_.reuse->checks(result_.referenceDate, result_.statisticsStart);
     TipSearch search(pool_, size_, refs_, history, input_.systems, random_);
     for (const auto& row : rows_) search.addRow(row);
+    if (input_.plainChecks) {
+        input_.plainChecks->setWindow(result_.referenceDate, result_.statisticsStart);
+        search.setPlainChecks(input_.plainChecks);
+    }
     GeneratorOptions o = options_;
     search.setOptions(o);
     Pacer pacer(input_.timeSlice);
@@ -327,7 +335,10 @@ std::optional<std::string> askLuckyNumber(Prompts& ask, RandomGenerator& random)
     std::string answer = ask.input("Ihre Glückszahl (1-99999999)?",
                                    "Geben Sie Ihre GlücksZahl für den Zufallsgenerator ein!", preset);
     auto v = parseInt(answer);
-    if (!v) return std::nullopt;
+    if (!v) {
+        ask.message("\"" + answer + "\" ist keine Glückszahl: bitte eine ganze Zahl von 1 bis 99999999 eingeben.");
+        return std::nullopt;
+    }
     random.setSeed(static_cast<std::uint32_t>(static_cast<std::int32_t>(*v)));
     return "GlücksZahl " + std::to_string(*v) + " gesetzt";
 }

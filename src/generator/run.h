@@ -2,16 +2,8 @@
 // One run of the tip generator ("Tipps berechnen"): fetch the reference draws, read the tips already
 // in the list, build the number pool, let the user review it, search the missing tips.
 //
-// The main window drives it through a RunHost:
-//
-//     void TForm1::BitBtn19Click() {
-//         if (BitBtn4->text() == "Stoppen") { BitBtn4->setText("Tipps berechnen"); return; }
-//         BitBtn4->setText("Stoppen");
-//         GeneratorRun run(host, std::move(input));   // input: history, dates, tip list, dialog
-//         RunResult r = run.run();
-//         if (r.evaluateList) { show the current draw for r.referenceDate; Komplettcheck(); }
-//         BitBtn4->setText("Tipps berechnen");
-//     }
+// The caller (the main window's generator controller, or the CLI) supplies a RunHost for the
+// screen and a RunInput, runs it once, and evaluates the list afterwards when RunResult says so.
 //
 // The search lets the host pump the event loop on a time slice (about every 10 ms, not for every
 // candidate); after each pump it asks whether the user pressed stop and reads the options again,
@@ -34,6 +26,7 @@
 namespace quintor {
 
 struct ReducedSystemSource;
+class RunReuse;
 
 enum class RunPage { TipList, StatisticsOptions };  // tab "Lottotipp"; tab "Optionen" > "Statistisch"
 
@@ -86,6 +79,11 @@ struct RunInput {
     RandomGenerator* random = nullptr;    // the program-wide generator when null
     // How often the event loop runs while searching; 0 = before every attempt.
     std::chrono::microseconds timeSlice{10000};
+    // Shared with the runs before: the history (then `history` is not read), the statistics and
+    // the indexes of the checks.
+    RunReuse* reuse = nullptr;
+    // Replaces the indexed checks against the history by a plain reading (benchmarks, tests).
+    PlainHistoryChecks* plainChecks = nullptr;
 };
 
 enum class RunEnd {
@@ -154,7 +152,7 @@ private:
     long lastL_ = 0;
 };
 
-// "Ihre Glückszahl (1-99999999)?" (SpeedButton13Click): asks for the seed of the random generator
+// "Ihre Glückszahl (1-99999999)?": asks for the seed of the random generator
 // with its current value as the preset. A whole number in the signed 32-bit range becomes the seed
 // and the returned text "GlücksZahl <n> gesetzt" goes to panel 1; anything else changes nothing.
 std::optional<std::string> askLuckyNumber(Prompts& ask, RandomGenerator& random);

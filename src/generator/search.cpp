@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdio>
 
 #include "tips/reduced_system.h"
 #include "tips/zettelcheck.h"
@@ -36,11 +35,11 @@ std::string checkLine(const Candidate& c, const std::string& systemText) {
 
 std::string tipLineFor(const Candidate& c, const std::string& systemText) {
     std::string s;
-    char buf[8];
     for (int i = 0; i < c.size; ++i) {
-        std::snprintf(buf, sizeof buf, "%.2d", c.sorted[static_cast<size_t>(i)]);
+        const int n = c.sorted[static_cast<size_t>(i)];
         if (i) s += ',';
-        s += buf;
+        s += static_cast<char>('0' + n / 10);
+        s += static_cast<char>('0' + n % 10);
     }
     return s + ":" + codeForNewLine(systemText, c.size);
 }

@@ -50,6 +50,8 @@ std::string tipLineFor(const Candidate& c, const std::string& systemText);
 // Optional replacement of filters 13 to 15 by a plain reading of the history (benchmarks only).
 struct PlainHistoryChecks {
     virtual ~PlainHistoryChecks() = default;
+    // The reference date and the statistics window start of the run that is about to search.
+    virtual void setWindow(DayNumber reference, DayNumber start) { (void)reference, (void)start; }
     virtual bool kurzzeitCheck(const std::string& line, int hits, int draws) = 0;
     virtual bool secheroderfuenfer(const std::string& line, int hits) = 0;
 };

@@ -5,6 +5,7 @@
 
 #include "base/numbers.h"
 #include "stats/window.h"
+#include "stats/window_counts.h"
 
 namespace quintor {
 
@@ -56,23 +57,28 @@ StatisticSeries perDraw(const std::vector<DrawRecord>& history, const StatsConte
 
 }  // namespace
 
+void FrequencyCounts::add(const DrawRecord& r) {
+    for (auto v : r.numbers)
+        if (validNumber(v)) ++counts_[v];
+    if (validNumber(r.zusatz)) ++counts_[r.zusatz];
+    crossSums_ += crossSum(r);
+    ++draws_;
+}
+
+StatisticSeries FrequencyCounts::series() const {
+    StatisticSeries s = seriesFrom(counts_.data(), 1, 49, primeColour);
+    s.caption = "Zahlenverteilung     Ziehungen: " + std::to_string(draws_);
+    if (draws_ > 0) s.caption += "    Quersumme: " + averageText(crossSums_, draws_);
+    s.draws = draws_;
+    return s;
+}
+
 StatisticSeries numberFrequency(const std::vector<DrawRecord>& history, const StatsContext& ctx) {
     CorrectedWindow cw = correctedClosedWindow(ctx);
-    std::array<int, 50> c{};
-    int draws = 0;
-    double sum = 0;
-    for (const auto& r : history) {
-        if (!cw.window.takes(r)) continue;
-        for (auto v : r.numbers)
-            if (validNumber(v)) ++c[v];
-        if (validNumber(r.zusatz)) ++c[r.zusatz];
-        sum += crossSum(r);
-        ++draws;
-    }
-    StatisticSeries s = seriesFrom(c.data(), 1, 49, primeColour);
-    s.caption = "Zahlenverteilung     Ziehungen: " + std::to_string(draws);
-    if (draws > 0) s.caption += "    Quersumme: " + averageText(sum, draws);
-    s.draws = draws;
+    FrequencyCounts counts;
+    for (const auto& r : history)
+        if (cw.window.takes(r)) counts.add(r);
+    StatisticSeries s = counts.series();
     s.start = cw.start;
     s.startCorrected = cw.corrected;
     return s;
@@ -102,22 +108,27 @@ StatisticSeries crossSums(const std::vector<DrawRecord>& history, const StatsCon
     return s;
 }
 
+void OverdueCounts::add(const DrawRecord& r) {
+    for (auto& v : counts_) ++v;
+    for (auto v : r.numbers)
+        if (validNumber(v)) counts_[v] = 1;
+    if (validNumber(r.zusatz)) counts_[r.zusatz] = 1;
+    ++draws_;
+}
+
+StatisticSeries OverdueCounts::series() const {
+    StatisticSeries s = seriesFrom(counts_.data(), 1, 49, primeColour);
+    s.caption = "Welche Zahl ist überfällig, wurde also seit wievielen Ziehungen nicht gezogen?";
+    s.draws = draws_;
+    return s;
+}
+
 StatisticSeries overdueNumbers(const std::vector<DrawRecord>& history, const StatsContext& ctx) {
     DayWindow w = openStartWindow(ctx);
-    std::array<int, 50> c;
-    c.fill(1);
-    int draws = 0;
-    for (const auto& r : history) {
-        if (!w.takes(r)) continue;
-        for (auto& v : c) ++v;
-        for (auto v : r.numbers)
-            if (validNumber(v)) c[v] = 1;
-        if (validNumber(r.zusatz)) c[r.zusatz] = 1;
-        ++draws;
-    }
-    StatisticSeries s = seriesFrom(c.data(), 1, 49, primeColour);
-    s.caption = "Welche Zahl ist überfällig, wurde also seit wievielen Ziehungen nicht gezogen?";
-    s.draws = draws;
+    OverdueCounts counts;
+    for (const auto& r : history)
+        if (w.takes(r)) counts.add(r);
+    StatisticSeries s = counts.series();
     s.start = ctx.start;
     return s;
 }

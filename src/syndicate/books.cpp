@@ -11,22 +11,7 @@
 
 namespace quintor {
 
-namespace {
-
-// Every row of the table in index order.
-template <class Record>
-std::vector<Record> readAll(Table t, Record (*read)(Table&)) {
-    t.open();
-    std::vector<Record> out;
-    for (t.first(); !t.eof(); t.next()) out.push_back(read(t));
-    return out;
-}
-
-}  // namespace
-
 // ---- slips -----------------------------------------------------------------------------------
-
-std::vector<SlipRecord> loadSlips(Database& db) { return readAll(slipTable(db), readSlip); }
 
 std::optional<SlipRecord> slipFromForm(const SlipForm& form, DayNumber now, bool withSaMi) {
     auto stake = readAmount(form.stake);
@@ -46,16 +31,14 @@ std::optional<SlipRecord> slipFromForm(const SlipForm& form, DayNumber now, bool
 }
 
 bool recordSlip(Database& db, const SlipRecord& slip, Prompts& ask) {
-    Table t = slipTable(db);
-    t.open();
-    bool exists = t.findKey({FieldValue{slip.Datum}, FieldValue{slip.Losnummer}});
-    if (exists && !ask.yesNo(kSlipExistsText, kSlipExistsCaption)) return false;
-    Database::Transaction tx(db);
-    if (exists) t.remove();
-    t.append();
-    writeSlip(t, slip);
-    t.post();
-    tx.commit();
+    auto existing = findSlip(db, slip.Datum, slip.Losnummer);
+    if (existing && !ask.yesNo(kSlipExistsText, kSlipExistsCaption)) return false;
+    SlipRecord fresh = slip;
+    fresh.id = 0;
+    inTransaction(db, [&] {
+        if (existing) deleteSlip(db, existing->id);
+        saveSlip(db, fresh);
+    });
     return true;
 }
 
@@ -153,7 +136,7 @@ LoadedSlips loadActiveSlips(const std::vector<SlipRecord>& slips, DayNumber draw
 
 SmallStatistic slipStatistic(Database& db) {
     double stakes = 0, winnings = 0;
-    for (const auto& s : loadSlips(db)) {
+    for (const auto& s : listSlips(db)) {
         stakes += s.Einsatz;
         winnings += s.Gewonnen;
     }
@@ -165,101 +148,81 @@ SmallStatistic slipStatistic(Database& db) {
 CreditResult creditActiveSlips(Database& db, DayNumber drawDate,
                                const std::function<std::optional<double>(const SlipRecord&)>& winningsOf) {
     CreditResult r;
-    Table t = slipTable(db);
-    t.open();
-    Database::Transaction tx(db);
-    for (t.first(); !t.eof(); t.next()) {
-        SlipRecord s = readSlip(t);
+    for (SlipRecord s : listSlips(db)) {
         if (!isSlipActive(s.Datum, s.Spieldauer, s.SaMi, drawDate)) continue;
         auto w = winningsOf(s);
         if (!w || !std::isfinite(*w)) {
-            r.slips.clear();
-            r.total = 0;
-            r.error = "Der Gewinn des Scheins " + s.Losnummer + " vom " + formatDate(s.Datum) +
-                      " ist keine Zahl. Es wurde kein Gewinn gutgeschrieben.";
-            return r;  // the transaction undoes the credits so far
+            CreditResult refused;
+            refused.error = "Der Gewinn des Scheins " + s.Losnummer + " vom " + formatDate(s.Datum) +
+                            " ist keine Zahl. Es wurde kein Gewinn gutgeschrieben.";
+            return refused;
         }
-        if (*w > 0) {
-            s.Gewonnen += *w;
-            t.edit();
-            t.setFloat("Gewonnen", s.Gewonnen);
-            t.post();
-            r.total += *w;
-        }
-        r.slips.push_back({s, *w > 0 ? *w : 0});
+        const double credit = *w > 0 ? *w : 0;
+        s.Gewonnen += credit;
+        r.total += credit;
+        r.slips.push_back({s, credit});
     }
-    tx.commit();
+    inTransaction(db, [&] {
+        for (auto& c : r.slips)
+            if (c.credit > 0) saveSlip(db, c.slip);
+    });
     return r;
 }
 
 // ---- players ---------------------------------------------------------------------------------
 
-std::vector<PlayerRecord> loadPlayers(Database& db) { return readAll(playerTable(db), readPlayer); }
-
-void addPlayer(Database& db, const PlayerRecord& player) {
-    Table t = playerTable(db);
-    t.open();
-    t.append();
-    writePlayer(t, player);
-    t.post();
-}
-
-std::optional<int> findPlayer(Database& db, const std::string& name) {
-    auto players = loadPlayers(db);
-    for (size_t i = 0; i < players.size(); ++i)
-        if (players[i].Name == name) return static_cast<int>(i);
-    return std::nullopt;
-}
-
 DistributionResult distributeAmount(Database& db, const std::string& protocolPath, Distribution kind, double amount,
                                     DayNumber moment) {
     DistributionResult r;
-    Table t = playerTable(db);
-    t.open();
-    Database::Transaction tx(db);
-    std::vector<PlayerRecord> players;
-    for (t.first(); !t.eof(); t.next()) players.push_back(readPlayer(t));
-    ShareResult shares = distributeShares(players, kind, amount);
+    ShareResult shares;
+    inTransaction(db, [&] {
+        shares = distributeShares(listPlayers(db), kind, amount);
+        for (auto& b : shares.bookings) {
+            savePlayer(db, b.after);
+            r.protocol.push_back(shareLine(moment, b.after.Name, b.share, b.after.Guthaben));
+        }
+    });
     if (!shares.error.empty()) {
         r.error = shares.error;
         return r;
     }
-    for (const auto& b : shares.bookings) {
-        t.moveTo(static_cast<int>(b.player));
-        t.edit();
-        t.setFloat("Einsatz", b.after.Einsatz);
-        t.setFloat("Gewinn", b.after.Gewinn);
-        t.setFloat("Guthaben", b.after.Guthaben);
-        t.post();
-        r.protocol.push_back(shareLine(moment, b.after.Name, b.share, b.after.Guthaben));
-    }
-    tx.commit();
     r.bookings = std::move(shares.bookings);
     appendProtocol(protocolPath, r.protocol, &r.protocolError);
     return r;
 }
 
-DepositResult bookDeposit(Database& db, const std::string& protocolPath, int position, double amount,
+namespace {
+
+std::optional<PlayerRecord> playerWithId(Database& db, std::int64_t id) {
+    for (auto& p : listPlayers(db))
+        if (p.id == id) return p;
+    return std::nullopt;
+}
+
+}  // namespace
+
+DepositResult bookDeposit(Database& db, const std::string& protocolPath, std::int64_t playerId, double amount,
                           DayNumber moment) {
     DepositResult r;
-    Table t = playerTable(db);
-    t.open();
-    Database::Transaction tx(db);
-    if (position < 0 || position >= t.rowCount()) {
+    std::optional<PlayerRecord> found;
+    std::optional<double> after;
+    inTransaction(db, [&] {
+        found = playerWithId(db, playerId);
+        if (!found) return;
+        after = balanceAfterDeposit(found->Guthaben, amount);
+        if (!after) return;
+        found->Guthaben = *after;
+        savePlayer(db, *found);
+    });
+    if (!found) {
         r.message = kNoPlayerChosen;
         return r;
     }
-    t.moveTo(position);
-    PlayerRecord p = readPlayer(t);
-    auto after = balanceAfterDeposit(p.Guthaben, amount);
     if (!after) {
         r.message = kBalanceTooLow;
         return r;
     }
-    t.edit();
-    t.setFloat("Guthaben", *after);
-    t.post();
-    tx.commit();
+    const PlayerRecord& p = *found;
     r.booked = true;
     r.newBalance = *after;
     r.protocolLine = depositLine(moment, p.Name, amount, *after);
@@ -267,13 +230,13 @@ DepositResult bookDeposit(Database& db, const std::string& protocolPath, int pos
     return r;
 }
 
-bool depositWithPrompt(Database& db, const std::string& protocolPath, int position, Prompts& ask) {
-    auto players = loadPlayers(db);
-    if (position < 0 || position >= static_cast<int>(players.size())) {
+bool depositWithPrompt(Database& db, const std::string& protocolPath, std::int64_t playerId, Prompts& ask) {
+    auto chosen = playerId != 0 ? playerWithId(db, playerId) : std::nullopt;
+    if (!chosen) {
         ask.message(kNoPlayerChosen);
         return false;
     }
-    const PlayerRecord& p = players[static_cast<size_t>(position)];
+    const PlayerRecord& p = *chosen;
     std::string answer =
         ask.input(kDepositCaption + p.Name, kDepositPrompt, formatGeneral(defaultDeposit(p.Guthaben)));
     auto amount = readAmount(answer);
@@ -282,16 +245,15 @@ bool depositWithPrompt(Database& db, const std::string& protocolPath, int positi
         return false;
     }
     if (*amount == 0) return true;
-    DepositResult r = bookDeposit(db, protocolPath, position, *amount, currentMoment());
+    DepositResult r = bookDeposit(db, protocolPath, playerId, *amount, currentMoment());
     if (!r.message.empty()) ask.message(r.message);
     if (!r.protocolError.empty()) ask.message(kProtocolWriteFailed);
     return true;
 }
 
 void depositForAll(Database& db, const std::string& protocolPath, Prompts& ask) {
-    int count = static_cast<int>(loadPlayers(db).size());
-    for (int i = 0; i < count; ++i)
-        if (!depositWithPrompt(db, protocolPath, i, ask)) return;
+    for (const auto& p : listPlayers(db))
+        if (!depositWithPrompt(db, protocolPath, p.id, ask)) return;
 }
 
 // ---- legacy player file ----------------------------------------------------------------------
@@ -336,30 +298,16 @@ LegacyImportResult importLegacyPlayerFile(Database& db, const std::string& path,
     }
     r.leftoverBytes = parsed.leftoverBytes;
     const std::string fingerprint = contentFingerprint(*bytes);
-    {
-        Table imports = importTable(db);
-        imports.open();
-        Table t = playerTable(db);
-        t.open();
-        Database::Transaction tx(db);
-        if (imports.findKey({FieldValue{fingerprint}})) {
+    inTransaction(db, [&] {
+        if (wasImported(db, fingerprint)) {
             r.alreadyImported = true;
-        } else {
-            for (const auto& p : parsed.players) {
-                t.append();
-                writePlayer(t, p);
-                t.post();
-            }
-            imports.append();
-            imports.setText("Kennung", fingerprint);
-            imports.setText("Datei", path);
-            imports.setDate("Importiert", currentMoment());
-            imports.post();
-            tx.commit();
-            r.imported = true;
-            r.players = static_cast<int>(parsed.players.size());
+            return;
         }
-    }
+        for (PlayerRecord p : parsed.players) savePlayer(db, p);
+        recordImport(db, fingerprint, path, currentMoment());
+        r.imported = true;
+        r.players = static_cast<int>(parsed.players.size());
+    });
     if (rename) {
         std::filesystem::path from(path);
         std::filesystem::path to = from.parent_path() / kLegacyPlayerFileDone;

@@ -17,8 +17,6 @@ namespace quintor {
 
 // ---- slips -----------------------------------------------------------------------------------
 
-std::vector<SlipRecord> loadSlips(Database& db);  // in index order (Datum, Losnummer)
-
 // The submission dialog's share of the slip register: its seven digits and its boxes.
 struct SubmissionFields {
     std::array<int, 7> digits{};
@@ -84,13 +82,8 @@ CreditResult creditActiveSlips(Database& db, DayNumber drawDate,
 
 // ---- players ---------------------------------------------------------------------------------
 
-std::vector<PlayerRecord> loadPlayers(Database& db);  // in index order (Name)
-void addPlayer(Database& db, const PlayerRecord& player);
-// Position in index order of the first player of that name.
-std::optional<int> findPlayer(Database& db, const std::string& name);
-
 struct DistributionResult {
-    std::vector<ShareBooking> bookings;  // player = position in index order
+    std::vector<ShareBooking> bookings;  // player = position in name order
     std::vector<std::string> protocol;   // the lines for the protocol, one per booking
     std::string error;                   // German; nothing was booked
     std::string protocolError;           // German; the bookings stand, the lines are missing
@@ -108,13 +101,13 @@ struct DepositResult {
     std::string protocolError;
     double newBalance = 0;
 };
-// A deposit (negative: withdrawal) for the player at `position` in index order.
-DepositResult bookDeposit(Database& db, const std::string& protocolPath, int position, double amount,
+// A deposit (negative: withdrawal) for the player with that id.
+DepositResult bookDeposit(Database& db, const std::string& protocolPath, std::int64_t playerId, double amount,
                           DayNumber moment);
 
-// "Ein-/Auszahlung" for the player at `position` (-1: no player chosen): asks for the amount.
+// "Ein-/Auszahlung" for the player with that id (0: no player chosen): asks for the amount.
 // Returns false when the operation stopped (no player, an answer that is no number).
-bool depositWithPrompt(Database& db, const std::string& protocolPath, int position, Prompts& ask);
+bool depositWithPrompt(Database& db, const std::string& protocolPath, std::int64_t playerId, Prompts& ask);
 // The same for every player in turn; an answer that is no number skips the remaining players.
 void depositForAll(Database& db, const std::string& protocolPath, Prompts& ask);
 

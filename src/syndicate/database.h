@@ -1,15 +1,23 @@
 #pragma once
-// The syndicate database: one SQLite file "tessaro.abs" in Home with the tables "Spiele" (submitted
-// slips), "Spieler" (players) and "Quote" (prize quotas per draw), and a small cursor layer on top
-// of it: each Table walks its rows in the order of one index, has a current row and an end flag,
-// and reads and writes fields by name.
+// The syndicate database: one SQLite file "tessaro.abs" in Home with the tables
+//   "Spiele"  the submitted slips,        ordered and looked up by Datum, then Losnummer;
+//   "Spieler" the players,                ordered and looked up by Name (ASCII case ignored);
+//   "Quote"   the prize quotas per draw,  ordered and looked up by Datum;
+//   "Importe" the files taken over once,  looked up by a fingerprint of their content.
 //
-// Every failure is thrown as DatabaseError whose what() is a German text for the user. A failed
-// post or delete leaves the file as it was and the table in the state it had before the call.
+// Plain functions over an open Database: find, save and delete one row as a record, list a whole
+// table in its key order. Grids and windows keep their own state (a Qt item model over the list,
+// the chosen row's id); nothing here holds a cursor.
+//
+// Every failure is thrown as DatabaseError whose what() is a German text for the user. Each save
+// or delete is one statement, so a failed one changes nothing; inTransaction() groups several.
+// Every value reaches SQLite as a bound parameter, never inside the SQL text.
+//
+// Adding to it: a new lookup is a function next to its table's section below, written with the
+// helpers in database.cpp (bound parameters, describeFailure() for the message).
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -17,6 +25,8 @@
 #include <vector>
 
 #include "base/dates.h"
+
+struct sqlite3;
 
 namespace quintor {
 
@@ -29,11 +39,116 @@ inline constexpr const char* kDatabaseFileName = "tessaro.abs";
 inline constexpr const char* kSlipTable = "Spiele";
 inline constexpr const char* kPlayerTable = "Spieler";
 inline constexpr const char* kQuotaTable = "Quote";
-// Files imported once (the legacy player file), by a fingerprint of their content.
+// Files taken over once (the legacy player file), by a fingerprint of their content.
 inline constexpr const char* kImportTable = "Importe";
 
 // home (with trailing separator) + "tessaro.abs"
 std::string databasePath(const std::string& home);
+
+// ---- the file ----
+
+// A connection to the database file. Several may be open on the same file (the evaluation window
+// keeps its own); each sees what the others have saved.
+class Database {
+public:
+    Database() = default;
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens the file; creates it with its tables, fields and indexes when missing, and adds
+    // whatever of them is missing in a file of this program. A file that is not a database of this
+    // program is refused and left untouched. Opening the file that is open already changes nothing.
+    void open(const std::string& path);
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+    const std::string& path() const { return path_; }
+    bool isReadOnly() const;  // the file could only be opened for reading
+    // How long a write waits for another connection's lock before giving up (default 3000 ms).
+    void setBusyTimeout(int milliseconds);
+
+    // The SQLite handle for the functions of this folder; throws when the file is not open.
+    sqlite3* handle() const;
+
+private:
+    sqlite3* db_ = nullptr;
+    std::string path_;
+    int busyTimeoutMs_ = 3000;
+};
+
+// Runs `body` as one change: everything it saves and deletes is kept when it returns and undone
+// when it throws (the exception goes on). Calls nest; an inner failure undoes only its own part
+// unless the exception leaves the outer body too.
+void inTransaction(Database& db, const std::function<void()>& body);
+
+// ---- "Spiele": the submitted slips ----
+
+struct SlipRecord {
+    std::int64_t id = 0;      // the row; 0 until saved
+    DayNumber Datum = 0;      // first draw of the slip: a Wednesday or a Saturday
+    DayNumber Abgegeben = 0;  // moment the slip was recorded (day number with time of day)
+    std::string Losnummer;    // seven digits; the last is the slip's Superzahl
+    double Einsatz = 0;
+    double Gewonnen = 0;      // stored empty while 0
+    int Spieldauer = 0;       // 0 = "Dauerspiel", 1..5 weeks
+    bool Spiel77 = false;     // the three lotteries are stored empty while not played
+    bool Super6 = false;
+    bool Glueck = false;
+    int SaMi = 0;             // 2 = both draw days; otherwise only the weekday of Datum; stored empty while 0
+    std::string Tipps;        // one tip line per line, CR LF between lines
+};
+
+// The first slip (in key order) with this start date (time of day ignored) and lot number.
+std::optional<SlipRecord> findSlip(Database& db, DayNumber datum, const std::string& losnummer);
+// Every slip, ordered by Datum, then Losnummer.
+std::vector<SlipRecord> listSlips(Database& db);
+// Inserts the slip when its id is 0 (and sets the id), otherwise replaces the row with that id.
+void saveSlip(Database& db, SlipRecord& slip);
+void deleteSlip(Database& db, std::int64_t id);
+
+// ---- "Spieler": the players ----
+
+struct PlayerRecord {
+    std::int64_t id = 0;  // the row; 0 until saved
+    std::string Name;
+    // A new player takes part with one share and empty accounts.
+    int Anteile = 1;
+    double Einsatz = 0;
+    double Gewinn = 0;
+    double Guthaben = 0;
+    std::string Email;
+    bool Aktiv = true;
+};
+
+// The first player (in key order) of this name, without regard to ASCII letter case.
+std::optional<PlayerRecord> findPlayer(Database& db, const std::string& name);
+// Every player, ordered by name without regard to ASCII letter case.
+std::vector<PlayerRecord> listPlayers(Database& db);
+void savePlayer(Database& db, PlayerRecord& player);
+void deletePlayer(Database& db, std::int64_t id);
+
+// ---- "Quote": the prize quotas of a draw ----
+
+// Klasse[0] is class 1 ("6 + Superzahl") .. Klasse[7] class 8 ("3"); 0 for a class without winner.
+struct QuotaRecord {
+    std::int64_t id = 0;  // the row; 0 until saved
+    DayNumber Datum = 0;
+    double Einsatz = 0;
+    std::array<double, 8> Klasse{};
+};
+
+// The quotas stored for the draw on `date` (time of day ignored), if any.
+std::optional<QuotaRecord> findQuota(Database& db, DayNumber date);
+// Every quota row, ordered by draw date.
+std::vector<QuotaRecord> listQuotas(Database& db);
+void saveQuota(Database& db, QuotaRecord& quota);
+void deleteQuota(Database& db, std::int64_t id);
+
+// ---- "Importe": files taken over once, known by a fingerprint of their content ----
+bool wasImported(Database& db, const std::string& fingerprint);
+void recordImport(Database& db, const std::string& fingerprint, const std::string& file, DayNumber moment);
+
+// ---- the schema and field texts (for grids that edit a field as text) ----
 
 enum class FieldType {
     Text,      // short text
@@ -50,245 +165,29 @@ struct FieldDef {
     FieldType type;
 };
 
-struct IndexField {
-    std::string name;
-    bool ignoreCase = false;  // ordered and matched without regard to letter case (ASCII)
-};
-
-struct IndexDef {
-    std::string name;         // the name the program uses ("Datum", "Name")
-    std::string storageName;  // the name inside the SQLite file (unique per file)
-    std::vector<IndexField> fields;
-};
-
 struct TableDef {
     std::string name;
-    std::vector<FieldDef> fields;
-    std::vector<IndexDef> indexes;
+    std::vector<FieldDef> fields;      // in stored order, the order of the records above
+    std::vector<std::string> keys;     // the key fields, in order
+    std::string indexName;             // the key index's name inside the file
+    bool keysIgnoreCase = false;       // keys ordered and matched without regard to ASCII case
     const FieldDef* field(const std::string& name) const;  // case-insensitive; nullptr when unknown
-    int fieldIndex(const std::string& name) const;         // -1 when unknown
-    const IndexDef* index(const std::string& name) const;  // case-insensitive; nullptr when unknown
 };
 
-// The three tables with their fields and indexes.
+// The tables with their fields and key indexes.
 const std::vector<TableDef>& databaseSchema();
 const TableDef* findTableDef(const std::string& name);  // case-insensitive; nullptr when unknown
 
-// One field value as stored; monostate is an empty field.
+// A field value as stored; monostate is an empty field.
 using FieldValue = std::variant<std::monostate, std::int64_t, double, std::string>;
 
-namespace detail {
-struct Connection;
-}
-
-// A handle on the database file. When the handle is closed or reopened on another file, the
-// tables opened on it report themselves closed.
-class Database {
-public:
-    Database();
-    ~Database();
-    Database(const Database&) = delete;
-    Database& operator=(const Database&) = delete;
-
-    // Opens the file; creates it with its three tables, fields and indexes when missing, and adds
-    // whatever of them is missing in a file of this program. A file that is not a database of this
-    // program is refused and left untouched. Opening the file that is open already changes nothing.
-    void open(const std::string& path);
-    void close();
-    bool isOpen() const;
-    const std::string& path() const;
-    bool isReadOnly() const;  // the file could only be opened for reading
-    // How long a write waits for another connection's lock before giving up (default 3000 ms).
-    void setBusyTimeout(int milliseconds);
-
-    // Groups posts and deletes of all tables of this handle: they are kept only when commit()
-    // runs; otherwise the destructor undoes them. Transactions nest.
-    class Transaction {
-    public:
-        explicit Transaction(Database& db);
-        ~Transaction();
-        Transaction(const Transaction&) = delete;
-        Transaction& operator=(const Transaction&) = delete;
-        void commit();
-        void rollback();
-
-    private:
-        std::shared_ptr<detail::Connection> conn_;
-        std::string savepoint_;
-        bool outermost_ = false;
-        bool done_ = false;
-    };
-
-    std::shared_ptr<detail::Connection> connection() const { return conn_; }
-
-private:
-    std::shared_ptr<detail::Connection> conn_;
-    int busyTimeoutMs_ = 3000;
-};
-
-enum class TableState { Browse, Edit, Insert };
-
-// A cursor on one table in the order of one of its indexes.
-//
-// Cursor rules: opening makes the first row current; first() clears the end flag unless the table
-// is empty; next() past the last row sets the end flag and leaves the last row current; a
-// successful findKey() moves to the found row; append() makes the new row current; the end flag is
-// true on an empty table. Moving the cursor while a row is being edited or appended posts it first.
-//
-// Reading a field that is empty gives 0, false or empty text. Writing a text into a number field
-// converts it with the program's number format (decimal comma, no thousands dots); a text that is
-// not a number is refused with a German message and the field keeps its value. Flags read as
-// text give "Ja" / "Nein"; dates "dd.mm.yyyy", with " hh:mm:ss" for a time of day. Players are
-// ordered by name without regard to (ASCII) letter case.
-class Table {
-public:
-    // Throws DatabaseError for an unknown table or index name.
-    Table(Database& db, std::string tableName, std::string indexName);
-    Table(const Table&) = delete;
-    Table& operator=(const Table&) = delete;
-    Table(Table&&) = default;
-    Table& operator=(Table&&) = default;
-
-    const TableDef& definition() const { return *def_; }
-    const IndexDef& activeIndex() const { return *index_; }
-    const std::string& name() const { return def_->name; }
-
-    void open();  // opening an open table changes nothing
-    void close(); // discards a pending append or edit
-    bool isOpen() const;
-
-    void first();
-    void next();
-    void prior();
-    void last();
-    void moveTo(int position);  // 0-based position in index order, clamped to the rows
-    bool eof();
-    int rowCount();
-    int position();  // of the current row; -1 while appending or when the table is empty
-
-    // Values for the first key fields of the active index (a date and a text for "Spiele", a date
-    // for "Quote"); moves to the first row whose key fields equal them. Returns whether one was
-    // found; the cursor stays where it was otherwise.
-    bool findKey(const std::vector<FieldValue>& key);
-
-    TableState state() const { return state_; }
-    void append();
-    void edit();
-    void post();
-    void cancel();
-    void remove();  // deletes the current row; the following row becomes current
-    void refresh(); // re-reads the rows, keeping the current one
-
-    // Runs after the table's own insert rule whenever a row is appended (e.g. to focus an editor).
-    void setAfterInsert(std::function<void(Table&)> handler) { afterInsert_ = std::move(handler); }
-
-    bool isEmpty(const std::string& field);
-    std::string asText(const std::string& field);
-    double asFloat(const std::string& field);
-    int asInteger(const std::string& field);
-    bool asFlag(const std::string& field);
-    DayNumber asDate(const std::string& field);
-    FieldValue value(const std::string& field);
-
-    // Writing needs the Edit or Insert state.
-    void setText(const std::string& field, const std::string& text);
-    void setFloat(const std::string& field, double v);
-    void setInteger(const std::string& field, std::int64_t v);
-    void setFlag(const std::string& field, bool v);
-    void setDate(const std::string& field, DayNumber d);
-    void clear(const std::string& field);
-
-    // The stored values of the row at `position` in index order, without moving the cursor
-    // (for grids). Empty when the position is out of range.
-    std::vector<FieldValue> rowAt(int position);
-
-private:
-    struct Tag {
-        std::int64_t dataVersion = -1;
-        std::uint64_t localChanges = 0;
-        bool operator==(const Tag&) const = default;
-    };
-
-    detail::Connection& conn() const;
-    void requireOpen() const;
-    void requireWritable(const std::string& field) const;
-    int fieldIndexOrThrow(const std::string& field) const;
-    void syncIfChanged();
-    void rebuild(std::optional<std::int64_t> keepRowid);
-    void loadCurrent();
-    std::vector<FieldValue> loadRow(std::int64_t rowid);
-    void leaveEditing();
-    void storeField(int index, FieldValue v);
-    std::string orderClause() const;
-    Tag currentTag() const;
-
-    Database* db_;
-    const TableDef* def_;
-    const IndexDef* index_;
-    std::shared_ptr<detail::Connection> conn_;
-    std::vector<std::int64_t> order_;
-    int pos_ = -1;
-    bool eof_ = true;
-    TableState state_ = TableState::Browse;
-    std::vector<FieldValue> buffer_;
-    std::vector<bool> modified_;
-    int posBeforeInsert_ = -1;
-    Tag tag_;
-    std::function<void(Table&)> afterInsert_;
-};
-
-// Table handles as the program uses them.
-Table slipTable(Database& db);    // "Spiele" by "Datum"
-Table playerTable(Database& db);  // "Spieler" by "Name"
-Table quotaTable(Database& db);   // "Quote" by "Datum"
-Table importTable(Database& db);  // "Importe" by "Kennung"
-
-// A row of "Spiele": one submitted slip.
-struct SlipRecord {
-    DayNumber Datum = 0;      // first draw of the slip: a Wednesday or a Saturday
-    DayNumber Abgegeben = 0;  // moment the slip was recorded
-    std::string Losnummer;    // seven digits; the last is the slip's Superzahl
-    double Einsatz = 0;
-    double Gewonnen = 0;
-    int Spieldauer = 0;  // 0 = "Dauerspiel", 1..5 weeks
-    bool Spiel77 = false;
-    bool Super6 = false;
-    bool Glueck = false;
-    int SaMi = 0;        // 2 = both draw days; otherwise only the weekday of Datum
-    std::string Tipps;   // one tip line per line, CR LF between lines
-};
-
-// A row of "Spieler": one player of the syndicate.
-struct PlayerRecord {
-    std::string Name;
-    int Anteile = 0;
-    double Einsatz = 0;
-    double Gewinn = 0;
-    double Guthaben = 0;
-    std::string Email;
-    bool Aktiv = false;
-};
-
-// A row of "Quote": the quotas of one draw. Klasse[0] is class 1 ("6 + Superzahl") .. Klasse[7]
-// class 8 ("3"); 0 for a class without winner.
-struct QuotaRecord {
-    DayNumber Datum = 0;
-    double Einsatz = 0;
-    std::array<double, 8> Klasse{};
-};
-
-// Read the current row (empty fields as 0, false, empty text).
-SlipRecord readSlip(Table& t);
-PlayerRecord readPlayer(Table& t);
-QuotaRecord readQuota(Table& t);
-
-// Write every field into the row being appended or edited. A slip's unset lottery flags, a SaMi
-// of 0 and winnings of 0 are written as empty fields (they read back the same).
-void writeSlip(Table& t, const SlipRecord& r);
-void writePlayer(Table& t, const PlayerRecord& r);
-void writeQuota(Table& t, const QuotaRecord& r);
-
-// The quotas stored for the draw on `date` (time of day ignored), if any.
-std::optional<QuotaRecord> findQuota(Database& db, DayNumber date);
+// A text typed into a field, as the field stores it, read with the program's formats: numbers
+// with a decimal comma and no thousands dots, "Ja"/"Nein" for flags, "dd.mm.yyyy" with an
+// optional " hh:mm[:ss]" for dates; blank text empties a non-text field. Throws a German message
+// naming the field when the text does not fit.
+FieldValue fieldFromText(const FieldDef& field, const std::string& text);
+// A stored value as text: "Ja"/"Nein", "dd.mm.yyyy" (with " hh:mm:ss" when there is a time of
+// day), numbers with a decimal comma; empty for an empty field.
+std::string fieldText(const FieldDef& field, const FieldValue& value);
 
 }  // namespace quintor

@@ -19,7 +19,7 @@ std::optional<double> slipWinnings(const SlipRecord& slip, const SlipPricing& pr
     KomplettcheckResult r = Komplettcheck(in);
     EvaluationSheet sheet = pricing.quotas;
     sheet.setCounts(r.counters);
-    sheet.Edit9Change();
+    sheet.recompute();
     return parseNumber(sheet.total);
 }
 

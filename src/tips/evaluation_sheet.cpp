@@ -39,7 +39,7 @@ void EvaluationSheet::setCounts(const PrizeClassCounts& counters) {
     for (int c = 1; c <= kPrizeClasses; ++c) count[static_cast<size_t>(c - 1)] = std::to_string(counters[c]);
 }
 
-void EvaluationSheet::Edit9Change() {
+void EvaluationSheet::recompute() {
     double totalValue = 0;
     for (int i = kPrizeClasses - 1; i >= 0; --i) {
         const auto k = static_cast<size_t>(i);
@@ -61,13 +61,13 @@ void EvaluationSheet::Edit9Change() {
     total = formatSumText(totalValue, 9);
 }
 
-std::string EvaluationSheet::SpeedButton1Click() {
+std::string EvaluationSheet::fillEstimatedQuotas() {
     for (size_t i = 0; i < quota.size(); ++i) quota[i] = estimatedQuotaTexts()[i];
-    Edit9Change();
+    recompute();
     return kEstimatedQuotaNotice;
 }
 
-void EvaluationSheet::auswertungClick(DayNumber date, const QuotaSource* quotas) {
+void EvaluationSheet::loadQuotasFor(DayNumber date, const QuotaSource* quotas) {
     datum = date;
     panel0 = "Angabe ohne Gewähr";
     panel1.clear();
@@ -79,7 +79,7 @@ void EvaluationSheet::auswertungClick(DayNumber date, const QuotaSource* quotas)
     } else {
         caption = "keine Daten vorhanden";
     }
-    Edit9Change();
+    recompute();
 }
 
 }  // namespace quintor

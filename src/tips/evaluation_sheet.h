@@ -48,12 +48,12 @@ struct EvaluationSheet {
     void resetForEvaluation();
     // Shows the counters of an evaluation.
     void setCounts(const PrizeClassCounts& counters);
-    // `Edit9Change`: recomputes enabling, row sums and the total.
-    void Edit9Change();
-    // `SpeedButton1Click`: estimated quotas into every row; returns the notice to show.
-    std::string SpeedButton1Click();
-    // `auswertungClick`: status texts and the quotas of `date` when the source has them.
-    void auswertungClick(DayNumber date, const QuotaSource* quotas);
+    // `recompute`: recomputes enabling, row sums and the total.
+    void recompute();
+    // `fillEstimatedQuotas`: estimated quotas into every row; returns the notice to show.
+    std::string fillEstimatedQuotas();
+    // `loadQuotasFor`: status texts and the quotas of `date` when the source has them.
+    void loadQuotasFor(DayNumber date, const QuotaSource* quotas);
 };
 
 // Sum texts: fixed point with two decimals and up to `intDigits` digits before the comma,

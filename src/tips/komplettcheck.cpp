@@ -76,7 +76,17 @@ KomplettcheckResult Komplettcheck(const KomplettcheckInput& in) {
 
     r.tipLines = cleanTipList(in.tipLines);
     const ReferenceDraw zahl = ReferenceDraw::fromRecord(in.draw);
-    for (const auto& line : r.tipLines) {
+    // Position of each kept line in the list as given, for naming invalid lines.
+    std::vector<int> givenLine;
+    for (size_t i = 0; i < in.tipLines.size(); ++i)
+        if (!trimBlanks(in.tipLines[i]).empty()) givenLine.push_back(static_cast<int>(i) + 1);
+    for (size_t i = 0; i < r.tipLines.size(); ++i) {
+        const std::string& line = r.tipLines[i];
+        if (std::string why = invalidPlayReason(parseTipLine(line), r.systemBoxText); !why.empty()) {
+            r.entries.push_back(kInvalidEntry);
+            r.invalidLines.push_back({givenLine[i], why});
+            continue;
+        }
         ZettelResult z = Zettelcheck(line, zahl, r.systemBoxText, in.systems, &r.counters);
         if (z.systemBoxText) r.systemBoxText = *z.systemBoxText;
         if (z.failed()) {
@@ -99,6 +109,9 @@ KomplettcheckResult Komplettcheck(const KomplettcheckInput& in) {
     r.lotColour = lots.colour;
 
     if (r.best >= 3) r.panel0 = "Max-Gewinn " + std::to_string(r.best) + "er";
+    // Lines name their own systems only for their own evaluation; the system the user chose is
+    // what new tips get.
+    r.systemBoxText = in.systemBoxText;
     return r;
 }
 

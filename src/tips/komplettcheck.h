@@ -28,6 +28,14 @@ enum class LotColour { Unchanged, Black, Red };
 // Hits 0..6, [0] lines without the Zusatzzahl, [1] with it.
 using HitHistogram = std::array<std::array<long long, 2>, 7>;
 
+// A line that cannot be a play: its entry is "ungültig" and it counts nowhere.
+struct InvalidTipLine {
+    int line = 0;        // 1-based, in the list as given (blank lines counted)
+    std::string reason;  // German
+};
+
+inline constexpr const char* kInvalidEntry = "ungültig";
+
 struct KomplettcheckResult {
     bool evaluated = false;  // false: evaluation off; only counters and `Statistik` were reset
     int best = 0;
@@ -39,8 +47,9 @@ struct KomplettcheckResult {
     std::string lotText;                // caption of `GewinnSpiele`
     LotColour lotColour = LotColour::Unchanged;
     bool playSound = false;             // a win with the sound switched on
-    std::string systemBoxText;          // the system box after the last line
+    std::string systemBoxText;          // the system box after the evaluation: as it was before
     std::string error;                  // the line error that ended the evaluation (German)
+    std::vector<InvalidTipLine> invalidLines;
 };
 
 // Removes empty and blank-only lines; a line starting with "," loses that character.

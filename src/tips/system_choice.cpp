@@ -4,7 +4,7 @@
 
 namespace quintor {
 
-SystemChoice ComboBox1Change(const std::string& boxText, int numbersPerTip, const ReducedSystemSource& systems) {
+SystemChoice chooseSystem(const std::string& boxText, int numbersPerTip, const ReducedSystemSource& systems) {
     SystemChoice c;
     auto colon = boxText.find(':');
     if (colon == std::string::npos) {
@@ -24,7 +24,7 @@ SystemChoice ComboBox1Change(const std::string& boxText, int numbersPerTip, cons
     return c;
 }
 
-SystemBoxState UpDown18Click(int numbersPerTip, int tipsPerSlip, DayNumber endDate, DayNumber startDate,
+SystemBoxState systemBoxState(int numbersPerTip, int tipsPerSlip, DayNumber endDate, DayNumber startDate,
                              const ReducedSystemSource& systems) {
     SystemBoxState s;
     if (endDate < startDate) s.startDate = endDate - 365;
@@ -40,7 +40,7 @@ SystemBoxState UpDown18Click(int numbersPerTip, int tipsPerSlip, DayNumber endDa
                          : std::to_string(numbersPerTip) + "-Zahlentipp bei Lotto nicht möglich";
     if (s.enabled) s.text = s.entries.front();
 
-    s.choice = ComboBox1Change(s.text, numbersPerTip, systems);
+    s.choice = chooseSystem(s.text, numbersPerTip, systems);
     if (s.choice.panel1) s.panel1 = *s.choice.panel1;
     s.printEnabled = numbersPerTip == 6;
     return s;

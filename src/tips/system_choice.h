@@ -10,7 +10,7 @@
 
 namespace quintor {
 
-// What `ComboBox1Change` leaves behind.
+// What `chooseSystem` leaves behind.
 struct SystemChoice {
     std::string panel0;                 // status panel 0: always cleared
     std::optional<std::string> panel1;  // new text of status panel 1; nullopt keeps it
@@ -21,9 +21,9 @@ struct SystemChoice {
     bool evaluateList = false;  // a reduced system was chosen: evaluate the whole list again
 };
 
-SystemChoice ComboBox1Change(const std::string& boxText, int numbersPerTip, const ReducedSystemSource& systems);
+SystemChoice chooseSystem(const std::string& boxText, int numbersPerTip, const ReducedSystemSource& systems);
 
-// What `UpDown18Click` leaves behind, including the `ComboBox1Change` it runs at its end.
+// What `systemBoxState` leaves behind, including the `chooseSystem` it runs at its end.
 struct SystemBoxState {
     std::vector<std::string> entries;  // the box's list
     bool enabled = false;
@@ -38,7 +38,7 @@ struct SystemBoxState {
 
 // `numbersPerTip`: `UpDown18`; `tipsPerSlip`: `UpDown8`; `endDate`/`startDate`: the dates of
 // `DateTimePicker1`/`DateTimePicker2`.
-SystemBoxState UpDown18Click(int numbersPerTip, int tipsPerSlip, DayNumber endDate, DayNumber startDate,
+SystemBoxState systemBoxState(int numbersPerTip, int tipsPerSlip, DayNumber endDate, DayNumber startDate,
                              const ReducedSystemSource& systems);
 
 }  // namespace quintor

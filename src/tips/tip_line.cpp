@@ -55,6 +55,36 @@ TipLine parseTipLine(std::string_view text) {
     return t;
 }
 
+std::string invalidPlayReason(const TipLine& line, const std::string& systemBoxText) {
+    const int count = line.count();
+    if (line.hasCode && line.code.find(":S") != std::string::npos)
+        return "die Superzahl \"" + line.code.substr(line.code.find(":S") + 2) + "\" ist keine Ziffer von 0 bis 9";
+    std::vector<bool> seen(50, false);
+    for (int p = 1; p <= count; ++p) {
+        auto v = line.numberValue(p);
+        if (!v) return "\"" + line.numberText(p) + "\" ist keine ganze Zahl";
+        if (*v < 1 || *v > 49) return "die Zahl " + std::to_string(*v) + " liegt nicht zwischen 1 und 49";
+        if (seen[static_cast<size_t>(*v)]) return "die Zahl " + std::to_string(*v) + " kommt doppelt vor";
+        seen[static_cast<size_t>(*v)] = true;
+    }
+    const std::string counted = ", nicht " + std::to_string(count);
+    const std::string code = line.hasCode ? line.code : systemBoxText;
+    if (code == "Normal")
+        return count == 6 ? "" : "eine normale Reihe hat genau 6 Zahlen" + counted;
+    if (code.empty()) return "kein System angegeben";
+    if (code == "Vollsystem") return count >= 7 && count <= 13 ? "" : "ein Vollsystem hat 7 bis 13 Zahlen" + counted;
+    if (isFullSystemCode(code)) {
+        const int wanted = (code[1] - '0') * 10 + (code[2] - '0');
+        return count == wanted ? "" : "das Vollsystem " + code + " braucht " + std::to_string(wanted) + " Zahlen" + counted;
+    }
+    const std::string reduced = code.rfind("VEW:", 0) == 0 ? code.substr(4) : code;
+    if (isReducedSystemCode(reduced)) {
+        const int wanted = reducedSystemSize(reduced);
+        return count == wanted ? "" : "das VEW-System " + reduced + " braucht " + std::to_string(wanted) + " Zahlen" + counted;
+    }
+    return "unbekanntes System \"" + code + "\"";
+}
+
 bool isFullSystemCode(const std::string& code) {
     if (code == "Vollsystem") return true;
     static const char* const codes[] = {"007", "008", "009", "010", "011", "012", "013"};

@@ -59,6 +59,12 @@ long long binomial(int a, int b);
 // Entries of the system box for a count of numbers per tip; empty when no system fits.
 std::vector<std::string> systemBoxEntries(int numbersPerTip);
 
+// Why a line cannot be a play under its system (its own code, else `systemBoxText`): a normal
+// row has exactly six numbers, a full system 7 to 13 matching its code, a reduced system the count
+// of its code; every number a whole number 1 to 49, none twice; a known code; a Superzahl 0 to 9.
+// Empty when the line is a valid play; otherwise a German reason.
+std::string invalidPlayReason(const TipLine& line, const std::string& systemBoxText);
+
 // Removes characters <= ' ' from both ends.
 std::string trimBlanks(std::string_view s);
 

@@ -24,7 +24,7 @@ QSpinBox* numberField(QWidget* parent, int index, int min, int max, int def) {
 }
 }  // namespace
 
-TForm3::TForm3(QWidget* parent) : QDialog(parent) {
+DrawEntryDialog::DrawEntryDialog(QWidget* parent) : QDialog(parent) {
     setObjectName("Form3");
     setWindowTitle("Zahlen der Ziehung eingeben");
     auto* lay = new QGridLayout(this);
@@ -70,7 +70,7 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
     lay->addLayout(buttons, 4, 0, 1, 4);
 }
 
-void TForm3::prefill(const DrawEntry& e) {
+void DrawEntryDialog::prefill(const DrawEntry& e) {
     date_->setDay(e.date);
     for (int i = 0; i < 6; ++i) numbers_[i]->setValue(e.numbers[static_cast<size_t>(i)]);
     zusatz_->setValue(e.zusatz == 0 ? 1 : e.zusatz);
@@ -78,7 +78,7 @@ void TForm3::prefill(const DrawEntry& e) {
     superzahl_->setValue(e.superzahl);
 }
 
-DrawEntry TForm3::entry() const {
+DrawEntry DrawEntryDialog::entry() const {
     DrawEntry e;
     e.date = date_->day();
     for (int i = 0; i < 6; ++i) e.numbers[static_cast<size_t>(i)] = numbers_[i]->value();
@@ -89,8 +89,8 @@ DrawEntry TForm3::entry() const {
     return e;
 }
 
-std::optional<DrawEntry> TForm3::ask(QWidget* parent, const DrawEntry& prefillValues) {
-    TForm3 dlg(parent);
+std::optional<DrawEntry> DrawEntryDialog::ask(QWidget* parent, const DrawEntry& prefillValues) {
+    DrawEntryDialog dlg(parent);
     dlg.prefill(prefillValues);
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
     return dlg.entry();

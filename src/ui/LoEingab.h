@@ -11,10 +11,10 @@ namespace quintor::ui {
 
 class DatePicker;
 
-class TForm3 : public QDialog {
+class DrawEntryDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm3(QWidget* parent = nullptr);
+    explicit DrawEntryDialog(QWidget* parent = nullptr);
     void prefill(const DrawEntry& e);
     DrawEntry entry() const;  // the six numbers sorted ascending
     // Shows the dialog modally; nullopt when aborted.

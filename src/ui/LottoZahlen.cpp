@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QRegularExpressionValidator>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -29,6 +30,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <tuple>
 #include <QSoundEffect>
 #include <QVBoxLayout>
 
@@ -39,8 +41,9 @@
 #include "base/dates.h"
 #include "base/random.h"
 #include "ui/LoEingab.h"
-#include "ui/secret_store.h"
+#include "app/secret_store.h"
 #include "ui/stats_panel.h"
+#include "ui/tip_list_controls.h"
 #include "ui/widgets.h"
 
 namespace quintor::ui {
@@ -89,7 +92,7 @@ QWidget* page(const QString& name) {
 
 }  // namespace
 
-TForm1::TForm1(Workspace& ws, SettingsStore& store, SecretStore& secrets, Prompts& prompts, QWidget* parent)
+MainWindow::MainWindow(Workspace& ws, SettingsStore& store, SecretStore& secrets, Prompts& prompts, QWidget* parent)
     : QMainWindow(parent), ws_(ws), store_(store), secrets_(secrets), prompts_(prompts) {
     setObjectName("Form1");
     setWindowTitle(QString::fromUtf8("Lotto-Quintor für SpielGemeinschaften - 6aus49 für Normal/VEW/Vollsystem"));
@@ -109,6 +112,20 @@ TForm1::TForm1(Workspace& ws, SettingsStore& store, SecretStore& secrets, Prompt
     setStatusBar(statusBar1_);
     bindControls();
     {
+        auto* find = pageControl1_;
+        tipListControls_ = new TipListControls(
+            ws_, prompts_,
+            {find->findChild<QListWidget*>("ListBox1"), find->findChild<QListWidget*>("ListBox2"),
+             find->findChild<QLabel*>("Scheinnummer"), spins_.at(18), spins_.at(8), spins_.at(9),
+             find->findChild<QToolButton*>("SpeedButton33"), find->findChild<QLineEdit*>("Lottodruck")},
+            find->findChild<QWidget*>("TipListBars"));
+        tipListControls_->evaluateAndShow = [this] {
+            ws_.evaluateTipList();
+            showEvaluation();
+        };
+        tipListControls_->showDrawForChosenDate = [this] { showDrawForChosenDate(); };
+    }
+    {
         StatsHooks h;
         h.history = [this] { return ws_.readHistory(prompts_, false); };
         h.referenceDate = [this] { return pageControl1_->findChild<DatePicker*>("DateTimePicker1")->day(); };
@@ -122,34 +139,34 @@ TForm1::TForm1(Workspace& ws, SettingsStore& store, SecretStore& secrets, Prompt
                                      pageControl1_->findChild<QWidget*>("TabSheet13Body"), pageControl1_->findChild<DatePicker*>("DateTimePicker2"),
                                      h, this);
         statsPanel_->bindTriggers(this);
-        drawNumberChart = [this] { statsPanel_->SpeedButton2Click(); };
+        drawNumberChart = [this] { statsPanel_->showNumberFrequency(); };
     }
     groesse_ = height();
     basePointSize_ = pageControl1_->font().pointSizeF();
     ws_.evaluateList = [this] { Komplettcheck(); };
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-QWidget* TForm1::tab(const QString& objectName) const { return pageControl1_->findChild<QWidget*>(objectName); }
-QCheckBox* TForm1::checkBox(int n) const {
+QWidget* MainWindow::tab(const QString& objectName) const { return pageControl1_->findChild<QWidget*>(objectName); }
+QCheckBox* MainWindow::checkBox(int n) const {
     auto it = boxes_.find(n);
     if (it != boxes_.end()) return it->second;
     return pageControl1_->findChild<QCheckBox*>(QString("CheckBox%1").arg(n));
 }
-QSpinBox* TForm1::upDown(int n) const {
+QSpinBox* MainWindow::upDown(int n) const {
     auto it = spins_.find(n);
     return it == spins_.end() ? nullptr : it->second;
 }
 
-void TForm1::setPanel(int index, const QString& text) {
+void MainWindow::setPanel(int index, const QString& text) {
     (index == 0 ? panel0_ : panel1_)->setText(text);
     (index == 0 ? ws_.panel0 : ws_.panel1) = ss(text);
 }
 
 // ---------------------------------------------------------------------------------------- layout
 
-void TForm1::buildTabs() {
+void MainWindow::buildTabs() {
     pageControl1_ = new QTabWidget(this);
     pageControl1_->setObjectName("PageControl1");
     setCentralWidget(pageControl1_);
@@ -165,7 +182,7 @@ void TForm1::buildTabs() {
     pageControl1_->addTab(buildInternet(), "Internet-Optionen");
 }
 
-QCheckBox* TForm1::plainBox(int box, QWidget* parent, const QString& caption) {
+QCheckBox* MainWindow::plainBox(int box, QWidget* parent, const QString& caption) {
     QString text = caption;
     if (text.isEmpty())
         if (const FlagDef* f = flagDef(box)) text = QString::fromUtf8(f->caption);
@@ -176,7 +193,7 @@ QCheckBox* TForm1::plainBox(int box, QWidget* parent, const QString& caption) {
     return cb;
 }
 
-GapCheckBox* TForm1::gapBox(int box, std::initializer_list<int> spins, QWidget* parent) {
+GapCheckBox* MainWindow::gapBox(int box, std::initializer_list<int> spins, QWidget* parent) {
     const FlagDef* f = flagDef(box);
     auto* cb = new GapCheckBox(QString::fromUtf8(f->caption), parent);
     cb->setObjectName(QString("CheckBox%1").arg(box));
@@ -190,7 +207,7 @@ GapCheckBox* TForm1::gapBox(int box, std::initializer_list<int> spins, QWidget* 
     return cb;
 }
 
-QWidget* TForm1::buildLottotipp() {
+QWidget* MainWindow::buildLottotipp() {
     QWidget* w = page("TabSheet1");
     auto* outer = new QHBoxLayout(w);
     auto* yellow = new QLabel(w);  // Panel9 with Label43: the product's page
@@ -309,6 +326,9 @@ QWidget* TForm1::buildLottotipp() {
     side->addStretch(1);
     body->addLayout(side, 0);
     main->addLayout(body, 1);
+    auto* tipBars = new QWidget(w);
+    tipBars->setObjectName("TipListBars");
+    main->addWidget(tipBars);
 
     auto* yellow2 = new QLabel(w);
     yellow2->setObjectName("Panel19");
@@ -323,7 +343,7 @@ QWidget* TForm1::buildLottotipp() {
     return w;
 }
 
-QWidget* TForm1::buildOptionen() {
+QWidget* MainWindow::buildOptionen() {
     QWidget* w = page("TabSheet6");
     auto* lay = new QVBoxLayout(w);
     auto* pc2 = new QTabWidget(w);
@@ -340,7 +360,7 @@ QWidget* TForm1::buildOptionen() {
     return w;
 }
 
-QWidget* TForm1::buildOptionsStatistisch() {
+QWidget* MainWindow::buildOptionsStatistisch() {
     QWidget* w = page("TabSheet7");
     auto* lay = new QVBoxLayout(w);
     lay->addWidget(heading("Label63", "Zahlen für die Tipps über Statistik bevorzugen", w));
@@ -379,7 +399,7 @@ QWidget* TForm1::buildOptionsStatistisch() {
     return w;
 }
 
-QWidget* TForm1::buildOptionsSchein() {
+QWidget* MainWindow::buildOptionsSchein() {
     QWidget* w = page("TabSheet8");
     auto* lay = new QVBoxLayout(w);
     lay->addWidget(heading("Label36", "Optimierung der einzelnen Tipps miteinander im Schein ", w));
@@ -410,7 +430,7 @@ QWidget* TForm1::buildOptionsSchein() {
     return w;
 }
 
-QWidget* TForm1::buildOptionsMathematisch() {
+QWidget* MainWindow::buildOptionsMathematisch() {
     QWidget* w = page("TabSheet9");
     auto* lay = new QVBoxLayout(w);
     lay->addWidget(heading("Label65", "Diese Bedingungen werden in jeder Tippreihe berücksichtigt", w));
@@ -462,7 +482,7 @@ QWidget* TForm1::buildOptionsMathematisch() {
     return w;
 }
 
-QWidget* TForm1::buildOptionsAllgemein() {
+QWidget* MainWindow::buildOptionsAllgemein() {
     QWidget* w = page("TabSheet10");
     auto* lay = new QVBoxLayout(w);
     lay->addWidget(heading("Label80", "Allgemeine Berechnungsoptionen", w));
@@ -535,7 +555,7 @@ QWidget* TForm1::buildOptionsAllgemein() {
     return scroll;
 }
 
-QWidget* TForm1::buildZiehungsdaten() {
+QWidget* MainWindow::buildZiehungsdaten() {
     QWidget* w = page("TabSheet11");
     auto* lay = new QVBoxLayout(w);
     auto* top = new QHBoxLayout;
@@ -571,7 +591,7 @@ QWidget* TForm1::buildZiehungsdaten() {
     return w;
 }
 
-QWidget* TForm1::buildDiagramm() {
+QWidget* MainWindow::buildDiagramm() {
     QWidget* w = page("TabSheet5");
     auto* lay = new QVBoxLayout(w);
     auto* top = new QHBoxLayout;
@@ -588,7 +608,7 @@ QWidget* TForm1::buildDiagramm() {
     return w;
 }
 
-QWidget* TForm1::buildLotTab(const QString& name, const QString&, const QString& labelName, const QString& prev,
+QWidget* MainWindow::buildLotTab(const QString& name, const QString&, const QString& labelName, const QString& prev,
                              const QString& next) {
     QWidget* w = page(name);
     auto* lay = new QVBoxLayout(w);
@@ -609,16 +629,20 @@ QWidget* TForm1::buildLotTab(const QString& name, const QString&, const QString&
     return w;
 }
 
-QWidget* TForm1::buildSpielschein() {
-    // The tab's pages come with the syndicate's books (SyndicateTab), which takes these two boxes.
+QWidget* MainWindow::buildSpielschein() {
+    // The tab's pages come with the syndicate's books (SyndicateTab), which takes these controls.
     QWidget* w = page("TabSheet4");
     auto* lay = new QVBoxLayout(w);
     lay->addWidget(plainBox(39, w));
+    auto* mailButton = new QPushButton("Email senden", w);
+    mailButton->setObjectName("BitBtn18");
+    connect(mailButton, &QPushButton::clicked, this, [this] { if (sendPlayerMails) sendPlayerMails(); });
+    lay->addWidget(mailButton);
     lay->addWidget(plainBox(35, w));
     return w;
 }
 
-QWidget* TForm1::buildInternet() {
+QWidget* MainWindow::buildInternet() {
     QWidget* w = page("TabSheet3");
     auto* lay = new QGridLayout(w);
     int r = 0;
@@ -630,10 +654,17 @@ QWidget* TForm1::buildInternet() {
         return e;
     };
     addEdit("ProxyHostEdit", "Proxy-Server");
-    addEdit("ProxyPortEdit", "Porxy-Port")->setText("80");
+    // Fields that hold numbers take only what can be one.
+    QLineEdit* port = addEdit("ProxyPortEdit", "Porxy-Port");
+    port->setText("80");
+    port->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{1,5}"), port));
     lay->addWidget(heading("Label90", "Bearb.gebühr:", w), r++, 0);
-    addEdit("Edit3", "Sa.od.Mi.:")->setText("0,50");
-    addEdit("Edit4", "Sa u.Mi:")->setText("1,00");
+    const QRegularExpression amount("[0-9]{0,3}(,[0-9]{0,2})?");
+    for (auto [name, caption, preset] : {std::tuple{"Edit3", "Sa.od.Mi.:", "0,50"}, std::tuple{"Edit4", "Sa u.Mi:", "1,00"}}) {
+        QLineEdit* fee = addEdit(name, caption);
+        fee->setText(preset);
+        fee->setValidator(new QRegularExpressionValidator(amount, fee));
+    }
     addEdit("Edit2", "Spielername");
     QLineEdit* pw = addEdit("MaskEdit1", "Passwort");
     pw->setEchoMode(QLineEdit::Password);
@@ -664,20 +695,20 @@ QWidget* TForm1::buildInternet() {
 
 // ---------------------------------------------------------------------------------------- binding
 
-void TForm1::bindControls() {
+void MainWindow::bindControls() {
     auto* lb1 = pageControl1_->findChild<QListWidget*>("ListBox1");
     auto* lb2 = pageControl1_->findChild<QListWidget*>("ListBox2");
     // The hit column scrolls with the tip list.
     connect(lb1->verticalScrollBar(), &QScrollBar::valueChanged, lb2->verticalScrollBar(), &QScrollBar::setValue);
-    connect(pageControl1_->findChild<QToolButton*>("SpeedButton5"), &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
+    connect(pageControl1_->findChild<QToolButton*>("SpeedButton5"), &QToolButton::clicked, this, [this] { showDrawForChosenDate(); });
     for (const char* n : {"SpeedButton6", "SpeedButton30", "SpeedButton23"})
-        connect(pageControl1_->findChild<QToolButton*>(n), &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
+        connect(pageControl1_->findChild<QToolButton*>(n), &QToolButton::clicked, this, [this] { showPreviousDraw(); });
     for (const char* n : {"SpeedButton7", "SpeedButton22", "SpeedButton24"})
-        connect(pageControl1_->findChild<QToolButton*>(n), &QToolButton::clicked, this, [this] { SpeedButton7Click(); });
-    connect(pageControl1_->findChild<QPushButton*>("BitBtn8"), &QPushButton::clicked, this, [this] { BitBtn8Click(); });
-    connect(pageControl1_->findChild<QPushButton*>("BitBtn6"), &QPushButton::clicked, this, [this] { BitBtn4Click(); });
-    connect(pageControl1_->findChild<QPushButton*>("BitBtn3"), &QPushButton::clicked, this, [this] { BitBtn3Click(); });
-    connect(pageControl1_->findChild<QPushButton*>("ImportButton"), &QPushButton::clicked, this, [this] { importDrawsClick(); });
+        connect(pageControl1_->findChild<QToolButton*>(n), &QToolButton::clicked, this, [this] { showNextDraw(); });
+    connect(pageControl1_->findChild<QPushButton*>("BitBtn8"), &QPushButton::clicked, this, [this] { enterDraw(); });
+    connect(pageControl1_->findChild<QPushButton*>("BitBtn6"), &QPushButton::clicked, this, [this] { deleteShownDraw(); });
+    connect(pageControl1_->findChild<QPushButton*>("BitBtn3"), &QPushButton::clicked, this, [this] { exportChosenDate(); });
+    connect(pageControl1_->findChild<QPushButton*>("ImportButton"), &QPushButton::clicked, this, [this] { importDrawsFromFile(); });
     connect(pageControl1_->findChild<QToolButton*>("SpeedButton12"), &QToolButton::clicked, this, [this] { submitTips(); });
     for (const char* n : {"Label43", "Label12"}) pageControl1_->findChild<QLabel*>(n)->installEventFilter(this);
     for (const char* n : {"Label52", "Label54", "Label56"}) pageControl1_->findChild<QLabel*>(n)->installEventFilter(this);
@@ -693,7 +724,7 @@ void TForm1::bindControls() {
     connect(combo, &QComboBox::currentTextChanged, this, [this](const QString& t) { ws_.systemText = ss(t); });
     connect(combo, &QComboBox::activated, this, [this](int i) {
         ws_.settings.system = i;
-        ComboBox1Change();
+        applyChosenSystem();
     });
     spins_.at(18)->installEventFilter(this);
     // Every option change reaches the workspace at once, so a running calculation sees it.
@@ -706,7 +737,7 @@ void TForm1::bindControls() {
         connect(sb, &QSpinBox::valueChanged, this, [this, num](int v) {
             // "about to change": the attempts limit takes the position before the change; a run
             // sets it afresh from the current position when it starts.
-            if (num == 7) ws_.laufMax = upDown7Changing(ws_.settings.spin(7));
+            if (num == 7) ws_.laufMax = laufMaxFor(ws_.settings.spin(7));
             ws_.settings.setSpin(num, v);
         });
     }
@@ -721,13 +752,13 @@ void TForm1::bindControls() {
     });
 }
 
-bool TForm1::event(QEvent* e) {
+bool MainWindow::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate && created_) {
         // Not while a calculation runs: the sequence would rebuild the system box and rewrite the
         // list the run is appending to.
         if (!inActivate_ && !suppressActivate_ && !ws_.berechnungLaeuft)
             QTimer::singleShot(0, this, [this] {
-                if (!ws_.berechnungLaeuft) FormActivate();
+                if (!ws_.berechnungLaeuft) runActivationSequence();
             });
     }
     return QMainWindow::event(e);
@@ -747,7 +778,7 @@ bool onSpinArrow(QSpinBox* sb, const QPoint& pos) {
 }
 }  // namespace
 
-void TForm1::spinArrow(int updown, bool pressed) {
+void MainWindow::spinArrow(int updown, bool pressed) {
     SpinControls controls{};
     for (auto& [n, sb] : spins_)
         if (n >= 1 && n <= 24) controls[static_cast<size_t>(n)] = {sb->value(), sb->minimum(), sb->maximum()};
@@ -758,12 +789,12 @@ void TForm1::spinArrow(int updown, bool pressed) {
         sb->setRange(c.min, c.max);
         sb->setValue(c.position);
     }
-    if (!pressed && updown == 18) UpDown18Click();
+    if (!pressed && updown == 18) rebuildSystemBox();
     if (!pressed && (updown == 12 || updown == 13 || updown == 14))
         pageControl1_->findChild<QLabel*>("Label76")->setText(qs(label76ClickText(updown, spins_.at(updown)->value())));
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease) &&
         watched->objectName().startsWith("UpDown")) {
         auto* sb = static_cast<QSpinBox*>(watched);
@@ -773,13 +804,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
     }
     if (e->type() == QEvent::MouseButtonRelease) {
         const QString n = watched->objectName();
-        if (n == "Label43" || n == "Label12") Label43Click();
-        else if (n == "Label52" || n == "Label54" || n == "Label56") Label52Click(static_cast<QLabel*>(watched));
+        if (n == "Label43" || n == "Label12") openProductPage();
+        else if (n == "Label52" || n == "Label54" || n == "Label56") openLink(static_cast<QLabel*>(watched));
     }
     return QMainWindow::eventFilter(watched, e);
 }
 
-void TForm1::settingsToControls() {
+void MainWindow::settingsToControls() {
     const AppSettings& s = ws_.settings;
     for (auto& [n, cb] : boxes_) cb->setChecked(s.flag(n));
     for (auto& [n, sb] : spins_) sb->setValue(s.spin(n));
@@ -799,7 +830,7 @@ void TForm1::settingsToControls() {
     resize(s.width, s.height);
 }
 
-void TForm1::controlsToSettings() {
+void MainWindow::controlsToSettings() {
     AppSettings& s = ws_.settings;
     for (auto& [n, cb] : boxes_) s.setFlag(n, cb->isChecked());
     for (auto& [n, sb] : spins_) s.setSpin(n, sb->value());
@@ -823,7 +854,7 @@ void TForm1::controlsToSettings() {
     }
 }
 
-void TForm1::submitTips() {
+void MainWindow::submitTips() {
     listToWorkspace();
     controlsToSettings();
     std::optional<StatisticSeries> chart;
@@ -837,7 +868,7 @@ void TForm1::submitTips() {
     else if (route == SubmissionRoute::ClickScript && submitByClickScript) submitByClickScript();
 }
 
-void TForm1::showCurrentDraw() {
+void MainWindow::showCurrentDraw() {
     const CurrentDraw& c = ws_.current;
     if (c.valid()) {
         pageControl1_->findChild<QLabel*>("Label29")->setText(qs(c.label29));
@@ -851,16 +882,19 @@ void TForm1::showCurrentDraw() {
     panel1_->setText(qs(ws_.panel1));
 }
 
-void TForm1::showLists() {
+void MainWindow::showLists() {
     auto* lb1 = pageControl1_->findChild<QListWidget*>("ListBox1");
     auto* lb2 = pageControl1_->findChild<QListWidget*>("ListBox2");
+    const int row = lb1->currentRow();
     lb1->clear();
     for (const auto& l : ws_.tipList) lb1->addItem(qs(l));
     lb2->clear();
     for (const auto& l : ws_.resultList) lb2->addItem(qs(l));
+    // A new evaluation keeps the selected tip selected in both lists.
+    if (row >= 0 && row < lb1->count()) lb1->setCurrentRow(row);
 }
 
-void TForm1::listToWorkspace() {
+void MainWindow::listToWorkspace() {
     auto* lb1 = pageControl1_->findChild<QListWidget*>("ListBox1");
     ws_.tipList.clear();
     for (int i = 0; i < lb1->count(); ++i) ws_.tipList.push_back(ss(lb1->item(i)->text()));
@@ -868,7 +902,7 @@ void TForm1::listToWorkspace() {
 
 // ---------------------------------------------------------------------------------------- lifecycle
 
-void TForm1::FormCreate() {
+void MainWindow::loadAtStart() {
     programRandom().seedFromClock();
     auto bad = ws_.loadAtStart(store_);
     settingsToControls();
@@ -886,18 +920,18 @@ void TForm1::FormCreate() {
     created_ = true;
 }
 
-void TForm1::FormActivate() {
+void MainWindow::runActivationSequence() {
     if (inActivate_) return;
     inActivate_ = true;
     suppressActivate_ = true;
     ++activations_;
     if (openDatabase) openDatabase();
-    UpDown18Click();
-    SpeedButton5Click();
+    rebuildSystemBox();
+    showDrawForChosenDate();
     if (drawNumberChart) drawNumberChart();
     auto* combo = pageControl1_->findChild<QComboBox*>("ComboBox1");
     if (ws_.settings.system >= 0 && ws_.settings.system < combo->count()) combo->setCurrentIndex(ws_.settings.system);
-    ComboBox1Change();
+    applyChosenSystem();
     // Restoring the system clears panel 0; the best hit of the evaluation just done stays visible.
     if (ws_.panel0.empty() && ws_.lastEvaluation.evaluated) setPanel(0, qs(ws_.lastEvaluation.panel0));
     if (setSubmissionBoxes) setSubmissionBoxes();
@@ -908,7 +942,7 @@ void TForm1::FormActivate() {
     QTimer::singleShot(0, this, [this] { suppressActivate_ = false; });
 }
 
-void TForm1::FormClose() {
+void MainWindow::saveAtClose() {
     listToWorkspace();
     controlsToSettings();
     std::string err;
@@ -916,19 +950,19 @@ void TForm1::FormClose() {
     if (auto* q = dynamic_cast<QSettingsStore*>(&store_)) q->sync();
 }
 
-void TForm1::closeEvent(QCloseEvent* e) {
-    FormClose();
+void MainWindow::closeEvent(QCloseEvent* e) {
+    saveAtClose();
     e->accept();
     QApplication::closeAllWindows();
 }
 
-void TForm1::resizeEvent(QResizeEvent* e) {
+void MainWindow::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
-    FormResize();
-    TabSheet15Resize();
+    scaleFontsToHeight();
+    fitGridColumns();
 }
 
-void TForm1::FormResize() {
+void MainWindow::scaleFontsToHeight() {
     if (!pageControl1_ || groesse_ <= 0 || height() == groesse_) return;
     // Fonts grow and shrink with the window height; the layouts scale positions and sizes.
     double ratio = static_cast<double>(height()) / kDesignHeight;
@@ -940,7 +974,7 @@ void TForm1::FormResize() {
     groesse_ = height();
 }
 
-void TForm1::TabSheet15Resize() {
+void MainWindow::fitGridColumns() {
     auto* g1 = pageControl1_->findChild<QTableView*>("DBGrid1");
     auto* g2 = pageControl1_->findChild<QTableView*>("DBGrid2");
     if (!g1 || !g2) return;
@@ -953,7 +987,7 @@ void TForm1::TabSheet15Resize() {
 
 // ---------------------------------------------------------------------------------------- draws
 
-void TForm1::SpeedButton5Click() {
+void MainWindow::showDrawForChosenDate() {
     ws_.picker1 = pageControl1_->findChild<DatePicker*>("DateTimePicker1")->day();
     listToWorkspace();
     ws_.showDrawForChosenDate(prompts_);
@@ -961,28 +995,28 @@ void TForm1::SpeedButton5Click() {
     showLists();
 }
 
-void TForm1::SpeedButton6Click() {
+void MainWindow::showPreviousDraw() {
     listToWorkspace();
     ws_.showPreviousDraw(prompts_);
     showCurrentDraw();
     showLists();
 }
 
-void TForm1::SpeedButton7Click() {
+void MainWindow::showNextDraw() {
     listToWorkspace();
     ws_.showNextDraw(prompts_);
     showCurrentDraw();
     showLists();
 }
 
-void TForm1::BitBtn8Click() {
+void MainWindow::enterDraw() {
     listToWorkspace();
-    ws_.enterDraw(prompts_, [this](const DrawEntry& prefill) { return TForm3::ask(this, prefill); });
+    ws_.enterDraw(prompts_, [this](const DrawEntry& prefill) { return DrawEntryDialog::ask(this, prefill); });
     showCurrentDraw();
     showLists();
 }
 
-void TForm1::BitBtn4Click() {
+void MainWindow::deleteShownDraw() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     listToWorkspace();
     ws_.deleteShownDraw(prompts_);
@@ -991,14 +1025,14 @@ void TForm1::BitBtn4Click() {
     showLists();
 }
 
-void TForm1::BitBtn3Click() {
+void MainWindow::exportChosenDate() {
     ws_.picker1 = pageControl1_->findChild<DatePicker*>("DateTimePicker1")->day();
     ws_.exportChosenDate(prompts_);
 }
 
-void TForm1::importDrawsClick() {
+void MainWindow::importDrawsFromFile() {
     FileDialogSpec dialogSpec{"Ziehungen importieren", ws_.home, "json",
-                        "Ziehungsarchiv (*.json *.csv *.txt)|*.json *.csv *.txt"};
+                        "Ziehungsarchiv|*.json *.csv *.txt"};
     auto file = prompts_.openFile(dialogSpec);
     if (!file) return;
     listToWorkspace();
@@ -1008,7 +1042,7 @@ void TForm1::importDrawsClick() {
     showLists();
 }
 
-void TForm1::UpDown18Click() {
+void MainWindow::rebuildSystemBox() {
     SystemBoxState st = ws_.systemBoxForSize();
     auto* combo = pageControl1_->findChild<QComboBox*>("ComboBox1");
     {
@@ -1041,7 +1075,7 @@ void TForm1::UpDown18Click() {
     setPanel(1, qs(ws_.panel1));
 }
 
-void TForm1::ComboBox1Change() {
+void MainWindow::applyChosenSystem() {
     listToWorkspace();
     ws_.systemText = ss(pageControl1_->findChild<QComboBox*>("ComboBox1")->currentText());
     SystemChoice c = ws_.systemChosen();
@@ -1050,13 +1084,13 @@ void TForm1::ComboBox1Change() {
     setPanel(1, qs(ws_.panel1));
 }
 
-void TForm1::Komplettcheck() {
+void MainWindow::Komplettcheck() {
     listToWorkspace();
     ws_.evaluateTipList();
     showEvaluation();
 }
 
-void TForm1::showEvaluation() {
+void MainWindow::showEvaluation() {
     const KomplettcheckResult& r = ws_.lastEvaluation;
     if (showEvaluationWindowCounts) showEvaluationWindowCounts(r.counters);
     if (!r.evaluated) return;
@@ -1084,8 +1118,8 @@ void TForm1::showEvaluation() {
     }
 }
 
-void TForm1::Label43Click() { QDesktopServices::openUrl(QUrl(kProductUrl)); }
+void MainWindow::openProductPage() { QDesktopServices::openUrl(QUrl(kProductUrl)); }
 
-void TForm1::Label52Click(QLabel* link) { QDesktopServices::openUrl(QUrl(link->text())); }
+void MainWindow::openLink(QLabel* link) { QDesktopServices::openUrl(QUrl(link->text())); }
 
 }  // namespace quintor::ui

@@ -25,52 +25,57 @@ class QGroupBox;
 class QToolButton;
 class QSoundEffect;
 
+namespace quintor {
+class SecretStore;
+}
+
 namespace quintor::ui {
 
 class DatePicker;
 class GapCheckBox;
-class SecretStore;
 class StatsPanel;
+class TipListControls;
 
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    TForm1(Workspace& ws, SettingsStore& store, SecretStore& secrets, Prompts& prompts, QWidget* parent = nullptr);
-    ~TForm1() override;
+    MainWindow(Workspace& ws, SettingsStore& store, SecretStore& secrets, Prompts& prompts, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     Workspace& workspace() { return ws_; }
     Prompts& prompts() { return prompts_; }
 
     // Lifecycle
-    void FormCreate();
-    void FormActivate();
-    void FormClose();
-    void FormResize();
-    void TabSheet15Resize();
+    void loadAtStart();
+    void runActivationSequence();
+    void saveAtClose();
+    void scaleFontsToHeight();
+    void fitGridColumns();
 
     // Current draw and draw data
-    void SpeedButton5Click();
-    void SpeedButton6Click();
-    void SpeedButton7Click();
-    void BitBtn8Click();
-    void BitBtn4Click();
-    void BitBtn3Click();
-    void importDrawsClick();
+    void showDrawForChosenDate();
+    void showPreviousDraw();
+    void showNextDraw();
+    void enterDraw();
+    void deleteShownDraw();
+    void exportChosenDate();
+    void importDrawsFromFile();
 
     // System choice and evaluation
-    void UpDown18Click();
-    void ComboBox1Change();
+    void rebuildSystemBox();
+    void applyChosenSystem();
     void Komplettcheck();      // evaluates the list and shows the result
     void showEvaluation();     // lists, panel 0, lot-number result, system box, sound
 
     // Steps of the activation sequence that other parts of the program fill in.
     std::function<void()> openDatabase;          // step 1
-    std::function<void()> rebuildSystemChoice;   // step 2: UpDown18Click
-    std::function<void()> drawNumberChart;       // step 4: SpeedButton2Click
-    std::function<void()> setSubmissionBoxes;
-    std::function<void(const PrizeClassCounts&)> showEvaluationWindowCounts;  // the evaluation window    // step 6: "Spiel 77", "Super 6", "Glücksspirale"
-    std::function<void()> loadActiveSlips;       // step 7: Button17Click
-    std::function<void()> updateFromService;     // step 8: LottoQuintorClick
+    std::function<void()> drawNumberChart;       // step 4: the number frequency chart
+    std::function<void()> setSubmissionBoxes;    // step 6: "Spiel 77", "Super 6", "Glücksspirale"
+    std::function<void()> loadActiveSlips;       // step 7: the slips still running
+    std::function<void()> updateFromService;     // step 8: draws and quotas from the update service
+    // After every list evaluation: its class counts for the evaluation window.
+    std::function<void(const PrizeClassCounts&)> showEvaluationWindowCounts;
+    std::function<void()> sendPlayerMails;       // "Email senden"
 
     // "Tipp abgeben": the preparation, the submission dialog, then the route the user chose.
     void submitTips();
@@ -80,8 +85,8 @@ public:
     std::function<void()> submitToBasket;       // "Warenkorb": the web shop's basket
     std::function<void()> submitByClickScript;  // "&Klickläufer": the click-script program
 
-    void Label43Click();
-    void Label52Click(QLabel* link);
+    void openProductPage();
+    void openLink(QLabel* link);
 
     // Mirroring between the controls and the workspace
     void settingsToControls();
@@ -99,6 +104,7 @@ public:
     QSpinBox* upDown(int n) const;
     int activationCount() const { return activations_; }
     StatsPanel* statsPanel() const { return statsPanel_; }
+    TipListControls* tipListControls() const { return tipListControls_; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -144,6 +150,7 @@ private:
     bool passwordWarned_ = false;
     QSoundEffect* sound_ = nullptr;
     StatsPanel* statsPanel_ = nullptr;
+    TipListControls* tipListControls_ = nullptr;
 };
 
 }  // namespace quintor::ui

@@ -22,14 +22,14 @@ namespace quintor {
 class NumberBox : public QCheckBox {
 public:
     using QCheckBox::QCheckBox;
-    std::function<void()> onLeftClick;
+    std::function<void()> onToggle;
     std::function<void()> onRightPress;
     std::function<void()> onHover;
 
 protected:
     // Every toggle, by mouse or keyboard, is a left click for the weight rule.
     void nextCheckState() override {
-        if (onLeftClick) onLeftClick();
+        if (onToggle) onToggle();
     }
     void mousePressEvent(QMouseEvent* e) override {
         if (e->button() == Qt::RightButton) {
@@ -57,7 +57,7 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-TForm6::TForm6(QWidget* parent, Prompts* prompts) : QDialog(parent), prompts_(prompts) {
+NumberChoiceWindow::NumberChoiceWindow(QWidget* parent, Prompts* prompts) : QDialog(parent), prompts_(prompts) {
     setObjectName("Form6");
     auto* grid = new QGridLayout;
     grid->setSpacing(4);
@@ -65,12 +65,12 @@ TForm6::TForm6(QWidget* parent, Prompts* prompts) : QDialog(parent), prompts_(pr
         auto* box = new NumberBox(QString::number(n), this);
         box->setObjectName(QString("CheckBox%1").arg(n));
         box->setMouseTracking(true);
-        box->onLeftClick = [this, n] {
-            model_.leftClick(n);
+        box->onToggle = [this, n] {
+            model_.toggle(n);
             refresh();
         };
         box->onRightPress = [this, n] {
-            model_.rightClick(n);
+            model_.lowerWeight(n);
             refresh();
         };
         box->onHover = [this, n] {
@@ -112,10 +112,10 @@ TForm6::TForm6(QWidget* parent, Prompts* prompts) : QDialog(parent), prompts_(pr
     connect(bitBtn1_, &QPushButton::clicked, this, [this] { done(codeOf(ChoiceResult::Ok)); });
     connect(bitBtn2_, &QPushButton::clicked, this, [this] { done(codeOf(ChoiceResult::Abort)); });
     connect(bitBtn3_, &QPushButton::clicked, this, [this] { done(codeOf(ChoiceResult::Retry)); });
-    connect(bitBtn4_, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
-    connect(speedButton1_, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(speedButton2_, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
-    connect(timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    connect(bitBtn4_, &QPushButton::clicked, this, [this] { randomPickStep(); });
+    connect(speedButton1_, &QToolButton::clicked, this, [this] { saveWeightList(); });
+    connect(speedButton2_, &QToolButton::clicked, this, [this] { loadWeightList(); });
+    connect(timer1_, &QTimer::timeout, this, [this] { advanceRandomPick(); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(speedButton1_);
@@ -134,15 +134,15 @@ TForm6::TForm6(QWidget* parent, Prompts* prompts) : QDialog(parent), prompts_(pr
     refresh();
 }
 
-TForm6::~TForm6() = default;
+NumberChoiceWindow::~NumberChoiceWindow() = default;
 
-Prompts& TForm6::ask() {
+Prompts& NumberChoiceWindow::ask() {
     if (prompts_) return *prompts_;
     if (!ownPrompts_) ownPrompts_ = std::make_unique<ui::QtPrompts>(this);
     return *ownPrompts_;
 }
 
-void TForm6::refresh() {
+void NumberChoiceWindow::refresh() {
     const QColor tooltip = QToolTip::palette().color(QPalette::ToolTipBase);
     for (int n = 1; n <= NumberChoice::kNumbers; ++n) {
         NumberBox* box = boxes_[static_cast<size_t>(n)];
@@ -164,33 +164,33 @@ void TForm6::refresh() {
     statusBar_->showMessage(qs(model_.statusText()));
 }
 
-void TForm6::syncTimer() {
+void NumberChoiceWindow::syncTimer() {
     if (model_.pickRunning() && !timer1_->isActive()) timer1_->start();
     if (!model_.pickRunning()) timer1_->stop();
 }
 
-void TForm6::BitBtn4Click() {
-    model_.zufallClick();
+void NumberChoiceWindow::randomPickStep() {
+    model_.randomPickStep();
     syncTimer();
     refresh();
 }
 
-void TForm6::Timer1Timer() {
+void NumberChoiceWindow::advanceRandomPick() {
     model_.timerTick(programRandom());
     refresh();
 }
 
-void TForm6::SpeedButton1Click() {
+void NumberChoiceWindow::saveWeightList() {
     model_.saveWithDialog(ask(), today(), listFolder_.toStdString());
     refresh();
 }
 
-void TForm6::SpeedButton2Click() {
+void NumberChoiceWindow::loadWeightList() {
     model_.loadWithDialog(ask(), today(), listFolder_.toStdString());
     refresh();
 }
 
-int TForm6::codeOf(ChoiceResult r) {
+int NumberChoiceWindow::codeOf(ChoiceResult r) {
     switch (r) {
     case ChoiceResult::Ok: return QDialog::Accepted;
     case ChoiceResult::Cancel: return QDialog::Rejected;
@@ -200,7 +200,7 @@ int TForm6::codeOf(ChoiceResult r) {
     return QDialog::Rejected;
 }
 
-ChoiceResult TForm6::resultOf(int code) {
+ChoiceResult NumberChoiceWindow::resultOf(int code) {
     switch (code) {
     case QDialog::Accepted: return ChoiceResult::Ok;
     case 3: return ChoiceResult::Abort;
@@ -209,7 +209,7 @@ ChoiceResult TForm6::resultOf(int code) {
     }
 }
 
-void TForm6::done(int code) {
+void NumberChoiceWindow::done(int code) {
     const ChoiceResult r = resultOf(code);
     if (auto refusal = model_.closeQuery(r)) {
         ask().message(*refusal);
@@ -222,7 +222,7 @@ void TForm6::done(int code) {
     QDialog::done(code);
 }
 
-ChoiceResult TForm6::execChoice() {
+ChoiceResult NumberChoiceWindow::execChoice() {
     result_ = ChoiceResult::Cancel;
     exec();
     return result_;
@@ -234,7 +234,7 @@ QtNumberChoiceDialog::~QtNumberChoiceDialog() {
 
 ChoiceResult QtNumberChoiceDialog::showModal(NumberChoice& choice) {
     delete form_.data();  // null when the parent has already deleted it
-    form_ = new TForm6(parent_, prompts_);
+    form_ = new NumberChoiceWindow(parent_, prompts_);
     form_->model() = choice;
     form_->refresh();
     const ChoiceResult r = form_->execChoice();

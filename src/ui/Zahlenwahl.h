@@ -1,5 +1,5 @@
 #pragma once
-// TForm6, the number-choice dialog: 49 numbers in seven rows of seven, each with its weight as
+// NumberChoiceWindow, the number-choice dialog: 49 numbers in seven rows of seven, each with its weight as
 // tooltip. Left click toggles a number, right click lowers its weight; "&Zufall" runs the random
 // pick on a 25 ms timer. All rules live in NumberChoice; this window shows the model and passes
 // the user's actions to it.
@@ -27,11 +27,11 @@ namespace quintor {
 
 class NumberBox;
 
-class TForm6 : public QDialog {
+class NumberChoiceWindow : public QDialog {
 public:
     // Without prompts the dialog asks through its own message and file dialogs.
-    explicit TForm6(QWidget* parent = nullptr, Prompts* prompts = nullptr);
-    ~TForm6() override;
+    explicit NumberChoiceWindow(QWidget* parent = nullptr, Prompts* prompts = nullptr);
+    ~NumberChoiceWindow() override;
 
     NumberChoice& model() { return model_; }
     const NumberChoice& model() const { return model_; }
@@ -45,10 +45,10 @@ public:
     ChoiceResult choiceResult() const { return result_; }
 
     // Handlers, named after control and event.
-    void BitBtn4Click();
-    void Timer1Timer();
-    void SpeedButton1Click();
-    void SpeedButton2Click();
+    void randomPickStep();
+    void advanceRandomPick();
+    void saveWeightList();
+    void loadWeightList();
 
     // Result codes of the buttons, as QDialog::done receives them.
     static int codeOf(ChoiceResult r);
@@ -77,7 +77,7 @@ private:
     QTimer* timer1_ = nullptr;
 };
 
-// The generator's review: each call opens a new TForm6 on the given model, waits for the user and
+// The generator's review: each call opens a new NumberChoiceWindow on the given model, waits for the user and
 // copies the ticks and weights back. The last form stays alive until the next call (owned by the
 // parent, or by this object without a parent) and can serve later pick-mode uses.
 class QtNumberChoiceDialog : public NumberChoiceDialog {
@@ -86,12 +86,12 @@ public:
         : parent_(parent), prompts_(prompts) {}
     ~QtNumberChoiceDialog() override;
     ChoiceResult showModal(NumberChoice& choice) override;
-    TForm6* lastForm() const { return form_.data(); }
+    NumberChoiceWindow* lastForm() const { return form_.data(); }
 
 private:
     QWidget* parent_;
     Prompts* prompts_;
-    QPointer<TForm6> form_;
+    QPointer<NumberChoiceWindow> form_;
 };
 
 }  // namespace quintor

@@ -11,19 +11,19 @@
 namespace quintor::ui {
 
 AmountDialog::AmountDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName("Form9");
     label_ = new QLabel(this);
-    label_->setObjectName("Label1");
     QFont bold = label_->font();
     bold.setBold(true);
     label_->setFont(bold);
     amount_ = new QLineEdit("0", this);
-    amount_->setObjectName("Edit1");
     ok_ = new QPushButton("OK", this);
-    ok_->setObjectName("BitBtn1");
     ok_->setDefault(true);
     abort_ = new QPushButton("Abbrechen", this);
-    abort_->setObjectName("BitBtn2");
+    // Object names as window tests know them.
+    const std::pair<QWidget*, const char*> names[] = {
+        {this, "Form9"}, {label_, "Label1"}, {amount_, "Edit1"}, {ok_, "BitBtn1"}, {abort_, "BitBtn2"},
+    };
+    for (const auto& [w, name] : names) w->setObjectName(name);
     auto* lay = new QGridLayout(this);
     lay->addWidget(label_, 0, 0);
     lay->addWidget(amount_, 0, 1);

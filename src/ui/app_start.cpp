@@ -1,18 +1,22 @@
 #include "ui/app_start.h"
+#include "ui/backtest_view.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include "app/home.h"
 #include "ui/LottoZahlen.h"
 #include "ui/qt_prompts.h"
 #include "ui/secondary_windows.h"
+#include "app/secret_store.h"
 #include "ui/submission_dialog.h"
-#include "ui/secret_store.h"
 #include "ui/auswert.h"
 #include "ui/Zahlenwahl.h"
 #include "ui/generator_host.h"
 #include "ui/census_view.h"
 #include "ui/stats_panel.h"
+#include "ui/tip_list_controls.h"
 #include "app/quota_source.h"
 #include <QCheckBox>
 #include <QLabel>
@@ -21,7 +25,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "app/mail_settings.h"
+#include "syndicate/player_mail.h"
 #include "ui/amount_dialog.h"
+#include "ui/mail_window.h"
 #include "ui/slip_dialog.h"
 #include "ui/syndicate_tab.h"
 
@@ -31,11 +38,49 @@ Application::~Application() {
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) delete *it;
 }
 
+bool installGermanQtTranslations() {
+    static const bool installed = [] {
+        auto* translator = new QTranslator(QCoreApplication::instance());
+        if (!translator->load(QLocale(QLocale::German, QLocale::Germany), "qtbase", "_",
+                              QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            delete translator;
+            return false;
+        }
+        return QCoreApplication::installTranslator(translator);
+    }();
+    return installed;
+}
+
 namespace {
+
+// "Email senden": one mail per active player with the tips of the list for the next draw.
+void mailThePlayers(Application& a, MainWindow& form1, MailWindow& mail) {
+    Workspace& ws = a.workspace;
+    if (!ws.current.valid()) {
+        a.prompts->message("Lesen Sie zuerst die Daten der Ziehungen ein");
+        return;
+    }
+    std::vector<PlayerRecord> players;
+    try {
+        a.database.open(databasePath(ws.home));
+        players = playersByName(a.database);
+    } catch (const DatabaseError& e) {
+        a.prompts->message(e.what());
+        return;
+    }
+    PlayerMailInput in;
+    in.shownDraw = ws.current.datum1;
+    in.tips = ws.tipList;
+    in.tipsTotal = form1.upDown(9)->value();
+    in.tipsPerSlip = form1.upDown(8)->value();
+    const auto mails = playerMails(players, in);
+    const int sent = mail.mailPlayers(mails, form1.checkBox(35)->isChecked());
+    form1.setPanel(1, QString("E-Mails gesendet: %1 von %2").arg(sent).arg(mails.size()));
+}
 
 // The tab "Spielschein/Mitspieler" takes the place of the main window's placeholder page.
 void installSyndicateTab(Application& a) {
-    TForm1* form1 = a.form1;
+    MainWindow* form1 = a.form1;
     a.books = std::make_unique<SyndicateBooks>(a.workspace, a.database);
     auto* tab = new SyndicateTab(a.workspace, *a.books, *a.prompts, *a.slipDialog, *a.amountDialog);
     a.syndicateTab = tab;
@@ -43,6 +88,7 @@ void installSyndicateTab(Application& a) {
     QWidget* placeholder = form1->tab("TabSheet4");
     const int at = pages->indexOf(placeholder);
     tab->addToSlipPage(form1->checkBox(39));
+    tab->addToPlayerPage(form1->findChild<QPushButton*>("BitBtn18"));
     tab->addToPlayerPage(form1->checkBox(35));
     pages->removeTab(at);
     pages->insertTab(at, tab, "Spielschein/Mitspieler");
@@ -52,7 +98,7 @@ void installSyndicateTab(Application& a) {
         form1->listToWorkspace();  // the block is taken from the workspace's list
         return tipList->currentRow();
     };
-    TForm8* form8 = a.form8;
+    EvaluationWindow* form8 = a.form8;
     tab->quotasInForce = [form8] { return form8->sheet(); };
     QObject::connect(pages, &QTabWidget::currentChanged, tab, [tab, pages](int index) {
         if (pages->widget(index) == tab) tab->tabSelected();
@@ -73,7 +119,7 @@ void installSyndicateTab(Application& a) {
                          tab->recordTipList();
                      });
     form1->loadActiveSlips = [tab] { tab->loadActiveSlips(); };
-    form1->TabSheet15Resize();
+    form1->fitGridColumns();
 }
 
 }  // namespace
@@ -81,6 +127,7 @@ void installSyndicateTab(Application& a) {
 std::unique_ptr<Application> startApplication(const std::string& home, std::optional<QString> settingsFile,
                                               std::unique_ptr<SecretStore> secrets) {
     QApplication::setApplicationName(kApplicationTitle);
+    installGermanQtTranslations();
     auto app = std::make_unique<Application>();
     app->workspace.home = home;
     if (settingsFile) app->settings = std::make_unique<QSettingsStore>(*settingsFile);
@@ -88,14 +135,15 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
     app->secrets = secrets ? std::move(secrets) : std::make_unique<KeychainSecretStore>();
     app->prompts = std::make_unique<QtPrompts>();
 
-    auto* form1 = new TForm1(app->workspace, *app->settings, *app->secrets, *app->prompts);
+    auto* form1 = new MainWindow(app->workspace, *app->settings, *app->secrets, *app->prompts);
     app->prompts->setParent(form1);
     app->form1 = form1;
     app->windows.push_back(form1);
-    form1->FormCreate();
+    form1->loadAtStart();
     Application* a = app.get();
     {
         CensusView::of(*form1);
+        BacktestController::of(*form1);
         GeneratorController* gc = GeneratorController::of(*form1);
         gc->showStatistic = [form1](const StatisticSeries& s) {
             if (form1->statsPanel()) form1->statsPanel()->showOnChart1(s);
@@ -104,15 +152,20 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
     form1->openDatabase = [a, form1] {
         try {
             a->database.open(databasePath(a->workspace.home));
-            if (!a->slips) a->slips = std::make_unique<Table>(slipTable(a->database));
-            a->slips->open();
+            a->databaseError.clear();
         } catch (const DatabaseError& e) {
             form1->setPanel(1, QString::fromStdString(e.what()));
+            // The rest of the activation overwrites the status bar; a broken or locked database
+            // must not look like a good one. Told once until the error changes.
+            if (a->databaseError != e.what()) {
+                a->databaseError = e.what();
+                a->prompts->message(a->databaseError);
+            }
         }
     };
 
     auto add = [&](QWidget* w) { app->windows.push_back(w); };
-    auto* form8 = new TForm8(nullptr, app->prompts.get());
+    auto* form8 = new EvaluationWindow(nullptr, app->prompts.get());
     form8->setObjectName("Form8");
     app->form8 = form8;
     add(form8);
@@ -120,7 +173,7 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
     form1->showEvaluationWindowCounts = [form8](const PrizeClassCounts& c) { form8->showEvaluation(c); };
     QObject::connect(form1->findChild<QPushButton*>("auswertung"), &QPushButton::clicked, form1, [a, form1, form8] {
         Workspace& ws = a->workspace;
-        form8->auswertungClick(ws.current.valid() ? ws.current.datum1 : ws.picker1, a->quotas.get(),
+        form8->showForDraw(ws.current.valid() ? ws.current.datum1 : ws.picker1, a->quotas.get(),
                                QString::fromStdString(ws.settings.proxyHost),
                                QString::fromStdString(ws.settings.proxyPort), QString::fromStdString(ws.home));
         (void)form1;
@@ -134,15 +187,22 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
         form1->showSubmissionDialog = [f5] { return f5->showModal(); };
     }
     {
-        auto* form6 = new TForm6(nullptr, app->prompts.get());
+        auto* form6 = new NumberChoiceWindow(nullptr, app->prompts.get());
         form6->setObjectName("Form6");
         add(form6);
+        form1->tipListControls()->numberChoiceForm = [form6] { return form6; };
     }
     add(new ShellWindow("Form7", "Berechnung läuft", nullptr));
     app->amountDialog = new AmountDialog(nullptr);
     add(app->amountDialog);
     add(new ShellWindow("Form10", "Positionierung des Scheindruckes", nullptr));
-    add(new ShellWindow("MailerForm", "Vorndahls Lotto-Quintor Email-Client", nullptr));
+    {
+        auto* mail = new MailWindow(*app->secrets, *app->prompts,
+                                    mailSettingsFile(static_cast<QSettingsStore&>(*app->settings).settings()));
+        app->mailWindow = mail;
+        add(mail);
+        form1->sendPlayerMails = [a, form1, mail] { mailThePlayers(*a, *form1, *mail); };
+    }
     add(new ShellWindow("VKSForm", "Script für Zahlenübergabe auswählen!", nullptr));
     app->slipDialog = new SlipDialog(*app->prompts, nullptr);
     add(app->slipDialog);

@@ -12,31 +12,32 @@
 #include "syndicate/database.h"
 #include "tips/evaluation_sheet.h"
 #include "ui/qt_prompts.h"
-#include "ui/secret_store.h"
+#include "app/secret_store.h"
 
 class QWidget;
 
 namespace quintor::ui {
 
-class TForm1;
+class MainWindow;
 class SubmissionDialog;
-class TForm8;
+class EvaluationWindow;
+class MailWindow;
 class AmountDialog;
 class SlipDialog;
 class SyndicateTab;
 class QtPrompts;
-class SecretStore;
 
 struct Application {
     Workspace workspace;
     Database database;           // "tessaro.abs"; opened at every activation
-    std::unique_ptr<Table> slips;  // table "Spiele"
+    std::string databaseError;     // the last error of opening it, shown once
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<SecretStore> secrets;
     std::unique_ptr<QtPrompts> prompts;
-    TForm1* form1 = nullptr;
+    MainWindow* form1 = nullptr;
     SubmissionDialog* form5 = nullptr;
-    TForm8* form8 = nullptr;
+    EvaluationWindow* form8 = nullptr;
+    MailWindow* mailWindow = nullptr;
     std::unique_ptr<QuotaSource> quotas;
     std::unique_ptr<SyndicateBooks> books;  // the tab "Spielschein/Mitspieler" and its dialogs
     AmountDialog* amountDialog = nullptr;
@@ -49,7 +50,11 @@ struct Application {
 
 constexpr const char* kApplicationTitle = "Lotto-Quintor SG";
 
-// Creates the eleven windows in their order and runs FormCreate. `settingsFile` (tests) replaces
+// Qt's own texts (file dialogs, "Abbrechen") in German, whatever the system language; once per
+// process. False when the translation files are not installed.
+bool installGermanQtTranslations();
+
+// Creates the eleven windows in their order and loads the settings into the main window. `settingsFile` (tests) replaces
 // the user's settings by an INI file; `secrets` (tests) replaces the keyring.
 std::unique_ptr<Application> startApplication(const std::string& home, std::optional<QString> settingsFile = {},
                                               std::unique_ptr<SecretStore> secrets = nullptr);

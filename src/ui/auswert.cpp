@@ -30,7 +30,7 @@ QLabel* heading(const QString& text, QWidget* parent) {
 
 }  // namespace
 
-TForm8::TForm8(QWidget* parent, Prompts* prompts) : QDialog(parent), prompts_(prompts) {
+EvaluationWindow::EvaluationWindow(QWidget* parent, Prompts* prompts) : QDialog(parent), prompts_(prompts) {
     setObjectName("Form8");
     setWindowTitle(qs(sheet_.caption));
     auto* outer = new QVBoxLayout(this);
@@ -56,8 +56,8 @@ TForm8::TForm8(QWidget* parent, Prompts* prompts) : QDialog(parent), prompts_(pr
         grid->addWidget(new QLabel(kPrizeClassCaptions[k], this), i + 1, 1);
         grid->addWidget(quota_[k], i + 1, 2);
         grid->addWidget(sum_[k], i + 1, 3);
-        connect(count_[k], &QLineEdit::textChanged, this, [this] { Edit9Change(); });
-        connect(quota_[k], &QLineEdit::textChanged, this, [this] { Edit9Change(); });
+        connect(count_[k], &QLineEdit::textChanged, this, [this] { recompute(); });
+        connect(quota_[k], &QLineEdit::textChanged, this, [this] { recompute(); });
     }
     quota_[8]->setEnabled(false);
     total_ = new QLabel(qs(sheet_.total), this);
@@ -74,7 +74,7 @@ TForm8::TForm8(QWidget* parent, Prompts* prompts) : QDialog(parent), prompts_(pr
     estimate->setObjectName("SpeedButton1");
     estimate->setText("Ø");
     estimate->setToolTip("durchschnittlische Quote eintragen");
-    connect(estimate, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(estimate, &QToolButton::clicked, this, [this] { fillEstimatedQuotas(); });
     auto* download = new QToolButton(this);
     download->setObjectName("SpeedButton2");
     download->setText("Quoten laden");
@@ -103,14 +103,14 @@ TForm8::TForm8(QWidget* parent, Prompts* prompts) : QDialog(parent), prompts_(pr
     outer->addWidget(status);
 }
 
-void TForm8::pullFields() {
+void EvaluationWindow::pullFields() {
     for (size_t k = 0; k < count_.size(); ++k) {
         sheet_.count[k] = ss(count_[k]->text());
         sheet_.quota[k] = ss(quota_[k]->text());
     }
 }
 
-void TForm8::pushFields() {
+void EvaluationWindow::pushFields() {
     pushing_ = true;
     for (size_t k = 0; k < count_.size(); ++k) {
         if (count_[k]->text() != qs(sheet_.count[k])) count_[k]->setText(qs(sheet_.count[k]));
@@ -122,10 +122,10 @@ void TForm8::pushFields() {
     panel1_->setText(qs(sheet_.panel1));
 }
 
-void TForm8::Edit9Change() {
+void EvaluationWindow::recompute() {
     if (pushing_) return;
     pullFields();
-    sheet_.Edit9Change();
+    sheet_.recompute();
     for (size_t k = 0; k < count_.size(); ++k) {
         sum_[k]->setText(qs(sheet_.sum[k]));
         quota_[k]->setEnabled(sheet_.quotaEnabled[k]);
@@ -139,38 +139,38 @@ void TForm8::Edit9Change() {
     total_->setText(qs(sheet_.total));
 }
 
-void TForm8::showEvaluation(const PrizeClassCounts& counters) {
+void EvaluationWindow::showEvaluation(const PrizeClassCounts& counters) {
     pullFields();
     sheet_.resetForEvaluation();
     sheet_.setCounts(counters);
     pushFields();
-    Edit9Change();
+    recompute();
 }
 
-void TForm8::SpeedButton1Click() {
+void EvaluationWindow::fillEstimatedQuotas() {
     pullFields();
-    std::string notice = sheet_.SpeedButton1Click();
+    std::string notice = sheet_.fillEstimatedQuotas();
     pushFields();
-    Edit9Change();
+    recompute();
     if (prompts_)
         prompts_->message(notice);
     else
         QMessageBox::information(this, windowTitle(), qs(notice));
 }
 
-void TForm8::prepareQuotas(DayNumber datum, const QuotaSource* quotas, const QString& proxyHost,
+void EvaluationWindow::prepareQuotas(DayNumber datum, const QuotaSource* quotas, const QString& proxyHost,
                            const QString& proxyPort, const QString& homeFolder) {
     Port = proxyPort;
     proxy = proxyHost;
     home = homeFolder;
     Datum = datum;
     pullFields();
-    sheet_.auswertungClick(datum, quotas);
+    sheet_.loadQuotasFor(datum, quotas);
     pushFields();
-    Edit9Change();
+    recompute();
 }
 
-int TForm8::auswertungClick(DayNumber datum, const QuotaSource* quotas, const QString& proxyHost,
+int EvaluationWindow::showForDraw(DayNumber datum, const QuotaSource* quotas, const QString& proxyHost,
                             const QString& proxyPort, const QString& homeFolder) {
     prepareQuotas(datum, quotas, proxyHost, proxyPort, homeFolder);
     return exec();

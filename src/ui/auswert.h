@@ -12,24 +12,24 @@ class QToolButton;
 
 namespace quintor::ui {
 
-class TForm8 : public QDialog {
+class EvaluationWindow : public QDialog {
     Q_OBJECT
 public:
     // `prompts` shows the notice of SpeedButton1; without it a message box is used.
-    explicit TForm8(QWidget* parent = nullptr, Prompts* prompts = nullptr);
+    explicit EvaluationWindow(QWidget* parent = nullptr, Prompts* prompts = nullptr);
 
     // After a list evaluation: counts of that evaluation, quotas of classes 1..8 estimated.
     void showEvaluation(const PrizeClassCounts& counters);
-    // Everything `auswertungClick` does before the window is shown: the main window's copies,
+    // Everything `showForDraw` does before the window is shown: the main window's copies,
     // the status texts and the quotas of the chosen draw when `quotas` has them.
     void prepareQuotas(DayNumber datum, const QuotaSource* quotas, const QString& proxy, const QString& port,
                        const QString& home);
-    // `auswertungClick`: prepareQuotas, then shown modally.
-    int auswertungClick(DayNumber datum, const QuotaSource* quotas, const QString& proxy, const QString& port,
+    // `showForDraw`: prepareQuotas, then shown modally.
+    int showForDraw(DayNumber datum, const QuotaSource* quotas, const QString& proxy, const QString& port,
                         const QString& home);
 
-    void Edit9Change();
-    void SpeedButton1Click();
+    void recompute();
+    void fillEstimatedQuotas();
 
     const EvaluationSheet& sheet() const { return sheet_; }
     DayNumber Datum = 0;

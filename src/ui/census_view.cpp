@@ -62,7 +62,7 @@ CensusView::~CensusView() {
     if (worker_.joinable()) worker_.join();
 }
 
-CensusView* CensusView::of(TForm1& window) {
+CensusView* CensusView::of(MainWindow& window) {
     if (auto* v = window.findChild<CensusView*>("CensusView", Qt::FindDirectChildrenOnly)) return v;
     Workspace& ws = window.workspace();
     CensusSources sources{[&ws] { return ws.settings; },

@@ -4,20 +4,8 @@
 // worker thread a quarter second after the last change, so typing into a spin box never waits for
 // it, and it is asked once more before "Tipps berechnen" starts a run of six-number tips.
 //
-// The main window attaches it once, and asks it before a run starts:
-//
-//     CensusView::of(*this);   // in the window's constructor, after its controls are bound
-//
-//     void GeneratorController::BitBtn19Click() {
-//         ...                  // after `if (running_) return;`, before the caption becomes "Stoppen"
-//         window_->listToWorkspace();
-//         Workspace& ws = window_->workspace();
-//         if (!CensusView::of(*window_)->confirmRunStart(
-//                 ws.settings.spin(9), ws.loeschenVorBerechnung ? 0 : static_cast<int>(ws.tipList.size()),
-//                 window_->prompts()))
-//             return;
-//         ...
-//     }
+// The main window attaches it once (CensusView::of); the generator controller asks
+// confirmRunStart() before a run begins.
 //
 // It reads the workspace (options, both dates, weekday boxes) and the draw-history file, counts
 // again when a control of the tab "Optionen", a weekday box, "Zahlen pro Tipp", one of the two
@@ -43,7 +31,7 @@ class QWidget;
 
 namespace quintor::ui {
 
-class TForm1;
+class MainWindow;
 
 // Where the census reads its inputs; each is called on the user-interface thread.
 struct CensusSources {
@@ -62,7 +50,7 @@ public:
     ~CensusView() override;
 
     // The census of the main window, created with its label "CensusLabel" on the first call.
-    static CensusView* of(TForm1& window);
+    static CensusView* of(MainWindow& window);
 
     // Counts again once no further change has come for `debounceMs` (250 ms).
     void scheduleUpdate();

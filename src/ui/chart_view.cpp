@@ -1,5 +1,8 @@
 #include "ui/chart_view.h"
 
+#include <QCursor>
+#include <QToolTip>
+
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
@@ -81,6 +84,12 @@ StatisticChart::StatisticChart(QWidget* parent) : QChartView(parent) {
     }
     bars_->setBarWidth(0.8);
     bars_->setLabelsVisible(false);
+    // The exact value of the bar under the pointer.
+    connect(bars_, &QStackedBarSeries::hovered, this, [this](bool inside, int index, QBarSet*) {
+        setToolTip(inside ? barToolTip(index) : QString());
+        if (inside) QToolTip::showText(QCursor::pos(), toolTip(), this);
+        else QToolTip::hideText();
+    });
     chart_->addSeries(bars_);
 
     axisX_ = new QCategoryAxis;
@@ -134,6 +143,9 @@ void StatisticChart::showSeries(const quintor::StatisticSeries& series) {
     if (hi <= lo) {  // a flat series still gets a visible range
         if (lo > 0) lo -= 1;
         hi = lo + 2;
+    } else if (!series_.automaticAxes && lo > 0) {
+        // A little below the minimum, so the smallest bar keeps a height and does not read as 0.
+        lo = std::max(0.0, lo - std::max(1.0, std::ceil((hi - lo) * 0.05)));
     }
     axisY_->setRange(lo, hi);
     const double interval = niceTickInterval(hi - lo);
@@ -195,6 +207,12 @@ void StatisticChart::relayout() {
     }
     axisX_->setStartValue(-0.5);
     axisX_->setRange(-0.5, std::max(1, n) - 0.5);
+}
+
+QString StatisticChart::barToolTip(int index) const {
+    if (index < 0 || index >= static_cast<int>(series_.points.size())) return {};
+    const auto& p = series_.points[static_cast<size_t>(index)];
+    return QString("%1: %2").arg(p.x).arg(p.y);
 }
 
 double StatisticChart::valueAxisMin() const { return axisY_->min(); }

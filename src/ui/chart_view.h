@@ -32,6 +32,7 @@ public:
     QStringList xLabels() const;     // the x values written under the bars, left to right
     QColor barColour(int index) const;
     double barValue(int index) const;
+    QString barToolTip(int index) const;  // "21: 345", shown while the pointer rests on the bar
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -25,24 +25,10 @@ namespace {
 const char* const kRunCaption = "Tipps berechnen";
 const char* const kStopCaption = "Stoppen";
 
-// The box layout that holds `w`, searched through nested layouts.
-QBoxLayout* layoutHolding(QLayout* layout, QWidget* w, int* index) {
-    if (!layout) return nullptr;
-    for (int i = 0; i < layout->count(); ++i) {
-        QLayoutItem* item = layout->itemAt(i);
-        if (item->widget() == w) {
-            *index = i;
-            return qobject_cast<QBoxLayout*>(layout);
-        }
-        if (QBoxLayout* inner = layoutHolding(item->layout(), w, index)) return inner;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
-GeneratorHost::GeneratorHost(TForm1& window, QProgressBar* progress)
-    : window_(&window), progress_(progress), wasVisible_(window.isVisible()) {}
+GeneratorHost::GeneratorHost(MainWindow& window, QProgressBar* progress, const bool& stopPressed)
+    : window_(&window), progress_(progress), stopPressed_(stopPressed), wasVisible_(window.isVisible()) {}
 
 GeneratorHost::~GeneratorHost() {
     if (busy_) QApplication::restoreOverrideCursor();
@@ -61,8 +47,7 @@ void GeneratorHost::pump() { QCoreApplication::processEvents(QEventLoop::AllEven
 
 bool GeneratorHost::stopRequested() {
     if (!window_ || (wasVisible_ && !window_->isVisible())) return true;  // the window was closed meanwhile
-    auto* b = window_->pageControl1()->findChild<QPushButton*>("BitBtn4");
-    return !b || b->text() != kStopCaption;
+    return stopPressed_;
 }
 
 void GeneratorHost::setStatus(int panel, const std::string& text) {
@@ -150,7 +135,7 @@ void GeneratorHost::showPage(RunPage page) {
     if (auto* pc2 = window_->pageControl1()->findChild<QTabWidget*>("PageControl2")) pc2->setCurrentWidget(window_->tab("TabSheet7"));
 }
 
-GeneratorController::GeneratorController(TForm1& window) : QObject(&window), window_(&window) {
+GeneratorController::GeneratorController(MainWindow& window) : QObject(&window), window_(&window) {
     setObjectName("GeneratorController");
     QPushButton* b = button();
     auto* bar = new QProgressBar(b->parentWidget());
@@ -162,12 +147,12 @@ GeneratorController::GeneratorController(TForm1& window) : QObject(&window), win
     progress_ = bar;
     ownReview_ = std::make_unique<QtNumberChoiceDialog>(&window, &window.prompts());
     review_ = ownReview_.get();
-    connect(b, &QPushButton::clicked, this, [this] { BitBtn19Click(); });
+    connect(b, &QPushButton::clicked, this, [this] { startOrStopCalculation(); });
     if (auto* lucky = window.pageControl1()->findChild<QToolButton*>("SpeedButton13"))
-        connect(lucky, &QToolButton::clicked, this, [this] { SpeedButton13Click(); });
+        connect(lucky, &QToolButton::clicked, this, [this] { calculateWithLuckyNumber(); });
 }
 
-GeneratorController* GeneratorController::of(TForm1& window) {
+GeneratorController* GeneratorController::of(MainWindow& window) {
     if (auto* c = window.findChild<GeneratorController*>("GeneratorController", Qt::FindDirectChildrenOnly)) return c;
     return new GeneratorController(window);
 }
@@ -176,14 +161,14 @@ QPushButton* GeneratorController::button() const {
     return window_ ? window_->pageControl1()->findChild<QPushButton*>("BitBtn4") : nullptr;
 }
 
-void GeneratorController::BitBtn19Click() {
+void GeneratorController::startOrStopCalculation() {
     QPushButton* b = button();
     if (!b) return;
-    if (b->text() == kStopCaption) {
+    if (running_) {
+        stopPressed_ = true;
         b->setText(kRunCaption);
         return;
     }
-    if (running_) return;
     {
         // A run of six numbers that no row can pass would only use up its attempts.
         window_->listToWorkspace();
@@ -194,9 +179,10 @@ void GeneratorController::BitBtn19Click() {
             return;
     }
     running_ = true;
+    stopPressed_ = false;
     b->setText(kStopCaption);
 
-    QPointer<TForm1> window = window_;
+    QPointer<MainWindow> window = window_;
     Workspace& ws = window->workspace();
     window->listToWorkspace();
     RunInput in;
@@ -207,7 +193,7 @@ void GeneratorController::BitBtn19Click() {
     ReducedSystemLibrary systems(reducedSystemFolder(ws.home));
     in.systems = &systems;
     in.review = review_;
-    GeneratorHost host(*window, progress_);
+    GeneratorHost host(*window, progress_, stopPressed_);
     host.onStatistic = showStatistic;
     ws.sortieren = false;
     ws.berechnungLaeuft = true;
@@ -223,7 +209,7 @@ void GeneratorController::BitBtn19Click() {
     if (!window) return;  // the window went away while the run let events through
     // The list is evaluated again even after an early end, so the evaluation never stays off.
     ws.sortieren = true;
-    if (r.evaluateList) window->SpeedButton5Click();
+    if (r.evaluateList) window->showDrawForChosenDate();
     ws.berechnungLaeuft = false;
     if (progress_) progress_->hide();
     if (QPushButton* again = button()) again->setText(kRunCaption);
@@ -231,7 +217,7 @@ void GeneratorController::BitBtn19Click() {
     running_ = false;
 }
 
-void GeneratorController::SpeedButton13Click() {
+void GeneratorController::calculateWithLuckyNumber() {
     if (!window_) return;
     if (auto status = askLuckyNumber(window_->prompts(), programRandom())) window_->setPanel(1, qs(*status));
 }

@@ -1,10 +1,10 @@
 #pragma once
-// "Tipps berechnen" on the main window. BitBtn4 starts a generator run and, pressed again while the
-// run searches, asks it to stop (its caption then reads "Stoppen"); SpeedButton13 sets the lucky
-// number. While the run searches, a progress bar under the button shows the tip being searched,
-// the tips wanted and the attempts of this tip.
+// "Tipps berechnen" on the main window: the button starts a generator run and, pressed again while
+// the run searches (its caption then reads "Stoppen"), sets the stop flag the run polls; "Glückszahl"
+// sets the lucky number. While the run searches, a progress bar under the button shows the tip
+// being searched, the tips wanted and the attempts of this tip.
 //
-//     GeneratorController::of(form1);   // once: wires BitBtn4 and SpeedButton13
+//     GeneratorController::of(mainWindow);   // once: wires both buttons
 //
 // The run reads the option controls through the workspace, which the window keeps current.
 #include <QObject>
@@ -20,12 +20,13 @@ class QPushButton;
 
 namespace quintor::ui {
 
-class TForm1;
+class MainWindow;
 
 // The main window as a generator run sees it.
 class GeneratorHost : public RunHost {
 public:
-    GeneratorHost(TForm1& window, QProgressBar* progress);
+    // `stopPressed` turns true when the user asks the run to stop.
+    GeneratorHost(MainWindow& window, QProgressBar* progress, const bool& stopPressed);
     ~GeneratorHost() override;
 
     GeneratorOptions options() override;
@@ -47,8 +48,9 @@ public:
     std::function<void(const StatisticSeries&)> onStatistic;
 
 private:
-    QPointer<TForm1> window_;
+    QPointer<MainWindow> window_;
     QPointer<QProgressBar> progress_;
+    const bool& stopPressed_;
     bool wasVisible_ = false;
     bool busy_ = false;
 };
@@ -56,29 +58,31 @@ private:
 class GeneratorController : public QObject {
 public:
     // The window's controller; created, and its buttons wired, on the first call.
-    static GeneratorController* of(TForm1& window);
+    static GeneratorController* of(MainWindow& window);
 
-    // BitBtn19Click: starts a run, or asks the running one to stop.
-    void BitBtn19Click();
-    // SpeedButton13Click: "Ihre Glückszahl (1-99999999)?"
-    void SpeedButton13Click();
+    // Starts a run, or asks the running one to stop.
+    void startOrStopCalculation();
+    // "Ihre Glückszahl (1-99999999)?": seeds the random generator for the next run.
+    void calculateWithLuckyNumber();
 
     bool running() const { return running_; }
+    bool stopPressed() const { return stopPressed_; }
     const RunResult& lastResult() const { return last_; }
-    // The pool review of "Liste bearbeiten"; TForm6 unless replaced (tests).
+    // The pool review of "Liste bearbeiten"; NumberChoiceWindow unless replaced (tests).
     void setReview(NumberChoiceDialog* review) { review_ = review; }
     // Where the statistics the pool reads are shown (the chart of the tab "Diagramm").
     std::function<void(const StatisticSeries&)> showStatistic;
 
 private:
-    explicit GeneratorController(TForm1& window);
+    explicit GeneratorController(MainWindow& window);
     QPushButton* button() const;
 
-    QPointer<TForm1> window_;
+    QPointer<MainWindow> window_;
     QPointer<QProgressBar> progress_;
     std::unique_ptr<NumberChoiceDialog> ownReview_;
     NumberChoiceDialog* review_ = nullptr;
     bool running_ = false;
+    bool stopPressed_ = false;  // the user asked the running calculation to stop
     RunResult last_;
 };
 

@@ -6,15 +6,17 @@
 #include <QMessageBox>
 
 namespace quintor::ui {
-namespace {
-// "Textdatei|*.txt" -> "Textdatei (*.txt)"
-QString qtFilter(const std::string& filter) {
+
+// A name that already shows its pattern keeps it once.
+QString qtFileFilter(const std::string& filter) {
     QStringList parts = QString::fromStdString(filter).split('|');
     QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2) out << parts[i] + " (" + parts[i + 1].replace(';', ' ') + ")";
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString pattern = "(" + parts[i + 1].replace(';', ' ') + ")";
+        out << (parts[i].endsWith(pattern) ? parts[i] : parts[i] + " " + pattern);
+    }
     return out.join(";;");
 }
-}  // namespace
 
 void QtPrompts::message(const std::string& text) {
     QMessageBox::information(parent_, QApplication::applicationName(), QString::fromStdString(text));
@@ -34,7 +36,7 @@ std::string QtPrompts::input(const std::string& title, const std::string& prompt
 
 std::optional<std::string> QtPrompts::saveFile(const FileDialogSpec& dialogSpec) {
     QFileDialog dlg(parent_, QString::fromStdString(dialogSpec.title), QString::fromStdString(dialogSpec.presetPath),
-                    qtFilter(dialogSpec.filter));
+                    qtFileFilter(dialogSpec.filter));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDefaultSuffix(QString::fromStdString(dialogSpec.defaultExtension));
     if (!dialogSpec.presetPath.empty()) dlg.selectFile(QString::fromStdString(dialogSpec.presetPath));
@@ -44,7 +46,7 @@ std::optional<std::string> QtPrompts::saveFile(const FileDialogSpec& dialogSpec)
 
 std::optional<std::string> QtPrompts::openFile(const FileDialogSpec& dialogSpec) {
     QString f = QFileDialog::getOpenFileName(parent_, QString::fromStdString(dialogSpec.title),
-                                             QString::fromStdString(dialogSpec.presetPath), qtFilter(dialogSpec.filter));
+                                             QString::fromStdString(dialogSpec.presetPath), qtFileFilter(dialogSpec.filter));
     if (f.isEmpty()) return std::nullopt;
     return f.toStdString();
 }

@@ -5,6 +5,9 @@
 
 namespace quintor::ui {
 
+// "Textdatei|*.txt;*.csv" -> "Textdatei (*.txt *.csv)", filters joined by ";;".
+QString qtFileFilter(const std::string& filter);
+
 // Real dialogs for the core's questions.
 class QtPrompts : public Prompts {
 public:

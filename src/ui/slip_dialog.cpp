@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -21,14 +22,12 @@ namespace quintor::ui {
 
 SlipDialog::SlipDialog(Prompts& prompts, QWidget* parent)
     : QDialog(parent), prompts_(prompts), today_([] { return quintor::today(); }) {
-    setObjectName("Scheineintragen");
     setWindowTitle("Spielschein-Nummern");
 
     auto* lotBox = new QGroupBox("Schein-Nr. hier eingeben", this);
     auto* lotRow = new QHBoxLayout(lotBox);
     for (size_t i = 0; i < digits_.size(); ++i) {
         auto* sb = new QSpinBox(lotBox);
-        sb->setObjectName(QString("Edit%1").arg(i + 3));
         sb->setRange(0, 9);
         sb->setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
         digits_[i] = sb;
@@ -37,13 +36,13 @@ SlipDialog::SlipDialog(Prompts& prompts, QWidget* parent)
 
     auto* memoBox = new QGroupBox("Tipps für diesen Spielschein", this);
     memo_ = new QPlainTextEdit(memoBox);
-    memo_->setObjectName("Memo1");
     memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
     (new QVBoxLayout(memoBox))->addWidget(memo_);
 
     auto* calBox = new QGroupBox("Spielbeginn mit diesem Schein", this);
     calendar_ = new QCalendarWidget(calBox);
-    calendar_->setObjectName("MonthCalendar1");
+    // Month and day names in German, whatever the system's language.
+    calendar_->setLocale(QLocale(QLocale::German, QLocale::Germany));
     calendar_->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
     calendar_->setFirstDayOfWeek(Qt::Sunday);
     calendar_->setGridVisible(true);
@@ -52,33 +51,34 @@ SlipDialog::SlipDialog(Prompts& prompts, QWidget* parent)
     auto* validBox = new QGroupBox("Gültigkeit dieses Spielscheines", this);
     auto* validLay = new QVBoxLayout(validBox);
     saturday_ = new QCheckBox("Samstag", validBox);
-    saturday_->setObjectName("CheckBox1");
     wednesday_ = new QCheckBox("Mittwoch", validBox);
-    wednesday_->setObjectName("CheckBox2");
     validLay->addWidget(saturday_);
     validLay->addWidget(wednesday_);
 
     auto* lotteries = new QGroupBox(this);
     auto* lotteryLay = new QVBoxLayout(lotteries);
     spiel77_ = new QCheckBox("Spiel 77", lotteries);
-    spiel77_->setObjectName("CheckBox3");
     super6_ = new QCheckBox("Super 6", lotteries);
-    super6_->setObjectName("CheckBox4");
     glueck_ = new QCheckBox("Glückssp.", lotteries);
-    glueck_->setObjectName("CheckBox5");
     for (auto* b : {spiel77_, super6_, glueck_}) lotteryLay->addWidget(b);
 
     duration_ = new QComboBox(this);
-    duration_->setObjectName("ComboBox1");
     duration_->addItems({"Dauerspiel", "1xMal", "2xMal", "3xMal", "4xMal", "5xMal"});
     stake_ = new QLineEdit(this);
-    stake_->setObjectName("Edit1");
 
     ok_ = new QPushButton("Schein als abgegeben in die Datenbank eintragen", this);
-    ok_->setObjectName("BitBtn2");
     ok_->setDefault(true);
     abort_ = new QPushButton("Abbrechen", this);
-    abort_->setObjectName("BitBtn1");
+
+    // Object names as window tests know them.
+    const std::pair<QWidget*, const char*> names[] = {
+        {this, "Scheineintragen"}, {digits_[0], "Edit3"},    {digits_[1], "Edit4"},  {digits_[2], "Edit5"},
+        {digits_[3], "Edit6"},     {digits_[4], "Edit7"},    {digits_[5], "Edit8"},  {digits_[6], "Edit9"},
+        {memo_, "Memo1"},          {calendar_, "MonthCalendar1"}, {saturday_, "CheckBox1"},
+        {wednesday_, "CheckBox2"}, {spiel77_, "CheckBox3"},  {super6_, "CheckBox4"}, {glueck_, "CheckBox5"},
+        {duration_, "ComboBox1"},  {stake_, "Edit1"},        {ok_, "BitBtn2"},       {abort_, "BitBtn1"},
+    };
+    for (const auto& [w, name] : names) w->setObjectName(name);
 
     auto* side = new QVBoxLayout;
     side->addWidget(validBox);

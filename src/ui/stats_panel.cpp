@@ -1,5 +1,7 @@
 #include "ui/stats_panel.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -110,6 +112,10 @@ StatsPanel::StatsPanel(QWidget* diagramBody, QWidget* super6Body, QWidget* spiel
                        {"1xxxxxx", "x1xxxxx", "xx1xxxx", "xxx1xxx", "xxxx1xx", "xxxxx1x", "xxxxxx1", "1234567"}, true);
     chart3_->setTitleLines({"Beim Online-Tipp können Sie so eine Losnummer wählen noch nie gezogen wurde. ",
                             "Mehr Optionen unter \"Berechnung=>Allgemein\""});
+    // The hints are brought up to date whenever one of the two tabs is shown.
+    lotBodies_ = {super6Body, spiel77Body};
+    super6Body->installEventFilter(this);
+    spiel77Body->installEventFilter(this);
 }
 
 void StatsPanel::buildDiagram(QWidget* body) {
@@ -125,14 +131,14 @@ void StatsPanel::buildDiagram(QWidget* body) {
         const char* hint;
         void (StatsPanel::*handler)();
     } toolRow[] = {
-        {"SpeedButton2", "Zahlen", "Verteilung der gezogenen Zahlen", &StatsPanel::SpeedButton2Click},
-        {"SpeedButton9", "QS", "Verteilung der Quersummen", &StatsPanel::SpeedButton9Click},
-        {"DiagrammPaare", "2er", "Diagramm wie viele Paare gezogen wurden", &StatsPanel::Button2Click},
-        {"DiagrammDreier", "3er", "Diagramm - wieviele Dreier gezogen wurden", &StatsPanel::Button3Click},
-        {"DiagrammVierer", "4er", "Diagramm - wieviele Vierer gezogen wurden", &StatsPanel::Button4Click},
-        {"DiagrammAusstehende", "Ausstehende", "Welche Zahl ist überfällig?", &StatsPanel::Button5Click},
-        {"SpeedButton3", "Superzahl", "Verteilung der Superzahlen", &StatsPanel::SuperseltenClick},
-        {"SuperOffen", "Super offen", "wie lange sind die einzelnen Sternzahlen überfällig", &StatsPanel::Button8Click},
+        {"SpeedButton2", "Zahlen", "Verteilung der gezogenen Zahlen", &StatsPanel::showNumberFrequency},
+        {"SpeedButton9", "QS", "Verteilung der Quersummen", &StatsPanel::showCrossSums},
+        {"DiagrammPaare", "2er", "Diagramm wie viele Paare gezogen wurden", &StatsPanel::showPairs},
+        {"DiagrammDreier", "3er", "Diagramm - wieviele Dreier gezogen wurden", &StatsPanel::showTriples},
+        {"DiagrammVierer", "4er", "Diagramm - wieviele Vierer gezogen wurden", &StatsPanel::showQuadruples},
+        {"DiagrammAusstehende", "Ausstehende", "Welche Zahl ist überfällig?", &StatsPanel::showOverdueNumbers},
+        {"SpeedButton3", "Superzahl", "Verteilung der Superzahlen", &StatsPanel::showSuperzahlFrequencyOnDiagramTab},
+        {"SuperOffen", "Super offen", "wie lange sind die einzelnen Sternzahlen überfällig", &StatsPanel::showSuperzahlOverdue},
     };
     for (const auto& t : toolRow) {
         QToolButton* b = toolButton(t.name, QString::fromUtf8(t.text), body, QString::fromUtf8(t.hint));
@@ -149,10 +155,10 @@ void StatsPanel::buildDiagram(QWidget* body) {
         const char* text;
         void (StatsPanel::*handler)();
     } countRow[] = {
-        {"Button8", "Superzahl ausstehende", &StatsPanel::Button8Click},
-        {"Button9", "Primzahlen pro Tipp", &StatsPanel::Button9Click},
-        {"Button10", "Ungerade pro Tipp", &StatsPanel::Button10Click},
-        {"Button11", "Gerade pro Tipp", &StatsPanel::Button11Click},
+        {"Button8", "Superzahl ausstehende", &StatsPanel::showSuperzahlOverdue},
+        {"Button9", "Primzahlen pro Tipp", &StatsPanel::showPrimesPerDraw},
+        {"Button10", "Ungerade pro Tipp", &StatsPanel::showOddPerDraw},
+        {"Button11", "Gerade pro Tipp", &StatsPanel::showEvenPerDraw},
     };
     for (const auto& t : countRow) {
         QPushButton* b = pushButton(t.name, QString::fromUtf8(t.text), body);
@@ -172,6 +178,17 @@ QButtonGroup* StatsPanel::buildLot(QWidget* body, StatisticChart* chart, const Q
                                    const QStringList& captions, bool spiel77) {
     auto* lay = new QVBoxLayout(body);
     lay->setContentsMargins(0, 0, 0, 0);
+    auto* hint = new QLabel(spiel77 ? "Die Ziehungshistorie enthält keine Spiel-77-Zahlen; diese Auswertung bleibt "
+                                      "leer, bis Ziehungen mit Losnummern eingelesen sind."
+                                    : "Die Ziehungshistorie enthält keine Super-6-Zahlen; diese Auswertung bleibt "
+                                      "leer, bis Ziehungen mit Losnummern eingelesen sind.",
+                            body);
+    hint->setObjectName(spiel77 ? "Spiel77Hint" : "Super6Hint");
+    hint->setWordWrap(true);
+    hint->setStyleSheet("QLabel { color: #a00000; font-weight: bold; }");
+    hint->hide();
+    (spiel77 ? spiel77Hint_ : super6Hint_) = hint;
+    lay->addWidget(hint);
     lay->addWidget(chart, 1);
     auto* row = new QHBoxLayout;
     row->setSpacing(2);
@@ -238,14 +255,23 @@ std::optional<StatisticSeries> StatsPanel::run(DrawStatistic which, bool diagram
 
 void StatsPanel::showOnChart1(const StatisticSeries& series) { chart1_->showSeries(series); }
 
-void StatsPanel::Button6Click() {
+void StatsPanel::showTipDistribution() {
     chart1_->showSeries(tipDistribution(hooks_.tipLines ? hooks_.tipLines() : std::vector<std::string>{}));
     if (hooks_.showDiagramTab) hooks_.showDiagramTab();
+}
+
+void StatsPanel::showLotNumberHints(const std::vector<DrawRecord>& history) {
+    const bool anySuper6 = std::any_of(history.begin(), history.end(), [](const DrawRecord& r) { return r.hasSuper6(); });
+    const bool anySpiel77 =
+        std::any_of(history.begin(), history.end(), [](const DrawRecord& r) { return r.hasSpiel77(); });
+    super6Hint_->setVisible(!anySuper6);
+    spiel77Hint_->setVisible(!anySpiel77);
 }
 
 void StatsPanel::Verteilung(int ZahlPos) {
     auto history = hooks_.history ? hooks_.history() : std::nullopt;
     if (!history) return;
+    showLotNumberHints(*history);
     BusyCursor busy;
     const DigitView view = radioGroup3() == 0 ? DigitView::HowOften : DigitView::Outstanding;
     StatisticSeries s = superSixDigits(*history, context(), ZahlPos, view);
@@ -256,6 +282,7 @@ void StatsPanel::Verteilung(int ZahlPos) {
 void StatsPanel::Verteilung77(int ZahlPos) {
     auto history = hooks_.history ? hooks_.history() : std::nullopt;
     if (!history) return;
+    showLotNumberHints(*history);
     BusyCursor busy;
     const DigitView view = radioGroup4() == 0 ? DigitView::HowOften : DigitView::Outstanding;
     StatisticSeries s = spiel77Digits(*history, context(), ZahlPos, view);
@@ -282,11 +309,17 @@ void StatsPanel::bindTriggers(QWidget* root) {
 
 void StatsPanel::fire(int trigger) {
     const TriggerDef& t = kTriggers[trigger];
-    if (t.action == Action::TipDistribution) Button6Click();
+    if (t.action == Action::TipDistribution) showTipDistribution();
     else run(t.stat, t.diagramFirst);
 }
 
+void StatsPanel::refreshLotNumberHints() {
+    if (auto history = hooks_.history ? hooks_.history() : std::nullopt) showLotNumberHints(*history);
+}
+
 bool StatsPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && (watched == lotBodies_[0] || watched == lotBodies_[1]))
+        refreshLotNumberHints();
     if (event->type() == QEvent::MouseButtonRelease) {
         auto* me = static_cast<QMouseEvent*>(event);
         auto* w = qobject_cast<QWidget*>(watched);

@@ -3,6 +3,7 @@
 // view selectors, and the handlers that compute a statistic and show it.
 #include <QObject>
 #include <QPointer>
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,6 +16,8 @@
 
 class QButtonGroup;
 class QWidget;
+
+class QLabel;
 
 namespace quintor::ui {
 
@@ -59,21 +62,24 @@ public:
     void showOnChart1(const StatisticSeries& series);
 
     // The handlers by their names.
-    void SpeedButton2Click() { run(DrawStatistic::NumberFrequency); }
-    void SpeedButton9Click() { run(DrawStatistic::CrossSums); }
-    void Button2Click() { run(DrawStatistic::Pairs); }
-    void Button3Click() { run(DrawStatistic::Triples); }
-    void Button4Click() { run(DrawStatistic::Quadruples); }
-    void Button5Click() { run(DrawStatistic::OverdueNumbers); }
-    void SpeedButton3Click() { run(DrawStatistic::SuperzahlFrequency); }
-    void SuperseltenClick() { run(DrawStatistic::SuperzahlFrequency, true); }
-    void Button8Click() { run(DrawStatistic::SuperzahlOverdue); }
-    void Button9Click() { run(DrawStatistic::PrimesPerDraw); }
-    void Button10Click() { run(DrawStatistic::OddPerDraw); }
-    void Button11Click() { run(DrawStatistic::EvenPerDraw); }
-    void Button6Click();               // tip distribution of ListBox1
+    void showNumberFrequency() { run(DrawStatistic::NumberFrequency); }
+    void showCrossSums() { run(DrawStatistic::CrossSums); }
+    void showPairs() { run(DrawStatistic::Pairs); }
+    void showTriples() { run(DrawStatistic::Triples); }
+    void showQuadruples() { run(DrawStatistic::Quadruples); }
+    void showOverdueNumbers() { run(DrawStatistic::OverdueNumbers); }
+    void showSuperzahlFrequency() { run(DrawStatistic::SuperzahlFrequency); }
+    void showSuperzahlFrequencyOnDiagramTab() { run(DrawStatistic::SuperzahlFrequency, true); }
+    void showSuperzahlOverdue() { run(DrawStatistic::SuperzahlOverdue); }
+    void showPrimesPerDraw() { run(DrawStatistic::PrimesPerDraw); }
+    void showOddPerDraw() { run(DrawStatistic::OddPerDraw); }
+    void showEvenPerDraw() { run(DrawStatistic::EvenPerDraw); }
+    void showTipDistribution();               // tip distribution of ListBox1
     void Verteilung(int ZahlPos);      // Super 6: 1..6 one position, 7 all
     void Verteilung77(int ZahlPos);    // Spiel 77: 1..7 one position, 8 all
+    // The Super 6 and Spiel 77 tabs say so when the history holds none of their numbers.
+    void showLotNumberHints(const std::vector<DrawRecord>& history);
+    void refreshLotNumberHints();  // reads the history
 
     // "wie oft" = 0, "ausstehend" = 1
     int radioGroup3() const;
@@ -95,6 +101,9 @@ private:
     StatisticChart* chart1_ = nullptr;
     StatisticChart* chart2_ = nullptr;
     StatisticChart* chart3_ = nullptr;
+    QLabel* super6Hint_ = nullptr;
+    QLabel* spiel77Hint_ = nullptr;
+    std::array<QWidget*, 2> lotBodies_{};
     QButtonGroup* radio3_ = nullptr;
     QButtonGroup* radio4_ = nullptr;
     std::vector<QObject*> bound_;

@@ -35,22 +35,16 @@ const std::vector<std::string> kSlipColumns = {"Datum",      "Abgegeben", "Losnu
 const std::vector<std::string> kPlayerColumns = {"Name", "Anteile", "Einsatz", "Gewinn", "Guthaben", "Email", "Aktiv"};
 const std::vector<int> kPlayerWidths = {145, 42, 71, 58, 65, 140, 37};
 
-QPushButton* button(const QString& name, const QString& caption, QWidget* parent, const QString& hint = {}) {
+QPushButton* button(const QString& caption, QWidget* parent, const QString& hint = {}) {
     auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
     if (!hint.isEmpty()) b->setToolTip(hint);
     return b;
 }
 
-QLabel* label(const QString& name, const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
+QLabel* label(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
 
-QTableView* grid(const QString& name, QWidget* parent) {
+QTableView* grid(QWidget* parent) {
     auto* g = new QTableView(parent);
-    g->setObjectName(name);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
@@ -62,8 +56,7 @@ QTableView* grid(const QString& name, QWidget* parent) {
 
 }  // namespace
 
-Navigator::Navigator(const QString& objectName, QWidget* parent) : QWidget(parent) {
-    setObjectName(objectName);
+Navigator::Navigator(QWidget* parent) : QWidget(parent) {
     struct Def {
         const char* name;
         const char* glyph;
@@ -96,47 +89,43 @@ Navigator::Navigator(const QString& objectName, QWidget* parent) : QWidget(paren
 SyndicateTab::SyndicateTab(Workspace& ws, SyndicateBooks& books, Prompts& prompts, SlipDialog& slipDialog,
                            AmountDialog& amountDialog, QWidget* parent)
     : QWidget(parent), ws_(ws), books_(books), prompts_(prompts), slipDialog_(slipDialog), amountDialog_(amountDialog) {
-    setObjectName("TabSheet4");
     auto* outer = new QVBoxLayout(this);
     pages_ = new QTabWidget(this);
-    pages_->setObjectName("PageControl3");
     outer->addWidget(pages_);
 
     // ---- page "Spielschein"
     auto* slips = new QWidget(pages_);
-    slips->setObjectName("TabSheet15");
     auto* sl = new QGridLayout(slips);
-    slipGrid_ = grid("DBGrid1", slips);
-    slipNavigator_ = new Navigator("DBNavigator1", slips);
+    slipGrid_ = grid(slips);
+    slipNavigator_ = new Navigator(slips);
     sl->addWidget(slipGrid_, 0, 0, 1, 3);
     sl->addWidget(slipNavigator_, 1, 0, 1, 3);
     slipTips_ = new QPlainTextEdit(slips);
-    slipTips_->setObjectName("DBMemo1");
     slipTips_->setLineWrapMode(QPlainTextEdit::NoWrap);
     slipTips_->installEventFilter(this);
     auto* tipsBox = new QVBoxLayout;
     tipsBox->addWidget(slipTips_, 1);
-    auto* loadOne = button("Button15", "in Tippfeld als aktuellen Tipp laden ", slips);
-    auto* loadActive = button("Button17", "alle aktiven Tipps für akt.Datum in Tippfeld laden", slips);
+    auto* loadOne = button("in Tippfeld als aktuellen Tipp laden ", slips);
+    auto* loadActive = button("alle aktiven Tipps für akt.Datum in Tippfeld laden", slips);
     tipsBox->addWidget(loadOne);
     tipsBox->addWidget(loadActive);
     sl->addLayout(tipsBox, 2, 0);
 
     auto* statBox = new QGroupBox("Kleine Statistik", slips);
     auto* stat = new QFormLayout(statBox);
-    stakesLabel_ = label("Label83", "0", statBox);
-    winningsLabel_ = label("Label84", "0", statBox);
-    rateLabel_ = label("Label95", "0", statBox);
+    stakesLabel_ = label("0", statBox);
+    winningsLabel_ = label("0", statBox);
+    rateLabel_ = label("0", statBox);
     stat->addRow("Einsatz:", stakesLabel_);
     stat->addRow("Gewonnen:", winningsLabel_);
     stat->addRow("Quote:", rateLabel_);
-    auto* recompute = button("Button14", "neu berechnen", statBox);
+    auto* recompute = button("neu berechnen", statBox);
     stat->addRow(recompute);
     sl->addWidget(statBox, 2, 1);
 
     auto* actions = new QVBoxLayout;
-    auto* recordOne = button("Button13", "Tipp eintragen", slips);
-    auto* credit = button("Button16", "Gewinn berechnen", slips);
+    auto* recordOne = button("Tipp eintragen", slips);
+    auto* credit = button("Gewinn berechnen", slips);
     actions->addWidget(recordOne);
     actions->addWidget(credit);
     slipExtras_ = new QVBoxLayout;
@@ -150,33 +139,28 @@ SyndicateTab::SyndicateTab(Workspace& ws, SyndicateBooks& books, Prompts& prompt
 
     // ---- page "Mitspieler"
     auto* players = new QWidget(pages_);
-    players->setObjectName("TabSheet16");
     auto* pl = new QGridLayout(players);
-    playerGrid_ = grid("DBGrid2", players);
+    playerGrid_ = grid(players);
     pl->addWidget(playerGrid_, 0, 0, 1, 2);
     auto* editors = new QGridLayout;
-    const char* names[] = {"DBEdit1", "DBEdit2", "DBEdit3", "DBEdit4", "DBEdit5", "DBEdit6"};
     const char* captions[] = {"Name", "Email", "Anteile", "Einsatz", "Gewinn", "Guthaben"};
     for (int i = 0; i < 6; ++i) {
         auto* e = new QLineEdit(players);
-        e->setObjectName(names[i]);
         playerEditors_.push_back(e);
         editors->addWidget(new QLabel(captions[i], players), i / 3 * 2, i % 3);
         editors->addWidget(e, i / 3 * 2 + 1, i % 3);
     }
     auto* active = new QCheckBox("Aktiv", players);
-    active->setObjectName("DBCheckBox1");
     playerEditors_.push_back(active);
     editors->addWidget(active, 3, 3);
     pl->addLayout(editors, 1, 0, 1, 2);
-    playerNavigator_ = new Navigator("DBNavigator2", players);
+    playerNavigator_ = new Navigator(players);
     pl->addWidget(playerNavigator_, 2, 0, 1, 2);
 
     auto* totals = new QHBoxLayout;
-    sharesLabel_ = label("Label98", "0", players);
-    balanceLabel_ = label("Label100", "0", players);
+    sharesLabel_ = label("0", players);
+    balanceLabel_ = label("0", players);
     auto* refresh = new QToolButton(players);
-    refresh->setObjectName("SpeedButton37");
     refresh->setText(QString::fromUtf8("↻"));
     refresh->setToolTip("Summen neu berechnen");
     totals->addWidget(new QLabel("Anteile:", players));
@@ -189,15 +173,15 @@ SyndicateTab::SyndicateTab(Workspace& ws, SyndicateBooks& books, Prompts& prompt
     pl->addLayout(totals, 3, 0, 1, 2);
 
     auto* bookings = new QGridLayout;
-    auto* stake = button("BitBtn12", "Einsatz eintragen", players,
+    auto* stake = button("Einsatz eintragen", players,
                          "Spieleinsatz auf jeden Mitspieler entsprechend seines  Anteils verteilen");
-    auto* win = button("BitBtn13", "Gewinn eintragen", players,
+    auto* win = button("Gewinn eintragen", players,
                        "Spielgewinn auf jeden Mitspieler entsprechend seines  Anteils verteilen");
-    auto* depositOne = button("BitBtn2", "Ein-/Auszahlung für akt.Mitspieler", players,
+    auto* depositOne = button("Ein-/Auszahlung für akt.Mitspieler", players,
                               "Ein- bzw. Auszahlung für das Guthaben eines Mitspielers");
-    auto* depositEveryone = button("BitBtn15", "Für alle Ein- oder Auszahlung", players,
+    auto* depositEveryone = button("Für alle Ein- oder Auszahlung", players,
                                    "Ein- bzw. Auszahlung in das Guthaben aller Mitspieler");
-    auto* protocol = button("Protokoll", "Protokoll anzeigen", players);
+    auto* protocol = button("Protokoll anzeigen", players);
     bookings->addWidget(stake, 0, 0);
     bookings->addWidget(win, 0, 1);
     bookings->addWidget(protocol, 0, 2);
@@ -208,6 +192,43 @@ SyndicateTab::SyndicateTab(Workspace& ws, SyndicateBooks& books, Prompts& prompt
     pl->addLayout(bookings, 4, 0, 1, 2);
     pl->setRowStretch(0, 1);
     pages_->addTab(players, "Mitspieler");
+
+    // Object names as the stored settings and window tests know them.
+    const std::pair<QWidget*, const char*> names[] = {
+        {this, "TabSheet4"},
+        {pages_, "PageControl3"},
+        {slips, "TabSheet15"},
+        {slipGrid_, "DBGrid1"},
+        {slipNavigator_, "DBNavigator1"},
+        {slipTips_, "DBMemo1"},
+        {loadOne, "Button15"},
+        {loadActive, "Button17"},
+        {stakesLabel_, "Label83"},
+        {winningsLabel_, "Label84"},
+        {rateLabel_, "Label95"},
+        {recompute, "Button14"},
+        {recordOne, "Button13"},
+        {credit, "Button16"},
+        {players, "TabSheet16"},
+        {playerGrid_, "DBGrid2"},
+        {playerEditors_[0], "DBEdit1"},
+        {playerEditors_[1], "DBEdit2"},
+        {playerEditors_[2], "DBEdit3"},
+        {playerEditors_[3], "DBEdit4"},
+        {playerEditors_[4], "DBEdit5"},
+        {playerEditors_[5], "DBEdit6"},
+        {playerEditors_[6], "DBCheckBox1"},
+        {playerNavigator_, "DBNavigator2"},
+        {sharesLabel_, "Label98"},
+        {balanceLabel_, "Label100"},
+        {refresh, "SpeedButton37"},
+        {stake, "BitBtn12"},
+        {win, "BitBtn13"},
+        {depositOne, "BitBtn2"},
+        {depositEveryone, "BitBtn15"},
+        {protocol, "Protokoll"},
+    };
+    for (const auto& [w, name] : names) w->setObjectName(name);
 
     connect(slipNavigator_, &Navigator::triggered, this,
             [this](int a) { navigate(slipGrid_, slipModel_.get(), a); });
@@ -228,7 +249,7 @@ SyndicateTab::SyndicateTab(Workspace& ws, SyndicateBooks& books, Prompts& prompt
 }
 
 SyndicateTab::~SyndicateTab() {
-    if (playerMapper_) playerMapper_->setModel(nullptr);
+    delete playerMapper_;  // before the model it maps
     slipGrid_->setModel(nullptr);
     playerGrid_->setModel(nullptr);
 }
@@ -245,9 +266,9 @@ void SyndicateTab::setColumnWidths(const std::vector<int>& slipWidths, const std
 void SyndicateTab::bindModels() {
     if (slipModel_ && playerModel_) return;
     auto report = [this](const std::string& text) { prompts_.message(text); };
-    slipModel_ = std::make_unique<TableModel>(slipTable(books_.db), kSlipColumns);
+    slipModel_ = std::make_unique<TableModel>(books_.db, slipRows(), kSlipColumns);
     slipModel_->onError = report;
-    playerModel_ = std::make_unique<TableModel>(playerTable(books_.db), kPlayerColumns);
+    playerModel_ = std::make_unique<TableModel>(books_.db, playerRows(), kPlayerColumns);
     playerModel_->onError = report;
     slipGrid_->setModel(slipModel_.get());
     playerGrid_->setModel(playerModel_.get());
@@ -310,20 +331,17 @@ int SyndicateTab::currentSlipRow() const {
     return row >= 0 ? row : slipModel_->rowCount() - 1;
 }
 
-int SyndicateTab::currentPlayerRow() const {
-    if (!playerModel_ || !playerChosen_) return -1;
-    return playerGrid_->currentIndex().row();
+std::int64_t SyndicateTab::currentPlayerId() const {
+    if (!playerModel_ || !playerChosen_) return 0;
+    return playerModel_->idAt(playerGrid_->currentIndex().row());
 }
 
 void SyndicateTab::showCurrentSlipTips() {
     int row = currentSlipRow();
     QString text;
     if (row >= 0 && slipGrid_->currentIndex().isValid()) {
-        auto values = slipModel_->table().rowAt(row);
-        int tipps = slipModel_->table().definition().fieldIndex("Tipps");
-        if (!values.empty())
-            if (auto s = std::get_if<std::string>(&values[static_cast<size_t>(tipps)]))
-                text = qs(joinTipps(splitTipps(*s))).replace("\r\n", "\n");
+        FieldValue tipps = slipModel_->valueAt(row, "Tipps");
+        if (auto s = std::get_if<std::string>(&tipps)) text = qs(joinTipps(splitTipps(*s))).replace("\r\n", "\n");
     }
     slipTips_->blockSignals(true);
     slipTips_->setPlainText(text);
@@ -474,7 +492,7 @@ void SyndicateTab::distribute(Distribution kind) {
 }
 
 void SyndicateTab::depositCurrent() {
-    books_.depositCurrent(currentPlayerRow(), prompts_);
+    books_.depositCurrent(currentPlayerId(), prompts_);
     int row = playerGrid_->currentIndex().row();
     bool chosen = playerChosen_;
     if (playerModel_) playerModel_->reload();

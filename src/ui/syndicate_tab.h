@@ -31,7 +31,7 @@ class Navigator : public QWidget {
     Q_OBJECT
 public:
     enum Action { First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh };
-    explicit Navigator(const QString& objectName, QWidget* parent = nullptr);
+    explicit Navigator(QWidget* parent = nullptr);
     QToolButton* button(Action a) const { return buttons_[a]; }
 signals:
     void triggered(int action);
@@ -84,7 +84,7 @@ private:
     void showCurrentSlipTips();
     void postSlipTips();
     int currentSlipRow() const;
-    int currentPlayerRow() const;
+    std::int64_t currentPlayerId() const;  // 0: no player chosen
     void leavePlayerCursorAtEnd();
     std::optional<std::string> askAmount(const AmountDialogTexts& texts, const std::string& preset);
     bool runSlipDialog(SlipForm& form);

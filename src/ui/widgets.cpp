@@ -1,5 +1,6 @@
 #include "ui/widgets.h"
 
+#include <QBoxLayout>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -12,6 +13,19 @@
 namespace quintor::ui {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+QBoxLayout* layoutHolding(QLayout* layout, QWidget* w, int* index) {
+    if (!layout) return nullptr;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == w) {
+            *index = i;
+            return qobject_cast<QBoxLayout*>(layout);
+        }
+        if (QBoxLayout* inner = layoutHolding(item->layout(), w, index)) return inner;
+    }
+    return nullptr;
+}
 std::string ss(const QString& s) { return s.toStdString(); }
 
 QSpinBox* makeSpin(QWidget* parent, int updown) {

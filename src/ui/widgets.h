@@ -1,5 +1,6 @@
 #pragma once
 // Small widget layer with the behaviour the program's windows expect.
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -46,6 +47,8 @@ QDate qdateFromDay(DayNumber d);
 DayNumber dayFromQDate(const QDate& d);
 
 QString qs(const std::string& s);
+// The box layout that holds `w` and its index there, searched through nested layouts; null when none.
+QBoxLayout* layoutHolding(QLayout* layout, QWidget* w, int* index);
 std::string ss(const QString& s);
 
 }  // namespace quintor::ui

@@ -32,7 +32,7 @@ protected:
         p.Name = name;
         p.Anteile = shares;
         p.Aktiv = active;
-        addPlayer(db, p);
+        savePlayer(db, p);
     }
 
     test::TempDir home;
@@ -58,7 +58,7 @@ TEST_F(SyndicateBooksTest, AWinDistributionRelabelsTheAmountDialogForLaterStakes
                          "Gewinnsumme gesamt!|Gewinnnsumme:|7,5",
                          "Spieleinsatz!|Spieleinsatz:|12",  // the last amount entered is offered
                      }));
-    auto players = loadPlayers(db);
+    auto players = listPlayers(db);
     EXPECT_DOUBLE_EQ(players[0].Einsatz, 7.5);  // 6 + 1,5: half of each stake
     EXPECT_DOUBLE_EQ(players[1].Einsatz, 0);
     EXPECT_DOUBLE_EQ(ws.settings.preis, 3);
@@ -73,7 +73,7 @@ TEST_F(SyndicateBooksTest, AnAmountThatIsNoNumberBooksNothingAndSaysSo) {
     EXPECT_FALSE(r.booked());
     ASSERT_EQ(ask.messages.size(), 1u);
     EXPECT_NE(ask.messages[0].find("zwölf"), std::string::npos);
-    EXPECT_DOUBLE_EQ(loadPlayers(db)[0].Guthaben, 0);
+    EXPECT_DOUBLE_EQ(listPlayers(db)[0].Guthaben, 0);
     EXPECT_FALSE(fileExists(books.protocolPath()));
 }
 
@@ -97,7 +97,7 @@ TEST_F(SyndicateBooksTest, SelectingTheTabImportsLegacyPlayersAndComputesStatist
     books.tabSelected(ask);
     EXPECT_TRUE(ask.messages.empty());
     EXPECT_TRUE(fileExists(home.file(kLegacyPlayerFileDone)));
-    EXPECT_EQ(loadPlayers(db).size(), 2u);
+    EXPECT_EQ(listPlayers(db).size(), 2u);
     EXPECT_EQ(books.statistic.quote, "25,00%");
     EXPECT_EQ(books.statistic.einsatz, "120,00 \u20ac");
     EXPECT_EQ(books.totals.sharesText(), "3");
@@ -170,7 +170,7 @@ TEST_F(SyndicateBooksTest, CreditingOffersTheSumOfTheSlipsOwnWinningsForDistribu
     ASSERT_EQ(r.slips.size(), 3u);
     EXPECT_DOUBLE_EQ(r.total, 60);
     EXPECT_EQ(shown, std::vector<std::string>{"Gewinnsumme gesamt!|Gewinnnsumme:|60"});
-    EXPECT_DOUBLE_EQ(loadPlayers(db)[0].Gewinn, 60);
+    EXPECT_DOUBLE_EQ(listPlayers(db)[0].Gewinn, 60);
     EXPECT_EQ(books.statistic.gewonnen, "60,00 \u20ac");
     EXPECT_EQ(ws.settings.scheinnummer, "0000021");  // the last slip credited is loaded
 }

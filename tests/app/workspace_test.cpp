@@ -149,3 +149,56 @@ TEST(Workspace, DeleteShownDrawAndExport) {
     f.ws.exportChosenDate(f.prompts);
     EXPECT_EQ(test::readFile(f.dir.file("leer.txt")), "");
 }
+
+TEST(Workspace, EnteredDrawsThatCannotBeStoredAreRefused) {
+    Fixture f;
+    f.history({draw(2025, 4, 2, {1, 2, 3, 4, 5, 6})});
+    auto withZusatz = [](DrawEntry e, int zusatz) {
+        e.zusatz = zusatz;
+        return e;
+    };
+    const CivilDate tomorrow = civilFromDay(wholeDay(today()) + 1);
+    const std::pair<DrawEntry, const char*> cases[] = {
+        {entry(tomorrow.year, tomorrow.month, tomorrow.day, {1, 2, 3, 4, 5, 6}), "liegt in der Zukunft"},
+        {entry(1800, 1, 1, {1, 2, 3, 4, 5, 6}), "vor der ersten Ziehung am 09.10.1955"},
+        {withZusatz(entry(2025, 4, 5, {1, 2, 3, 4, 5, 6}), 4), "die Zusatzzahl 4 ist eine der sechs Gewinnzahlen"},
+    };
+    for (const auto& [e, says] : cases) {
+        f.ws.enterDraw(f.prompts, answer(e));
+        EXPECT_EQ(f.records().size(), 1u) << says;
+        EXPECT_NE(f.prompts.messages.back().find(says), std::string::npos) << f.prompts.messages.back();
+    }
+
+    // 08.04.2025 is a Tuesday: stored only when the user agrees.
+    f.prompts.yesAnswer = false;
+    f.ws.enterDraw(f.prompts, answer(entry(2025, 4, 8, {1, 2, 3, 4, 5, 6})));
+    EXPECT_EQ(f.records().size(), 1u);
+    EXPECT_NE(f.prompts.messages.at(f.prompts.messages.size() - 2).find("ist ein Dienstag"), std::string::npos);
+    f.prompts.yesAnswer = true;
+    f.ws.enterDraw(f.prompts, answer(entry(2025, 4, 8, {1, 2, 3, 4, 5, 6})));
+    EXPECT_EQ(f.records().size(), 2u);
+    // The early draws were on Sundays: no question.
+    const size_t asked = f.prompts.messages.size();
+    f.ws.enterDraw(f.prompts, answer(entry(1955, 10, 9, {3, 12, 13, 16, 23, 41})));
+    EXPECT_EQ(f.records().size(), 3u);
+    EXPECT_EQ(f.prompts.messages.size(), asked);
+}
+
+TEST(Workspace, TheTipListIsStoredWheneverItChanges) {
+    Fixture f;
+    f.ws.evaluateList = [&f] { f.ws.evaluateTipList(); };
+    f.ws.sortieren = true;
+    f.ws.tipList = {"01,02,03,04,05,06:Normal"};
+    f.ws.evaluateTipList();
+    EXPECT_EQ(test::readFile(f.ws.tipsPath()), "01,02,03,04,05,06:Normal\r\n");
+    f.ws.tipList.push_back("07,08,09,10,11,12:Normal");
+    f.ws.evaluateTipList();
+    EXPECT_EQ(test::readFile(f.ws.tipsPath()), "01,02,03,04,05,06:Normal\r\n07,08,09,10,11,12:Normal\r\n");
+
+    // A file that cannot be written is reported, and the list stays as it is.
+    f.ws.home = f.dir.path() + "missing/";
+    f.ws.tipList.push_back("13,14,15,16,17,18:Normal");
+    EXPECT_FALSE(f.ws.tipListChanged());
+    EXPECT_NE(f.ws.panel1.find("Die Tippliste konnte nicht gespeichert werden"), std::string::npos) << f.ws.panel1;
+    EXPECT_EQ(f.ws.tipList.size(), 3u);
+}

@@ -2,9 +2,10 @@
 
 #include <clocale>
 #include <filesystem>
+#include <limits>
+#include <optional>
 
 #include "base/dates.h"
-#include "base/json.h"
 #include "base/numbers.h"
 #include "base/random.h"
 #include "base/textfile.h"
@@ -54,35 +55,53 @@ TEST(Numbers, RoundHalfEven) {
     const std::pair<double, long long> cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {0.5, 0}, {1.5, 2},
                                                   {2.4999, 2}, {2.5001, 3}, {-0.5, 0}, {14.7, 15}};
     for (auto [x, want] : cases) EXPECT_EQ(roundHalfEven(x), want) << x;
+    EXPECT_EQ(roundHalfEven(1e300), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(roundHalfEven(-1e300), std::numeric_limits<std::int64_t>::min());
 }
 
-TEST(Numbers, FixedTexts) {
+// Qt sets the C library's locale from the desktop; the number texts must not follow it.
+class NumbersUnderLocale : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        if (!std::setlocale(LC_ALL, GetParam())) GTEST_SKIP() << "locale " << GetParam() << " is not installed";
+    }
+    void TearDown() override { std::setlocale(LC_ALL, "C"); }
+};
+
+TEST_P(NumbersUnderLocale, FixedTexts) {
     EXPECT_EQ(formatGeneral(2.5), "2,5");
     EXPECT_EQ(formatGeneral(100), "100");
     EXPECT_EQ(formatGeneral(1.0 / 3), "0,333333333333333");
     EXPECT_EQ(formatGeneral(1e20), "1E20");
+    EXPECT_EQ(formatGeneral(-1.5e-7), "-1,5E-7");
     EXPECT_EQ(formatGeneral(-0.0), "0");
     EXPECT_EQ(formatFixed(1234.5, 2), "1234,50");
+    EXPECT_EQ(formatFixed(1000000, 2), "1000000,00");
     EXPECT_EQ(formatThousands(1234567.891, 2), "1.234.567,89");
     EXPECT_EQ(formatThousands(-1234.5, 1), "-1.234,5");
     EXPECT_EQ(formatCurrency(12), "12,00 \u20ac");
     EXPECT_EQ(formatCurrency(1234.5), "1.234,50 \u20ac");
     EXPECT_EQ(formatCurrency(-0.001), "0,00 \u20ac");
+    EXPECT_EQ(formatCurrency(1e300).substr(0, 8), "1.000.00");
     EXPECT_EQ(formatIntThousands(13983816), "13.983.816");
 }
 
-TEST(Numbers, Parsing) {
-    EXPECT_EQ(parseNumber("12,5"), 12.5);
-    EXPECT_EQ(parseNumber(" -3 "), -3);
-    EXPECT_FALSE(parseNumber("12.5").has_value());
-    EXPECT_FALSE(parseNumber("1,2,3").has_value());
-    EXPECT_FALSE(parseNumber("").has_value());
-    EXPECT_FALSE(parseNumber("nan").has_value());
+TEST_P(NumbersUnderLocale, Parsing) {
+    const std::pair<const char*, std::optional<double>> numbers[] = {
+        {"12,5", 12.5}, {"1,5", 1.5}, {" -3 ", -3}, {"+2", 2}, {",5", 0.5}, {"1e3", 1000},
+        {"12.5", std::nullopt}, {"1,2,3", std::nullopt}, {"", std::nullopt}, {"nan", std::nullopt},
+        {"inf", std::nullopt}, {"1e400", std::nullopt}, {"+-1", std::nullopt}, {"--1", std::nullopt},
+        {"-", std::nullopt}, {"0x10", std::nullopt}};
+    for (const auto& [text, want] : numbers) EXPECT_EQ(parseNumber(text), want) << text;
     EXPECT_EQ(parseAmount("1.234,50 \u20ac"), 1234.5);
-    EXPECT_EQ(parseInt("42"), 42);
-    EXPECT_FALSE(parseInt("4x").has_value());
-    EXPECT_FALSE(parseInt("99999999999").has_value());
+    const std::pair<const char*, std::optional<int>> ints[] = {
+        {"42", 42}, {" +7 ", 7}, {"-2147483648", -2147483647 - 1}, {"4x", std::nullopt},
+        {"99999999999", std::nullopt}, {"4,0", std::nullopt}, {"+", std::nullopt}};
+    for (const auto& [text, want] : ints) EXPECT_EQ(parseInt(text), want) << text;
 }
+
+INSTANTIATE_TEST_SUITE_P(Locales, NumbersUnderLocale, ::testing::Values("C", "de_DE.UTF-8"),
+                         [](const auto& info) { return std::string(info.param[0] == 'C' ? "C" : "German"); });
 
 TEST(RandomGenerator, FirstValuesForAFixedSeed) {
     RandomGenerator r(0);
@@ -147,16 +166,3 @@ TEST(TextFiles, AFailedReplaceReportsInGermanAndKeepsTheTarget) {
     EXPECT_FALSE(err.empty());
 }
 
-TEST(Json, ReadsTheArchiveShapeAndRejectsBrokenText) {
-    auto v = parseJson(R"({"data":[{"id":1,"date":"09.10.1955","Lottozahl":[3,12,13,16,23,41]}],"s":"\u00fc"})");
-    ASSERT_TRUE(v.has_value());
-    const JsonValue* data = v->find("data");
-    ASSERT_TRUE(data);
-    EXPECT_EQ(data->items.at(0).find("Lottozahl")->items.size(), 6u);
-    EXPECT_EQ(v->find("s")->text, "ü");
-    std::string err;
-    EXPECT_FALSE(parseJson(R"({"data":[1,2)", &err).has_value());
-    EXPECT_FALSE(err.empty());
-    EXPECT_FALSE(parseJson(std::string(1000, '['), &err).has_value());
-    EXPECT_EQ(jsonQuote("a\"b\n"), "\"a\\\"b\\n\"");
-}

@@ -6,7 +6,7 @@
 
 #include "app/qsettings_store.h"
 #include "app/settings_model.h"
-#include "base/json.h"
+#include "base/json_output.h"
 #include "draws/history_file.h"
 #include "generator/census.h"
 #include "generator/generator_fixtures.h"
@@ -61,19 +61,18 @@ TEST_F(CensusCli, SettingsFileAndSetValuesGiveTheCensusOfTheOptionsTab) {
                                 " --set Chekcbox8=1 --set UpDown6=4 --set CheckBox17=0 --date 01.06.2016 "
                                 "--start 01.01.2013 --threads 2 --json");
     ASSERT_EQ(r.code, 0) << r.err;
-    auto j = parseJson(r.out);
-    ASSERT_TRUE(j) << r.out;
-    EXPECT_EQ(j->find("rows")->number, 13983816.0);
-    EXPECT_EQ(j->find("passing")->number, static_cast<double>(expected.counts.passing));
-    EXPECT_EQ(j->find("poolRows")->number, static_cast<double>(expected.counts.poolRows));
-    const JsonValue* removed = j->find("removed");
-    ASSERT_TRUE(removed);
-    EXPECT_EQ(removed->find("CheckBox8")->number, static_cast<double>(expected.counts.removed[4]));
-    EXPECT_EQ(removed->find("CheckBox22")->number, static_cast<double>(expected.counts.removed[8]));
-    EXPECT_EQ(removed->find("Quersumme")->number, static_cast<double>(expected.counts.removed[6]));
-    EXPECT_EQ(removed->find("CheckBox9")->number, static_cast<double>(expected.counts.removed[15]));
-    EXPECT_EQ(removed->find("CheckBox26"), nullptr) << "a filter that is off removes nothing and is not listed";
-    EXPECT_TRUE(j->find("seconds")->isNumber());
+    Json j = Json::parse(r.out, nullptr, false);
+    ASSERT_TRUE(j.is_object()) << r.out;
+    EXPECT_EQ(j["rows"], 13983816);
+    EXPECT_EQ(j["passing"], expected.counts.passing);
+    EXPECT_EQ(j["poolRows"], expected.counts.poolRows);
+    const Json& removed = j["removed"];
+    EXPECT_EQ(removed["CheckBox8"], expected.counts.removed[4]);
+    EXPECT_EQ(removed["CheckBox22"], expected.counts.removed[8]);
+    EXPECT_EQ(removed["Quersumme"], expected.counts.removed[6]);
+    EXPECT_EQ(removed["CheckBox9"], expected.counts.removed[15]);
+    EXPECT_FALSE(removed.contains("CheckBox26")) << "a filter that is off removes nothing and is not listed";
+    EXPECT_TRUE(j["seconds"].is_number());
 
     CliRun text = runCensus(home, "--settings " + home.file("einstellungen.ini") +
                                    " --set Chekcbox8=1 --set UpDown6=4 --set CheckBox17=0 --date 01.06.2016 "

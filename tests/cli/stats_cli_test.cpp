@@ -4,7 +4,7 @@
 #include <sys/wait.h>
 
 #include "base/dates.h"
-#include "base/json.h"
+#include "base/json_output.h"
 #include "draws/history_file.h"
 #include "support/test_support.h"
 
@@ -35,20 +35,16 @@ void writeFixture(const test::TempDir& home) {
         << error;
 }
 
-JsonValue parsed(const CliRun& r) {
-    std::string error;
-    auto j = parseJson(r.out, &error);
-    EXPECT_TRUE(j) << error << "\n" << r.out << r.err;
-    return j ? *j : JsonValue{};
+Json parsed(const CliRun& r) {
+    Json j = Json::parse(r.out, nullptr, false);
+    EXPECT_FALSE(j.is_discarded()) << r.out;
+    return j;
 }
-
-std::vector<std::pair<int, std::string>> bars(const JsonValue& j) {
+std::vector<std::pair<int, std::string>> bars(const Json& j) {
     std::vector<std::pair<int, std::string>> out;
-    const JsonValue* points = j.find("points");
-    if (!points) return out;
-    for (const auto& p : points->items)
-        if (p.items.size() == 3 && p.items[1].number != 0)
-            out.emplace_back(static_cast<int>(p.items[0].number), p.items[2].text);
+    if (!j.contains("points")) return out;
+    for (const auto& p : j["points"])
+        if (p.size() == 3 && p[1] != 0) out.emplace_back(p[0].get<int>(), p[2].get<std::string>());
     return out;
 }
 
@@ -58,19 +54,15 @@ TEST(StatsCli, NumberFrequencyReportsCorrectedStartAndColouredPoints) {
     // The reference date lies before the start: the start moves to 10.01.2023, which counts.
     CliRun r = statsCli(home, "zahlen --date 10.01.2024 --start 20.02.2024 --days sa,mi");
     ASSERT_EQ(r.code, 0) << r.err;
-    JsonValue j = parsed(r);
-    EXPECT_EQ(j.find("start")->text, "10.01.2023");
-    EXPECT_EQ(j.find("caption")->text, "Zahlenverteilung     Ziehungen: 3    Quersumme: 96");
-    EXPECT_EQ(j.find("min")->number, 0);
-    EXPECT_EQ(j.find("max")->number, 3);
-    EXPECT_EQ(j.find("automatic")->type, JsonValue::Type::Bool);
-    EXPECT_FALSE(j.find("automatic")->boolean);
-    ASSERT_EQ(j.find("points")->items.size(), 49u);
-    const auto& third = j.find("points")->items[2];  // x = 3, drawn three times, prime
-    EXPECT_EQ(third.items[0].number, 3);
-    EXPECT_EQ(third.items[1].number, 3);
-    EXPECT_EQ(third.items[2].text, "red");
-    EXPECT_EQ(j.find("points")->items[3].items[2].text, "green");
+    Json j = parsed(r);
+    EXPECT_EQ(j["start"], "10.01.2023");
+    EXPECT_EQ(j["caption"], "Zahlenverteilung     Ziehungen: 3    Quersumme: 96");
+    EXPECT_EQ(j["min"], 0);
+    EXPECT_EQ(j["max"], 3);
+    EXPECT_EQ(j["automatic"], false);
+    ASSERT_EQ(j["points"].size(), 49u);
+    EXPECT_EQ(j["points"][2], Json::parse(R"([3, 3, "red"])"));  // x = 3, drawn three times, prime
+    EXPECT_EQ(j["points"][3][2], "green");
 }
 
 TEST(StatsCli, StatisticsWithTheirOptions) {
@@ -104,23 +96,24 @@ TEST(StatsCli, StatisticsWithTheirOptions) {
     for (const auto& c : cases) {
         CliRun r = statsCli(home, c.args);
         ASSERT_EQ(r.code, 0) << c.args << "\n" << r.err;
-        JsonValue j = parsed(r);
-        EXPECT_EQ(j.find("caption")->text, c.caption) << c.args;
+        Json j = parsed(r);
+        EXPECT_EQ(j["caption"], c.caption) << c.args;
         EXPECT_EQ(bars(j), c.bars) << c.args;
-        EXPECT_EQ(j.find("automatic")->boolean, c.automatic) << c.args;
+        EXPECT_EQ(j["automatic"], c.automatic) << c.args;
     }
 }
 
 TEST(StatsCli, TipDistributionReadsTipFile) {
     test::TempDir home;
     test::writeFile(home.file("tipps.txt"), "01,05,12,23,34,45:Normal\r\n05,12,x,40:Normal\r\n");
-    CliRun r = statsCli(home, "tippverteilung " + home.file("tipps.txt"));
+    CliRun r = statsCli(home, "tippverteilung --start 02.04.2005 " + home.file("tipps.txt"));
     ASSERT_EQ(r.code, 0) << r.err;
-    JsonValue j = parsed(r);
-    EXPECT_EQ(j.find("caption")->text, "Zahlenverteilung des Tippes");
+    Json j = parsed(r);
+    EXPECT_EQ(j["caption"], "Zahlenverteilung des Tippes");
+    EXPECT_EQ(j["start"], "02.04.2005") << "the statistics window's start, like every other statistic";
     EXPECT_EQ(bars(j), (std::vector<std::pair<int, std::string>>{
                            {1, "green"}, {5, "red"}, {12, "green"}, {23, "red"}, {34, "green"}, {45, "green"}}));
-    EXPECT_EQ(j.find("max")->number, 2);
+    EXPECT_EQ(j["max"], 2);
 }
 
 TEST(StatsCli, BadInputGivesGermanErrorAndNoOutput) {

@@ -6,7 +6,7 @@
 
 #include "app/qsettings_store.h"
 #include "app/settings_model.h"
-#include "base/json.h"
+#include "base/json_output.h"
 #include "draws/history_file.h"
 #include "generator/generator_fixtures.h"
 #include "generator/options.h"
@@ -27,19 +27,16 @@ protected:
 
     CliRun tips(const std::string& args) { return test::runCli(home, "tips " + args); }
 
-    JsonValue json(const std::string& args) {
+    Json json(const std::string& args) {
         CliRun r = tips(args + " --json");
         EXPECT_EQ(r.code, 0) << r.err;
-        auto v = parseJson(r.out);
-        EXPECT_TRUE(v) << r.out;
-        return v ? *v : JsonValue{};
+        Json v = Json::parse(r.out, nullptr, false);
+        EXPECT_TRUE(v.is_object()) << r.out;
+        return v;
     }
 
-    static std::vector<std::string> tipsOf(const JsonValue& v) {
-        std::vector<std::string> out;
-        if (const auto* t = v.find("tips"))
-            for (const auto& item : t->items) out.push_back(item.text);
-        return out;
+    static std::vector<std::string> tipsOf(const Json& v) {
+        return v.contains("tips") ? v["tips"].get<std::vector<std::string>>() : std::vector<std::string>{};
     }
 
     test::TempDir home;
@@ -60,13 +57,13 @@ TEST_F(TipsCli, SameSeedSameOutput) {
 }
 
 TEST_F(TipsCli, JsonHoldsTipsPanelsAndAttempts) {
-    JsonValue v = json("--seed 1" + date);
+    Json v = json("--seed 1" + date);
     EXPECT_EQ(tipsOf(v).size(), 12u);
-    ASSERT_TRUE(v.find("attempts"));
-    EXPECT_EQ(v.find("attempts")->items.size(), 12u);
-    for (const auto& a : v.find("attempts")->items) EXPECT_GE(a.number, 1);
-    EXPECT_EQ(v.find("panel1")->text, "Tipps wurden neu berechnet");
-    ASSERT_TRUE(v.find("panel0"));
+    ASSERT_TRUE(v.contains("attempts"));
+    EXPECT_EQ(v["attempts"].size(), 12u);
+    for (const auto& a : v["attempts"]) EXPECT_GE(a.get<long>(), 1);
+    EXPECT_EQ(v["panel1"], "Tipps wurden neu berechnet");
+    ASSERT_TRUE(v.contains("panel0"));
 }
 
 TEST_F(TipsCli, SetValuesAreClampedToTheirRanges) {

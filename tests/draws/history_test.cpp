@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "base/dates.h"
+#include "base/prompts.h"
 #include "draws/current_draw.h"
 #include "draws/day_filter.h"
 #include "draws/history_file.h"
@@ -89,20 +91,25 @@ TEST(HistoryFile, SortSixAscending) {
     EXPECT_EQ(n, (std::array<std::uint8_t, 6>{3, 8, 17, 22, 40, 49}));
 }
 
-TEST(HistoryFile, DamagedFilesAreReportedNotRewritten) {
+TEST(HistoryFile, DamagedFilesAreReportedAndRepairedByAnImport) {
     test::TempDir dir;
     std::string path = dir.file("Zahlen08.dat");
     std::string good = encodeHistory({draw(2025, 4, 2, {1, 2, 3, 4, 5, 6}), draw(2025, 4, 5, {1, 2, 3, 4, 5, 6})});
 
-    struct Case { const char* what; std::string bytes; const char* expect; };
+    struct Case { const char* what; std::string bytes; const char* expect; std::vector<long> kept; };
     std::string badNumber = good;
     badNumber[32 + 10] = 50;
     std::string badSuper = good;
     badSuper[15] = 12;
+    std::string badDate = good;
+    const double before1900 = -10000;  // what an unchecked import of 01.01.1800 once wrote
+    std::memcpy(badDate.data(), &before1900, sizeof before1900);
+    const long second = dayFromCivil(2025, 4, 5), first = dayFromCivil(2025, 4, 2), added = dayFromCivil(2025, 5, 3);
     const Case cases[] = {
-        {"short tail", good + std::string(5, '\0'), "kein Vielfaches von 32"},
-        {"number 50", badNumber, "Datensatz 2"},
-        {"superzahl 12", badSuper, "Superzahl 12"},
+        {"short tail", good + std::string(5, '\0'), "kein Vielfaches von 32", {first, second, added}},
+        {"number 50", badNumber, "Datensatz 2", {first, added}},
+        {"superzahl 12", badSuper, "Superzahl 12", {second, added}},
+        {"date before 1900", badDate, "Datensatz 1: ungültiges Datum", {second, added}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -110,11 +117,17 @@ TEST(HistoryFile, DamagedFilesAreReportedNotRewritten) {
         HistoryLoad h = loadHistory(path);
         EXPECT_FALSE(h.ok());
         EXPECT_NE(h.error.find(c.expect), std::string::npos) << h.error;
-        // an import refuses to touch the damaged file
-        test::writeFile(dir.file("new.csv"), "01.05.2025,1,2,3,4,5,6\n");
+        // An import repairs it: the readable records stay, the others are named, the damaged
+        // file is kept beside the new one.
+        test::writeFile(dir.file("new.csv"), "03.05.2025,1,2,3,4,5,6\n");
         ImportReport rep = importDrawFile(dir.file("new.csv"), path);
-        EXPECT_FALSE(rep.ok);
-        EXPECT_EQ(test::readFile(path), c.bytes);
+        ASSERT_TRUE(rep.ok) << rep.error;
+        EXPECT_EQ(rep.dropped.size(), 1u);
+        EXPECT_EQ(test::readFile(rep.damagedCopy), c.bytes);
+        HistoryLoad repaired = loadHistory(path);
+        ASSERT_TRUE(repaired.ok()) << repaired.error;
+        EXPECT_EQ(days(repaired.records), c.kept);
+        EXPECT_NE(importSummary(rep).find(rep.dropped[0]), std::string::npos) << importSummary(rep);
     }
     EXPECT_TRUE(loadHistory(dir.file("none.dat")).missing);
 }
@@ -249,4 +262,99 @@ TEST(Import, RealArchive) {
     ASSERT_TRUE(again.ok);
     EXPECT_EQ(again.merge.unchanged, 5031);
     EXPECT_EQ(test::readFile(path), bytes);
+}
+
+TEST(Import, DrawsThatCannotBeStoredAreRefused) {
+    const std::string tomorrow = formatDate(today() + 1);
+    struct Case {
+        std::string line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"01.01.1800,1,2,3,4,5,6", "liegt vor der ersten Ziehung am 09.10.1955"},
+        {"08.10.1955,1,2,3,4,5,6", "liegt vor der ersten Ziehung"},
+        {tomorrow + ",1,2,3,4,5,6", "liegt in der Zukunft"},
+        {"05.04.2025,1,2,3,4,5,6,6,0", "die Zusatzzahl 6 ist eine der sechs Gewinnzahlen"},
+        {"05.04.2025,1,2,3,4,5,6,0,99999999999", "keine ganze Zahl"},
+        {"05.04.2025,1,2,3,4,5,6,0,2147483647", "die Superzahl 2147483647 liegt nicht zwischen 0 und 9"},
+    };
+    for (const auto& c : cases) {
+        ParsedDraws p = parseDrawCsv(c.line + "\n");
+        EXPECT_TRUE(p.draws.empty()) << c.line;
+        ASSERT_EQ(p.problems.size(), 1u) << c.line;
+        EXPECT_NE(p.problems[0].reason.find(c.reason), std::string::npos) << c.line << ": " << p.problems[0].reason;
+    }
+    // Numbers far outside any range, and fractions, in the archive form.
+    ParsedDraws js = parseArchiveJson(
+        R"({"data":[{"date":"05.04.2025","Lottozahl":[1e300,2,3,4,5,6]},)"
+        R"({"date":"05.04.2025","Lottozahl":[1,2,3,4,5,6],"Superzahl":1e20},)"
+        R"({"date":"05.04.2025","Lottozahl":[1,2,3,4,5,6],"Superzahl":-1e20},)"
+        R"({"date":"05.04.2025","Lottozahl":[1,2,3,4,5,18446744073709551615]},)"
+        R"({"date":"05.04.2025","Lottozahl":[1,2,3,4,5,6.5]},)"
+        R"({"date":"01.01.1800","Lottozahl":[1,2,3,4,5,6]},)"
+        R"({"date":"05.04.2025","Lottozahl":[1,2,3,4,5,6],"Zusatzzahl":3}]})");
+    EXPECT_TRUE(js.draws.empty());
+    EXPECT_EQ(js.problems.size(), 7u);
+    // A text with a surrogate pair stays valid UTF-8 in the message.
+    ParsedDraws emoji = parseArchiveJson(R"({"data":[{"date":"\ud83d\ude00","Lottozahl":[1,2,3,4,5,6]}]})");
+    ASSERT_EQ(emoji.problems.size(), 1u);
+    EXPECT_NE(emoji.problems[0].reason.find("\xF0\x9F\x98\x80"), std::string::npos);
+}
+
+TEST(Import, FilesWithoutADrawAreErrorsAndNothingIsWritten) {
+    test::TempDir dir;
+    const std::string history = dir.file("Zahlen08.dat");
+    test::writeFile(dir.file("empty.csv"), "");
+    test::writeFile(dir.file("blank.csv"), " \r\n\r\n");
+    test::writeFile(dir.file("junk.csv"), "hallo\n01.01.1800,1,2,3,4,5,6\n");
+    test::writeFile(dir.file("nodata.json"), R"({"data":[]})");
+    std::filesystem::create_directory(dir.file("folder"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"empty.csv", "ist leer"},
+        {"blank.csv", "ist leer"},
+        {"junk.csv", "keine Ziehung, die übernommen werden kann"},
+        {"nodata.json", "keine Ziehung, die übernommen werden kann"},
+        {"folder", "ist ein Ordner"},
+        {"missing.csv", "kann nicht gelesen werden"},
+    };
+    for (const auto& [file, says] : cases) {
+        ImportReport rep = importDrawFile(dir.file(file), history);
+        EXPECT_FALSE(rep.ok) << file;
+        EXPECT_NE(rep.error.find(says), std::string::npos) << file << ": " << rep.error;
+    }
+    EXPECT_FALSE(std::filesystem::exists(history));
+}
+
+TEST(Import, SummaryNamesReplacedDrawsAndUnusualDaysAreAsked) {
+    test::TempDir dir;
+    const std::string history = dir.file("Zahlen08.dat");
+    ASSERT_TRUE(writeHistory(history, {draw(2025, 4, 5, {3, 11, 17, 28, 36, 44}, 20, 7)}, nullptr));
+    // 05.04.2025 is replaced; 08.04.2025 is a Tuesday, 06.04.2025 a Sunday.
+    test::writeFile(dir.file("new.csv"),
+                    "05.04.2025,1,2,3,4,5,6,0,7\n08.04.2025,7,8,9,10,11,12\n06.04.2025,13,14,15,16,17,18\n");
+
+    RecordingPrompts no;
+    no.yesAnswer = false;
+    ImportReport rep = importDrawFile(dir.file("new.csv"), history, &no);
+    ASSERT_TRUE(rep.ok) << rep.error;
+    ASSERT_EQ(no.messages.size(), 1u);
+    EXPECT_NE(no.messages[0].find("Dienstag 08.04.25"), std::string::npos) << no.messages[0];
+    EXPECT_EQ(rep.merge.added, 1);
+    EXPECT_EQ(days(loadHistory(history).records),
+              (std::vector<long>{dayFromCivil(2025, 4, 5), dayFromCivil(2025, 4, 6)}));
+    ASSERT_EQ(rep.merge.replacements.size(), 1u);
+    EXPECT_NE(importSummary(rep).find("Ersetzt:\n05.04.2025: 1 2 3 4 5 6 Z 20 S 7 (statt 3 11 17 28 36 44 Z 20 S 7)"),
+              std::string::npos)
+        << importSummary(rep);
+
+    RecordingPrompts yes;
+    rep = importDrawFile(dir.file("new.csv"), history, &yes);
+    ASSERT_TRUE(rep.ok);
+    EXPECT_EQ(rep.merge.added, 1);
+    EXPECT_EQ(loadHistory(history).records.size(), 3u);
+    // Without anyone to ask (the command line) they are stored and listed.
+    ASSERT_TRUE(writeHistory(history, {}, nullptr));
+    rep = importDrawFile(dir.file("new.csv"), history);
+    EXPECT_EQ(rep.merge.added, 3);
+    EXPECT_NE(importSummary(rep).find("Dienstag 08.04.25"), std::string::npos) << importSummary(rep);
 }

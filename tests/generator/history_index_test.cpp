@@ -61,6 +61,51 @@ TEST(HitIndex, AgreesWithCountingDrawByDraw) {
     }
 }
 
+TEST(HitIndex, GrownDrawByDrawAnswersAsBuiltAtOnce) {
+    // Across the word boundaries of the short form and its change to the subset table at 256 draws.
+    std::vector<std::uint64_t> draws;
+    for (const auto& r : test::syntheticHistory(300)) draws.push_back(r.mask());
+    for (int hits : {2, 4, 6}) {
+        HitIndex grown(hits, {draws.begin(), draws.begin() + 10});
+        for (size_t n = 11; n <= draws.size(); ++n) {
+            grown.add(draws[n - 1]);
+            if (n % 60 != 0 && n != 64 && n != 65 && n != 256 && n != 257) continue;
+            HitIndex built(hits, {draws.begin(), draws.begin() + static_cast<long>(n)});
+            EXPECT_EQ(grown.draws(), built.draws());
+            for (std::uint64_t m : candidates(draws, 7, 200, static_cast<std::uint32_t>(n))) {
+                auto s = sortedOf(m);
+                ASSERT_EQ(grown.anyReaches(s.data(), 7, m), built.anyReaches(s.data(), 7, m)) << n << " draws, hits " << hits;
+                ASSERT_EQ(grown.completions(s.data()), built.completions(s.data())) << n << " draws, hits " << hits;
+            }
+        }
+    }
+}
+
+TEST(HistoryChecks, MovedForwardAnswersAsBuiltForTheLaterDate) {
+    const auto history = test::syntheticHistory(300);
+    const DayNumber start = history[20].date;
+    HistoryChecks moved(history, history[100].date, start);
+    const DrawDayFilter days[] = {{true, true}, {false, true}};
+    for (const auto& d : days) moved.statisticsWindow(4, d);  // built for the earlier date
+    for (int to : {100, 101, 180, 299}) {
+        ASSERT_TRUE(moved.moveTo(history[static_cast<size_t>(to)].date, start));
+        HistoryChecks fresh(history, history[static_cast<size_t>(to)].date, start);
+        std::vector<std::uint64_t> near;
+        for (int i = 0; i <= to; ++i) near.push_back(history[static_cast<size_t>(i)].mask());
+        for (const auto& d : days) {
+            for (std::uint64_t m : candidates(near, 6, 300, static_cast<std::uint32_t>(to))) {
+                auto s = sortedOf(m);
+                ASSERT_EQ(moved.statisticsWindow(4, d).anyReaches(s.data(), 6, m),
+                          fresh.statisticsWindow(4, d).anyReaches(s.data(), 6, m)) << to;
+                ASSERT_EQ(moved.recentPeriod(3, 70).anyReaches(s.data(), 6, m),
+                          fresh.recentPeriod(3, 70).anyReaches(s.data(), 6, m)) << to;
+            }
+        }
+    }
+    EXPECT_FALSE(moved.moveTo(history[50].date, start));       // back in time
+    EXPECT_FALSE(moved.moveTo(history[299].date, start + 7));  // another window start
+}
+
 TEST(HitIndex, RepeatedNumberInADrawCountsOnce) {
     HitIndex index(5, {maskOf({1, 1, 2, 3, 4, 5})});
     std::vector<std::uint8_t> s = {1, 2, 3, 4, 5, 9};

@@ -50,8 +50,8 @@ TEST(NumberChoiceWeightRule, MouseClicksChangeTickAndWeight) {
         m.setTicked(12, c.tickedBefore);
         m.setWeight(12, c.weightBefore);
         for (const auto& click : c.clicks) {
-            if (click.button == 'L') m.leftClick(12);
-            else m.rightClick(12);
+            if (click.button == 'L') m.toggle(12);
+            else m.lowerWeight(12);
             EXPECT_EQ(m.ticked(12), click.tickedAfter);
             EXPECT_EQ(m.weight(12), click.weightAfter);
             EXPECT_EQ(m.statusText(),
@@ -63,8 +63,8 @@ TEST(NumberChoiceWeightRule, MouseClicksChangeTickAndWeight) {
 TEST(NumberChoiceWeightRule, ClicksTouchOnlyTheirBoxAndHoverShowsTheSentence) {
     NumberChoice m;
     for (int n = 1; n <= 49; ++n) m.setWeight(n, "5");
-    m.leftClick(7);
-    m.rightClick(8);
+    m.toggle(7);
+    m.lowerWeight(8);
     for (int n = 1; n <= 49; ++n) {
         if (n == 7 || n == 8) continue;
         EXPECT_TRUE(m.ticked(n));
@@ -72,8 +72,8 @@ TEST(NumberChoiceWeightRule, ClicksTouchOnlyTheirBoxAndHoverShowsTheSentence) {
     }
     m.hover(40);
     EXPECT_EQ(m.statusText(), "Die Zahl 40 geht mit der Gewichtung 5 in die Berechnung ein");
-    EXPECT_THROW(m.leftClick(50), std::out_of_range);
-    EXPECT_THROW(m.rightClick(0), std::out_of_range);
+    EXPECT_THROW(m.toggle(50), std::out_of_range);
+    EXPECT_THROW(m.lowerWeight(0), std::out_of_range);
 }
 
 TEST(NumberChoicePool, ShowsPoolWeightsAndRebuildsEntryCounts) {
@@ -157,8 +157,8 @@ TEST(NumberChoiceClose, RebuildIsRefusedWhileATickedWeightIsNoWholeNumber) {
     EXPECT_FALSE(m.closeQuery(ChoiceResult::Abort).has_value());
 
     // A right click repairs the text; then the rebuild may go ahead.
-    m.rightClick(3);
-    m.rightClick(12);
+    m.lowerWeight(3);
+    m.lowerWeight(12);
     EXPECT_EQ(m.weight(3), "1");
     EXPECT_FALSE(m.closeQuery(ChoiceResult::Retry).has_value());
 }
@@ -297,11 +297,11 @@ TEST(NumberChoicePick, RandomPickFixesNumbersOneByOneWithoutRepeats) {
     m.beginPick(6, {});
     RandomGenerator rnd(12345);
 
-    m.zufallClick();
+    m.randomPickStep();
     EXPECT_TRUE(m.pickRunning());
     EXPECT_EQ(m.losgeht(), 1);
     EXPECT_EQ(m.tickedCount(), 0);
-    m.zufallClick();  // nothing on show yet: nothing to fix
+    m.randomPickStep();  // nothing on show yet: nothing to fix
     EXPECT_EQ(m.losgeht(), 1);
 
     std::vector<int> fixed;
@@ -317,7 +317,7 @@ TEST(NumberChoicePick, RandomPickFixesNumbersOneByOneWithoutRepeats) {
             for (int n : m.tickedNumbers()) ASSERT_EQ(m.colour(n), BoxColour::Yellow);
         }
         fixed.push_back(m.tippreihe(round));
-        m.zufallClick();
+        m.randomPickStep();
     }
     // The sixth press stopped the pick; the ticked boxes are the pick.
     EXPECT_FALSE(m.pickRunning());
@@ -335,13 +335,13 @@ TEST(NumberChoicePick, SameSeedGivesTheSamePickAndWeightsStayAlone) {
     auto pick = [](std::uint32_t seed) {
         NumberChoice m;
         for (int n = 1; n <= 49; ++n) m.setWeight(n, "2");
-        m.rightClick(5);  // a right click just before must not disturb the pick
+        m.lowerWeight(5);  // a right click just before must not disturb the pick
         m.beginPick(7, {});
         RandomGenerator rnd(seed);
-        m.zufallClick();
+        m.randomPickStep();
         for (int i = 0; i < 7; ++i) {
             m.timerTick(rnd);
-            m.zufallClick();
+            m.randomPickStep();
         }
         for (int n = 1; n <= 49; ++n) EXPECT_EQ(m.weight(n), n == 5 ? "1" : "2");
         return m.tickedNumbers();
@@ -355,9 +355,9 @@ TEST(NumberChoicePick, SameSeedGivesTheSamePickAndWeightsStayAlone) {
 TEST(NumberChoicePick, ClosingStopsThePick) {
     NumberChoice m;
     m.beginPick(6, {});
-    m.zufallClick();
+    m.randomPickStep();
     m.timerTick(programRandom());
-    m.zufallClick();
+    m.randomPickStep();
     EXPECT_EQ(m.losgeht(), 2);
     EXPECT_FALSE(m.closeQuery(ChoiceResult::Ok).has_value()) << "six numbers are on show";
     m.formClose();

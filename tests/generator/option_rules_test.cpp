@@ -108,7 +108,7 @@ TEST(SpinCoupling, EvenAndOddMinimumsNeverAskForMoreThanSix) {
 TEST(OptionRules, LaufMaxAndLabel76Texts) {
     EXPECT_EQ(laufMaxFor(100), 100000);
     EXPECT_EQ(laufMaxFor(30000), 30000000);
-    EXPECT_EQ(upDown7Changing(7), 7000);
+    EXPECT_EQ(laufMaxFor(7), 7000);
 
     EXPECT_EQ(label76InitialText(),
               "Für die Tippberechnung werden die jeweils ersten x% verwendet. (z.B. bis 30% vom Maximum)");

@@ -381,8 +381,11 @@ TEST(LuckyNumber, SetsTheSeedFromAWholeNumber) {
         if (c.set) {
             EXPECT_EQ(*status, c.status);
             EXPECT_EQ(random.seed(), c.seed);
+            EXPECT_TRUE(ask.messages.empty());
         } else {
             EXPECT_EQ(random.seed(), 4242u) << c.answer;
+            ASSERT_EQ(ask.messages.size(), 1u) << "a typing error is answered, not ignored: " << c.answer;
+            EXPECT_EQ(ask.messages[0], "\"" + std::string(c.answer) + "\" ist keine Glückszahl: bitte eine ganze Zahl von 1 bis 99999999 eingeben.");
         }
     }
 }

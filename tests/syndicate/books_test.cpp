@@ -51,8 +51,13 @@ protected:
             p.Anteile = shares;
             p.Guthaben = balance;
             p.Aktiv = active;
-            addPlayer(db, p);
+            savePlayer(db, p);
         }
+    }
+    std::vector<std::int64_t> playerIds() {
+        std::vector<std::int64_t> ids;
+        for (const auto& p : listPlayers(db)) ids.push_back(p.id);
+        return ids;
     }
     SlipRecord slip(DayNumber start, const std::string& lot, const std::string& tipps, int duration = 1, int saMi = 0) {
         SlipRecord s;
@@ -78,18 +83,18 @@ TEST_F(BooksTest, ARecordedSlipIsReplacedOnlyAfterYes) {
     EXPECT_FALSE(recordSlip(db, slip(day(2020, 6, 6), "1234567", "b"), ask));
     ASSERT_EQ(ask.messages, std::vector<std::string>{kSlipExistsText});
     EXPECT_EQ(ask.titles, std::vector<std::string>{kSlipExistsCaption});
-    EXPECT_EQ(loadSlips(db).at(0).Tipps, "a");
+    EXPECT_EQ(listSlips(db).at(0).Tipps, "a");
 
     ask.answers = {true};
     EXPECT_TRUE(recordSlip(db, slip(day(2020, 6, 6), "1234567", "c"), ask));
-    ASSERT_EQ(loadSlips(db).size(), 1u);
-    EXPECT_EQ(loadSlips(db)[0].Tipps, "c");
+    ASSERT_EQ(listSlips(db).size(), 1u);
+    EXPECT_EQ(listSlips(db)[0].Tipps, "c");
 
     // the same lot number for another start date is another slip, recorded without a question
     ask.messages.clear();
     EXPECT_TRUE(recordSlip(db, slip(day(2020, 6, 13), "1234567", "d"), ask));
     EXPECT_TRUE(ask.messages.empty());
-    EXPECT_EQ(loadSlips(db).size(), 2u);
+    EXPECT_EQ(listSlips(db).size(), 2u);
 }
 
 TEST_F(BooksTest, RecordingTheTipListTakesOneRoundPerBlockAndMarksRecordedBlocks) {
@@ -117,7 +122,7 @@ TEST_F(BooksTest, RecordingTheTipListTakesOneRoundPerBlockAndMarksRecordedBlocks
     recordTipList(db, list, 12, 25, submission, form, today, run, ask);
     EXPECT_EQ(roundSizes, (std::vector<size_t>{12, 12, 1}));
 
-    auto slips = loadSlips(db);
+    auto slips = listSlips(db);
     ASSERT_EQ(slips.size(), 2u);
     EXPECT_EQ(slips[0].Losnummer, "1234560");  // the third round
     EXPECT_EQ(slips[1].Losnummer, "1234568");
@@ -153,16 +158,16 @@ TEST_F(BooksTest, RecordingOneSlipWritesSaMiAndRefusesABadStake) {
     ScriptedPrompts ask;
     recordOneSlip(db, list, 2, 2, submission, form, day(2020, 6, 11), run, ask);
     EXPECT_EQ(shown, (std::vector<std::string>{"c:Normal", "d:Normal"}));  // the block of the selected line
-    ASSERT_EQ(loadSlips(db).size(), 1u);
-    EXPECT_EQ(loadSlips(db)[0].SaMi, 2);
-    EXPECT_EQ(loadSlips(db)[0].Losnummer, "0000042");
+    ASSERT_EQ(listSlips(db).size(), 1u);
+    EXPECT_EQ(listSlips(db)[0].SaMi, 2);
+    EXPECT_EQ(listSlips(db)[0].Losnummer, "0000042");
 
     form.stake = "zwölf";
     recordOneSlip(db, list, 2, -1, submission, form, day(2020, 6, 11), run, ask);
     EXPECT_EQ(shown, (std::vector<std::string>{"a:Normal", "b:Normal"}));
     ASSERT_EQ(ask.messages.size(), 1u);
     EXPECT_NE(ask.messages[0].find("keine Zahl"), std::string::npos);
-    EXPECT_EQ(loadSlips(db).size(), 1u);
+    EXPECT_EQ(listSlips(db).size(), 1u);
 }
 
 TEST_F(BooksTest, LoadingSlipsKeepsOwnSuffixesAndListsTheActiveLotNumbers) {
@@ -170,12 +175,12 @@ TEST_F(BooksTest, LoadingSlipsKeepsOwnSuffixesAndListsTheActiveLotNumbers) {
     recordSlip(db, slip(day(2020, 6, 6), "1111112", "01,02,03,04,05,06:Normal:S4\r\n07,08,09,10,11,12:Normal", 2), ask);
     recordSlip(db, slip(day(2020, 6, 10), "2222223", "13,14,15,16,17,18:Normal", 0, 2), ask);
     recordSlip(db, slip(day(2020, 6, 20), "3333334", "19,20,21,22,23,24:Normal"), ask);
-    auto one = loadSlip(loadSlips(db)[0]);
+    auto one = loadSlip(listSlips(db)[0]);
     EXPECT_EQ(one.tipList, (std::vector<std::string>{"01,02,03,04,05,06:Normal:S4", "07,08,09,10,11,12:Normal:S2"}));
     EXPECT_EQ(one.scheinnummer, "1111112");
     EXPECT_EQ(one.tippsGesamt, 2);
 
-    auto active = loadActiveSlips(loadSlips(db), day(2020, 6, 13));
+    auto active = loadActiveSlips(listSlips(db), day(2020, 6, 13));
     EXPECT_EQ(active.scheinnummer, "1111112;2222223");
     EXPECT_EQ(active.tipList.size(), 3u);
     EXPECT_EQ(active.tippsGesamt, 1);  // of the last active slip
@@ -196,7 +201,7 @@ TEST_F(BooksTest, EachActiveSlipIsCreditedWhatItWonItself) {
     recordSlip(db, slip(day(2020, 6, 13), "0000011", "01,02,03,04,41,42:Normal"), ask);         // 4 hits
     recordSlip(db, slip(day(2020, 6, 13), "0000021", "30,31,32,40,41,42:Normal"), ask);         // nothing
     recordSlip(db, slip(day(2020, 6, 6), "0000031", "01,02,03,04,05,42:Normal", 1), ask);       // expired
-    auto before = loadSlips(db);
+    auto before = listSlips(db);
 
     auto r = creditActiveSlips(db, draw.date, [&](const SlipRecord& s) { return slipWinnings(s, pricing); });
     ASSERT_TRUE(r.error.empty()) << r.error;
@@ -205,7 +210,7 @@ TEST_F(BooksTest, EachActiveSlipIsCreditedWhatItWonItself) {
     EXPECT_DOUBLE_EQ(r.slips[1].credit, 40);
     EXPECT_DOUBLE_EQ(r.slips[2].credit, 0);
     EXPECT_DOUBLE_EQ(r.total, 50);
-    auto after = loadSlips(db);
+    auto after = listSlips(db);
     EXPECT_DOUBLE_EQ(after[0].Gewonnen, 0);  // the expired slip, first by date
     EXPECT_DOUBLE_EQ(after[1].Gewonnen, 10);
     EXPECT_DOUBLE_EQ(after[2].Gewonnen, 40);
@@ -217,7 +222,7 @@ TEST_F(BooksTest, EachActiveSlipIsCreditedWhatItWonItself) {
         return ++calls == 2 ? std::nullopt : std::optional<double>(5);
     });
     EXPECT_FALSE(bad.error.empty());
-    EXPECT_DOUBLE_EQ(loadSlips(db)[1].Gewonnen, 10);
+    EXPECT_DOUBLE_EQ(listSlips(db)[1].Gewonnen, 10);
     EXPECT_EQ(slipStatistic(db).gewonnen, "50,00 \u20ac");
 }
 
@@ -226,7 +231,7 @@ TEST_F(BooksTest, StakeDistributionBooksEveryActivePlayerAndWritesTheProtocol) {
     auto r = distributeAmount(db, protocol(), Distribution::Stake, 18, day(2020, 6, 13) + 0.5);
     ASSERT_TRUE(r.error.empty());
     ASSERT_EQ(r.bookings.size(), 3u);
-    auto players = loadPlayers(db);
+    auto players = listPlayers(db);
     // 6 shares in all, the inactive player's included: 3 per share
     EXPECT_DOUBLE_EQ(players[0].Einsatz, 3);
     EXPECT_DOUBLE_EQ(players[0].Guthaben, 7);
@@ -243,8 +248,8 @@ TEST_F(BooksTest, StakeDistributionBooksEveryActivePlayerAndWritesTheProtocol) {
 
     auto win = distributeAmount(db, protocol(), Distribution::Win, 6, day(2020, 6, 14));
     ASSERT_EQ(win.bookings.size(), 3u);
-    EXPECT_DOUBLE_EQ(loadPlayers(db)[2].Gewinn, 2);
-    EXPECT_DOUBLE_EQ(loadPlayers(db)[2].Guthaben, 16);
+    EXPECT_DOUBLE_EQ(listPlayers(db)[2].Gewinn, 2);
+    EXPECT_DOUBLE_EQ(listPlayers(db)[2].Guthaben, 16);
     EXPECT_EQ(protocolLines().back(), "14.06.2020\tClara\tEinsatz: 2\tneues Guthaben:16");
 }
 
@@ -252,7 +257,7 @@ TEST_F(BooksTest, ADistributionThatCannotBeMadeBooksNothing) {
     addPlayers({{"Anna", 0, 10, true}, {"Bernd", 0, 0, true}});
     auto r = distributeAmount(db, protocol(), Distribution::Stake, 12, day(2020, 6, 13));
     EXPECT_EQ(r.error, kNoSharesMessage);
-    EXPECT_DOUBLE_EQ(loadPlayers(db)[0].Guthaben, 10);
+    EXPECT_DOUBLE_EQ(listPlayers(db)[0].Guthaben, 10);
     EXPECT_FALSE(fileExists(protocol()));
 }
 
@@ -261,28 +266,29 @@ TEST_F(BooksTest, AnUnwritableProtocolKeepsTheBookings) {
     auto r = distributeAmount(db, dir.file("fehlt/Protokoll.txt"), Distribution::Stake, 12, day(2020, 6, 13));
     EXPECT_TRUE(r.booked());
     EXPECT_FALSE(r.protocolError.empty());
-    EXPECT_DOUBLE_EQ(loadPlayers(db)[0].Guthaben, -12);
+    EXPECT_DOUBLE_EQ(listPlayers(db)[0].Guthaben, -12);
 }
 
 TEST_F(BooksTest, DepositsOfferTheirDefaultsAndRefuseAnUncoveredWithdrawal) {
     addPlayers({{"Anna", 1, 25, true}, {"Bernd", 1, 10, true}, {"Clara", 1, 20, true}});
     ScriptedPrompts ask;
     // Anna: the preset (withdraw all) is taken as it is
-    ASSERT_TRUE(depositWithPrompt(db, protocol(), 0, ask));
+    const auto ids = playerIds();
+    ASSERT_TRUE(depositWithPrompt(db, protocol(), ids[0], ask));
     EXPECT_EQ(ask.presets.at(0), "Guthaben Einzahlung/Auszahlung für Anna|Ein-/Auszahlung (Auszahlung z.B.-10):|-25");
-    EXPECT_DOUBLE_EQ(loadPlayers(db)[0].Guthaben, 0);
+    EXPECT_DOUBLE_EQ(listPlayers(db)[0].Guthaben, 0);
     // Bernd is offered 10
     ask.inputs = {"0"};
-    depositWithPrompt(db, protocol(), 1, ask);
+    depositWithPrompt(db, protocol(), ids[1], ask);
     EXPECT_EQ(ask.presets.at(1).substr(ask.presets[1].rfind('|')), "|10");
     // Clara: 30 is more than she has, 20 is all of it
     ask.inputs = {"-30"};
-    depositWithPrompt(db, protocol(), 2, ask);
+    depositWithPrompt(db, protocol(), ids[2], ask);
     EXPECT_EQ(ask.messages.back(), kBalanceTooLow);
-    EXPECT_DOUBLE_EQ(loadPlayers(db)[2].Guthaben, 20);
+    EXPECT_DOUBLE_EQ(listPlayers(db)[2].Guthaben, 20);
     ask.inputs = {"-20"};
-    depositWithPrompt(db, protocol(), 2, ask);
-    EXPECT_DOUBLE_EQ(loadPlayers(db)[2].Guthaben, 0);
+    depositWithPrompt(db, protocol(), ids[2], ask);
+    EXPECT_DOUBLE_EQ(listPlayers(db)[2].Guthaben, 0);
     auto lines = protocolLines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("\tAnna\tEinzahlung: -25,00000\tneues Guthaben:0"), std::string::npos);
@@ -290,11 +296,11 @@ TEST_F(BooksTest, DepositsOfferTheirDefaultsAndRefuseAnUncoveredWithdrawal) {
 
     // no player chosen, and an answer that is no number
     ask.messages.clear();
-    EXPECT_FALSE(depositWithPrompt(db, protocol(), -1, ask));
+    EXPECT_FALSE(depositWithPrompt(db, protocol(), 0, ask));
     EXPECT_EQ(ask.messages, std::vector<std::string>{kNoPlayerChosen});
     ask.inputs = {"viel"};
-    EXPECT_FALSE(depositWithPrompt(db, protocol(), 1, ask));
-    EXPECT_DOUBLE_EQ(loadPlayers(db)[1].Guthaben, 10);
+    EXPECT_FALSE(depositWithPrompt(db, protocol(), ids[1], ask));
+    EXPECT_DOUBLE_EQ(listPlayers(db)[1].Guthaben, 10);
 }
 
 TEST_F(BooksTest, DepositForAllAsksEachPlayerAndStopsAtAnAnswerThatIsNoNumber) {
@@ -302,7 +308,7 @@ TEST_F(BooksTest, DepositForAllAsksEachPlayerAndStopsAtAnAnswerThatIsNoNumber) {
     ScriptedPrompts ask;
     ask.inputs = {"5", "7,5", "x"};
     depositForAll(db, protocol(), ask);
-    auto p = loadPlayers(db);
+    auto p = listPlayers(db);
     EXPECT_DOUBLE_EQ(p[0].Guthaben, 5);
     EXPECT_DOUBLE_EQ(p[1].Guthaben, 7.5);
     EXPECT_DOUBLE_EQ(p[2].Guthaben, 0);
@@ -326,7 +332,7 @@ TEST_F(BooksTest, LegacyPlayersAreImportedOnceAndTheFileRenamed) {
     EXPECT_TRUE(r.message.empty());
     EXPECT_FALSE(fileExists(dir.file(kLegacyPlayerFile)));
     EXPECT_TRUE(fileExists(dir.file(kLegacyPlayerFileDone)));
-    auto players = loadPlayers(db);
+    auto players = listPlayers(db);
     ASSERT_EQ(players.size(), 2u);
     EXPECT_EQ(players[0].Name, "J\u00fcrgen");
     EXPECT_EQ(players[0].Anteile, 3);
@@ -352,7 +358,7 @@ TEST_F(BooksTest, ALegacyFileThatCannotBeRenamedIsNotImportedTwice) {
     EXPECT_TRUE(second.found);
     EXPECT_FALSE(second.imported);
     EXPECT_TRUE(second.alreadyImported);
-    EXPECT_EQ(loadPlayers(db).size(), 1u);
+    EXPECT_EQ(listPlayers(db).size(), 1u);
     EXPECT_EQ(test::readFile(dir.file(kLegacyPlayerFileDone)), "older import");
 }
 

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "base/dates.h"
+#include "base/numbers.h"
 #include "support/test_support.h"
 
 namespace quintor {
@@ -49,23 +50,29 @@ protected:
     void SetUp() override { db.open(path()); }
     std::string path() const { return databasePath(dir.path()); }
 
-    // Appends and posts one slip with the given key and stake.
-    void addSlip(Table& t, DayNumber datum, const std::string& los, double einsatz = 0) {
-        t.append();
-        t.setDate("Datum", datum);
-        t.setText("Losnummer", los);
-        t.setFloat("Einsatz", einsatz);
-        t.post();
+    SlipRecord addSlip(DayNumber datum, const std::string& los, double einsatz = 0) {
+        SlipRecord r;
+        r.Datum = datum;
+        r.Losnummer = los;
+        r.Einsatz = einsatz;
+        saveSlip(db, r);
+        return r;
     }
-    void addPlayer(Table& t, const std::string& name) {
-        t.append();
-        t.setText("Name", name);
-        t.post();
+    PlayerRecord addPlayer(const std::string& name) {
+        PlayerRecord r;
+        r.Name = name;
+        savePlayer(db, r);
+        return r;
     }
-    std::vector<std::string> walk(Table& t, const std::string& field) {
-        std::vector<std::string> seen;
-        for (t.first(); !t.eof(); t.next()) seen.push_back(t.asText(field));
-        return seen;
+    static std::vector<std::string> lotNumbers(const std::vector<SlipRecord>& slips) {
+        std::vector<std::string> out;
+        for (const auto& s : slips) out.push_back(s.Losnummer);
+        return out;
+    }
+    static std::vector<std::string> names(const std::vector<PlayerRecord>& players) {
+        std::vector<std::string> out;
+        for (const auto& p : players) out.push_back(p.Name);
+        return out;
     }
 
     TempDir dir;
@@ -108,66 +115,55 @@ TEST_F(DatabaseTest, ReopeningKeepsEveryFieldOfEveryTable) {
     slip.Glueck = true;
     slip.SaMi = 2;
     slip.Tipps = "01,02,03,04,05,06:Normal\r\n07,08,09,10,11,12:Normal";
-    PlayerRecord player{"Jürgen Müßig", 3, 10.25, 4.8, 15.2, "jm@example.de", true};
-    QuotaRecord quota{day(2020, 6, 6), 31234567.5, {0, 1234567.8, 12345.6, 3456.7, 178.9, 45.6, 19.8, 11.2}};
-    {
-        Table s = slipTable(db), p = playerTable(db), q = quotaTable(db);
-        s.open();
-        p.open();
-        q.open();
-        s.append();
-        writeSlip(s, slip);
-        s.post();
-        p.append();
-        writePlayer(p, player);
-        p.post();
-        q.append();
-        writeQuota(q, quota);
-        q.post();
-    }
+    PlayerRecord player{0, "Jürgen Müßig", 3, 10.25, 4.8, 15.2, "jm@example.de", true};
+    QuotaRecord quota{0, day(2020, 6, 6), 31234567.5, {0, 1234567.8, 12345.6, 3456.7, 178.9, 45.6, 19.8, 11.2}};
+    saveSlip(db, slip);
+    savePlayer(db, player);
+    saveQuota(db, quota);
+    EXPECT_NE(slip.id, 0) << "saving a new record gives it its row";
+    EXPECT_NE(player.id, 0);
+    EXPECT_NE(quota.id, 0);
     db.close();
 
     Database again;
     again.open(path());
-    Table s = slipTable(again), p = playerTable(again), q = quotaTable(again);
-    s.open();
-    p.open();
-    q.open();
-    SlipRecord s2 = readSlip(s);
-    EXPECT_EQ(s2.Datum, slip.Datum);
-    EXPECT_NEAR(s2.Abgegeben, slip.Abgegeben, 1e-9);
-    EXPECT_EQ(s2.Losnummer, slip.Losnummer);
-    EXPECT_EQ(s2.Einsatz, slip.Einsatz);
-    EXPECT_EQ(s2.Gewonnen, slip.Gewonnen);
-    EXPECT_EQ(s2.Spieldauer, 2);
-    EXPECT_TRUE(s2.Spiel77);
-    EXPECT_FALSE(s2.Super6);
-    EXPECT_TRUE(s2.Glueck);
-    EXPECT_EQ(s2.SaMi, 2);
-    EXPECT_EQ(s2.Tipps, slip.Tipps);
-    EXPECT_TRUE(s.isEmpty("Super6")) << "an unplayed lottery stays an empty field";
+    auto s2 = findSlip(again, slip.Datum, slip.Losnummer);
+    ASSERT_TRUE(s2);
+    EXPECT_EQ(s2->id, slip.id);
+    EXPECT_EQ(s2->Datum, slip.Datum);
+    EXPECT_NEAR(s2->Abgegeben, slip.Abgegeben, 1e-9);
+    EXPECT_EQ(s2->Losnummer, slip.Losnummer);
+    EXPECT_EQ(s2->Einsatz, slip.Einsatz);
+    EXPECT_EQ(s2->Gewonnen, slip.Gewonnen);
+    EXPECT_EQ(s2->Spieldauer, 2);
+    EXPECT_TRUE(s2->Spiel77);
+    EXPECT_FALSE(s2->Super6);
+    EXPECT_TRUE(s2->Glueck);
+    EXPECT_EQ(s2->SaMi, 2);
+    EXPECT_EQ(s2->Tipps, slip.Tipps);
 
-    PlayerRecord p2 = readPlayer(p);
-    EXPECT_EQ(p2.Name, player.Name);
-    EXPECT_EQ(p2.Anteile, 3);
-    EXPECT_EQ(p2.Einsatz, 10.25);
-    EXPECT_EQ(p2.Gewinn, 4.8);
-    EXPECT_EQ(p2.Guthaben, 15.2);
-    EXPECT_EQ(p2.Email, player.Email);
-    EXPECT_TRUE(p2.Aktiv);
+    auto p2 = findPlayer(again, player.Name);
+    ASSERT_TRUE(p2);
+    EXPECT_EQ(p2->id, player.id);
+    EXPECT_EQ(p2->Name, player.Name);
+    EXPECT_EQ(p2->Anteile, 3);
+    EXPECT_EQ(p2->Einsatz, 10.25);
+    EXPECT_EQ(p2->Gewinn, 4.8);
+    EXPECT_EQ(p2->Guthaben, 15.2);
+    EXPECT_EQ(p2->Email, player.Email);
+    EXPECT_TRUE(p2->Aktiv);
 
-    QuotaRecord q2 = readQuota(q);
-    EXPECT_EQ(q2.Datum, quota.Datum);
-    EXPECT_EQ(q2.Einsatz, quota.Einsatz);
-    EXPECT_EQ(q2.Klasse, quota.Klasse);
+    auto q2 = findQuota(again, quota.Datum);
+    ASSERT_TRUE(q2);
+    EXPECT_EQ(q2->Datum, quota.Datum);
+    EXPECT_EQ(q2->Einsatz, quota.Einsatz);
+    EXPECT_EQ(q2->Klasse, quota.Klasse);
+    again.close();
+    EXPECT_EQ(RawDb(path()).scalar("SELECT Super6 IS NULL FROM Spiele"), "1") << "an unplayed lottery stays an empty field";
 }
 
 TEST_F(DatabaseTest, OpeningRestoresMissingPartsOfOurFileAndKeepsItsRows) {
-    {
-        Table s = slipTable(db);
-        s.open();
-        addSlip(s, day(2021, 1, 2), "1111111", 5);
-    }
+    addSlip(day(2021, 1, 2), "1111111", 5);
     db.close();
     {
         RawDb raw(path());
@@ -176,10 +172,8 @@ TEST_F(DatabaseTest, OpeningRestoresMissingPartsOfOurFileAndKeepsItsRows) {
     }
     db.open(path());
     EXPECT_FALSE(findQuota(db, day(2021, 1, 2)).has_value());
-    Table s = slipTable(db);
-    s.open();
-    EXPECT_EQ(s.rowCount(), 1);
-    EXPECT_TRUE(s.findKey({day(2021, 1, 2), "1111111"}));
+    EXPECT_EQ(listSlips(db).size(), 1u);
+    EXPECT_TRUE(findSlip(db, day(2021, 1, 2), "1111111"));
     db.close();
     RawDb raw(path());
     EXPECT_EQ(raw.scalar("SELECT count(*) FROM sqlite_master WHERE name IN ('Quote', 'Spiele_Datum')"), "2");
@@ -260,126 +254,102 @@ TEST(DatabaseOpen, ReadOnlyFileCanBeReadButRefusesChanges) {
     {
         Database db;
         db.open(path);
-        Table p = playerTable(db);
-        p.open();
-        p.append();
-        p.setText("Name", "Anna");
-        p.post();
+        PlayerRecord anna;
+        anna.Name = "Anna";
+        savePlayer(db, anna);
     }
     std::filesystem::permissions(path, std::filesystem::perms::owner_read);
     Database db;
     db.open(path);
     EXPECT_TRUE(db.isReadOnly());
-    Table p = playerTable(db);
-    p.open();
-    EXPECT_EQ(p.asText("Name"), "Anna");
-    p.edit();
-    p.setFloat("Guthaben", 99);
+    auto anna = findPlayer(db, "Anna");
+    ASSERT_TRUE(anna);
+    anna->Guthaben = 99;
     try {
-        p.post();
-        ADD_FAILURE() << "posted";
+        savePlayer(db, *anna);
+        ADD_FAILURE() << "saved";
     } catch (const DatabaseError& e) {
         EXPECT_NE(std::string(e.what()).find("schreibgeschützt"), std::string::npos) << e.what();
     }
-    p.cancel();
-    EXPECT_EQ(p.asFloat("Guthaben"), 0);
+    EXPECT_EQ(findPlayer(db, "Anna")->Guthaben, 0);
 }
 
-TEST_F(DatabaseTest, FailedPostWhileLockedKeepsTheFileAndThePendingRow) {
+TEST_F(DatabaseTest, FailedSaveWhileLockedChangesNothingAndCanBeRetried) {
     db.setBusyTimeout(20);
-    Table p = playerTable(db);
-    p.open();
-    addPlayer(p, "Anna");
+    addPlayer("Anna");
 
     RawDb other(path());
     ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);  // others may read, not write
-    p.append();
-    p.setText("Name", "Bernd");
+    PlayerRecord bernd;
+    bernd.Name = "Bernd";
     try {
-        p.post();
-        ADD_FAILURE() << "posted";
+        savePlayer(db, bernd);
+        ADD_FAILURE() << "saved";
     } catch (const DatabaseError& e) {
         EXPECT_NE(std::string(e.what()).find("gesperrt"), std::string::npos) << e.what();
         EXPECT_NE(std::string(e.what()).find("nicht gespeichert"), std::string::npos) << e.what();
     }
-    EXPECT_EQ(p.state(), TableState::Insert);
-    EXPECT_EQ(p.asText("Name"), "Bernd");
+    EXPECT_EQ(bernd.id, 0) << "a failed insert gives no row";
+    EXPECT_EQ(names(listPlayers(db)), std::vector<std::string>{"Anna"});
     ASSERT_EQ(other.exec("COMMIT"), SQLITE_OK);
     EXPECT_EQ(other.column("SELECT Name FROM Spieler"), std::vector<std::string>{"Anna"});
 
-    p.post();  // retried once the lock is gone
+    savePlayer(db, bernd);  // retried once the lock is gone
     EXPECT_EQ(other.column("SELECT Name FROM Spieler ORDER BY Name"), (std::vector<std::string>{"Anna", "Bernd"}));
 }
 
-TEST_F(DatabaseTest, CursorOnAnEmptyTableStandsAtTheEnd) {
-    Table s = slipTable(db);
-    s.open();
-    EXPECT_TRUE(s.eof());
-    s.first();
-    EXPECT_TRUE(s.eof());
-    s.next();
-    EXPECT_TRUE(s.eof());
-    EXPECT_EQ(s.rowCount(), 0);
-    EXPECT_EQ(s.position(), -1);
-    EXPECT_EQ(s.asText("Losnummer"), "");
-    EXPECT_EQ(s.asFloat("Einsatz"), 0);
-    EXPECT_THROW(s.edit(), DatabaseError);
-    EXPECT_THROW(s.remove(), DatabaseError);
-}
+TEST_F(DatabaseTest, EmptyTablesAndAClosedFile) {
+    EXPECT_TRUE(listSlips(db).empty());
+    EXPECT_TRUE(listPlayers(db).empty());
+    EXPECT_TRUE(listQuotas(db).empty());
+    EXPECT_FALSE(findSlip(db, day(2020, 6, 6), "1234567"));
+    EXPECT_FALSE(findPlayer(db, "Anna"));
 
-TEST_F(DatabaseTest, WalkFollowsTheIndexAndEndsOnTheLastRow) {
-    Table s = slipTable(db);
-    s.open();
-    addSlip(s, day(2020, 6, 10), "5000000");
-    addSlip(s, day(2020, 6, 6), "9000000");
-    addSlip(s, day(2020, 6, 10), "1000000");
-    addSlip(s, day(2020, 6, 6), "0000001");
-
-    EXPECT_EQ(walk(s, "Losnummer"), (std::vector<std::string>{"0000001", "9000000", "1000000", "5000000"}));
-    // after the walk the end flag stays set and the last row stays current
-    EXPECT_TRUE(s.eof());
-    EXPECT_TRUE(s.eof());
-    EXPECT_EQ(s.asText("Losnummer"), "5000000");
-    s.next();
-    EXPECT_TRUE(s.eof());
-    EXPECT_EQ(s.asText("Losnummer"), "5000000");
-    s.first();
-    EXPECT_FALSE(s.eof());
-    EXPECT_EQ(s.asText("Losnummer"), "0000001");
-
-    Table p = playerTable(db);
-    p.open();
-    for (const char* name : {"carl", "Berta", "anna", "Dieter"}) addPlayer(p, name);
-    EXPECT_EQ(walk(p, "Name"), (std::vector<std::string>{"anna", "Berta", "carl", "Dieter"}));
-    EXPECT_TRUE(p.eof()) << "a walk over the players leaves the end flag set";
-    EXPECT_EQ(p.rowCount(), 4);
-}
-
-TEST_F(DatabaseTest, OpeningMakesTheFirstRowCurrentAndReopeningChangesNothing) {
-    {
-        Table s = slipTable(db);
-        s.open();
-        addSlip(s, day(2020, 6, 13), "2222222");
-        addSlip(s, day(2020, 6, 6), "1111111");
+    Database closed;
+    try {
+        listSlips(closed);
+        ADD_FAILURE() << "read a closed file";
+    } catch (const DatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("nicht geöffnet"), std::string::npos) << e.what();
     }
-    Table s = slipTable(db);
-    s.open();
-    EXPECT_FALSE(s.eof());
-    EXPECT_EQ(s.asText("Losnummer"), "1111111");
-    s.next();
-    s.open();
-    EXPECT_EQ(s.asText("Losnummer"), "2222222");
-    db.open(path());  // same file: the handle stays, and so do its tables
-    EXPECT_TRUE(s.isOpen());
-    EXPECT_EQ(s.position(), 1);
+    SlipRecord r;
+    EXPECT_THROW(saveSlip(closed, r), DatabaseError);
+    EXPECT_EQ(r.id, 0);
 }
 
-TEST_F(DatabaseTest, FindByKeyMatchesDateAndLotNumber) {
-    Table s = slipTable(db);
-    s.open();
-    addSlip(s, day(2020, 6, 6), "1234567", 10);
-    addSlip(s, day(2020, 6, 13), "1234567", 20);
-    addSlip(s, day(2020, 6, 13), "7654321", 30);
+TEST_F(DatabaseTest, ListsFollowTheKeyOrder) {
+    addSlip(day(2020, 6, 10), "5000000");
+    addSlip(day(2020, 6, 6), "9000000");
+    addSlip(day(2020, 6, 10), "1000000");
+    addSlip(day(2020, 6, 6), "0000001");
+    EXPECT_EQ(lotNumbers(listSlips(db)), (std::vector<std::string>{"0000001", "9000000", "1000000", "5000000"}));
+
+    for (const char* name : {"carl", "Berta", "anna", "Dieter"}) addPlayer(name);
+    EXPECT_EQ(names(listPlayers(db)), (std::vector<std::string>{"anna", "Berta", "carl", "Dieter"}));
+
+    for (int d : {20, 6, 13}) {
+        QuotaRecord q;
+        q.Datum = day(2024, 3, d);
+        saveQuota(db, q);
+    }
+    std::vector<DayNumber> dates;
+    for (const auto& q : listQuotas(db)) dates.push_back(q.Datum);
+    EXPECT_EQ(dates, (std::vector<DayNumber>{day(2024, 3, 6), day(2024, 3, 13), day(2024, 3, 20)}));
+}
+
+TEST_F(DatabaseTest, ReopeningTheOpenFileChangesNothing) {
+    addSlip(day(2020, 6, 13), "2222222");
+    sqlite3* before = db.handle();
+    db.open(path());
+    EXPECT_TRUE(db.isOpen());
+    EXPECT_EQ(db.handle(), before);
+    EXPECT_EQ(listSlips(db).size(), 1u);
+}
+
+TEST_F(DatabaseTest, FindSlipMatchesDateAndLotNumber) {
+    addSlip(day(2020, 6, 6), "1234567", 10);
+    addSlip(day(2020, 6, 13), "1234567", 20);
+    addSlip(day(2020, 6, 13), "7654321", 30);
 
     struct Case {
         DayNumber date;
@@ -397,30 +367,22 @@ TEST_F(DatabaseTest, FindByKeyMatchesDateAndLotNumber) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(formatDate(c.date) + " " + c.lot);
-        s.last();
-        s.next();  // stand at the end
-        EXPECT_EQ(s.findKey({c.date, c.lot}), c.found);
+        auto found = findSlip(db, c.date, c.lot);
+        ASSERT_EQ(found.has_value(), c.found);
         if (c.found) {
-            EXPECT_FALSE(s.eof());
-            EXPECT_EQ(s.asFloat("Einsatz"), c.einsatz);
-            EXPECT_EQ(s.asText("Losnummer"), c.lot);
-        } else {
-            EXPECT_TRUE(s.eof()) << "a failed lookup leaves the cursor where it was";
-            EXPECT_EQ(s.asText("Losnummer"), "7654321");
+            EXPECT_EQ(found->Einsatz, c.einsatz);
+            EXPECT_EQ(found->Losnummer, c.lot);
         }
     }
-    EXPECT_TRUE(s.findKey({day(2020, 6, 13)})) << "a prefix of the key finds the first row in index order";
-    EXPECT_EQ(s.asText("Losnummer"), "1234567");
-    EXPECT_THROW(s.findKey({day(2020, 6, 13), "1234567", "zu viel"}), DatabaseError);
+    EXPECT_TRUE(findPlayer(db, "x") == std::nullopt);
+    addPlayer("Berta");
+    ASSERT_TRUE(findPlayer(db, "BERTA")) << "player names are matched without regard to case";
+    EXPECT_EQ(findPlayer(db, "BERTA")->Name, "Berta");
 }
 
 TEST_F(DatabaseTest, QuotaLookupByDrawDate) {
-    Table q = quotaTable(db);
-    q.open();
-    QuotaRecord r{day(2024, 3, 9), 40000000, {0, 500000, 9000, 3000, 200, 40, 20, 10.6}};
-    q.append();
-    writeQuota(q, r);
-    q.post();
+    QuotaRecord r{0, day(2024, 3, 9), 40000000, {0, 500000, 9000, 3000, 200, 40, 20, 10.6}};
+    saveQuota(db, r);
 
     auto found = findQuota(db, day(2024, 3, 9));
     ASSERT_TRUE(found.has_value());
@@ -432,129 +394,87 @@ TEST_F(DatabaseTest, QuotaLookupByDrawDate) {
     Database second;
     second.open(path());
     EXPECT_TRUE(findQuota(second, day(2024, 3, 9)).has_value());
-    Table q2 = quotaTable(second);
-    q2.open();
-    q2.append();
-    q2.setDate("Datum", day(2024, 3, 13));
-    q2.post();
-    EXPECT_EQ(q.rowCount(), 2) << "rows added through another handle are seen";
+    QuotaRecord later;
+    later.Datum = day(2024, 3, 13);
+    saveQuota(second, later);
+    EXPECT_EQ(listQuotas(db).size(), 2u) << "rows added through another handle are seen";
     EXPECT_TRUE(findQuota(db, day(2024, 3, 13)).has_value());
 }
 
-TEST_F(DatabaseTest, AppendEditPostCancelDelete) {
-    Table p = playerTable(db);
-    p.open();
-    addPlayer(p, "Berta");
-    addPlayer(p, "Dora");
+TEST_F(DatabaseTest, SaveUpdatesItsRowAndDeleteRemovesIt) {
+    PlayerRecord berta = addPlayer("Berta");
+    PlayerRecord dora = addPlayer("Dora");
+    const auto firstId = berta.id;
 
-    // appending makes the new row current; after posting it stands at its index position
-    p.append();
-    EXPECT_EQ(p.state(), TableState::Insert);
-    EXPECT_FALSE(p.eof());
-    p.setText("Name", "Carl");
-    p.post();
-    EXPECT_EQ(p.state(), TableState::Browse);
-    EXPECT_EQ(p.position(), 1);
-    EXPECT_EQ(p.asText("Name"), "Carl");
+    berta.Guthaben = 7.5;
+    berta.Email = "berta@example.de";
+    savePlayer(db, berta);
+    EXPECT_EQ(berta.id, firstId) << "saving a stored record replaces its row";
+    EXPECT_EQ(listPlayers(db).size(), 2u);
 
-    // a cancelled append stores nothing and returns to the row before it
-    p.append();
-    p.setText("Name", "Xaver");
-    p.cancel();
-    EXPECT_EQ(p.rowCount(), 3);
-    EXPECT_EQ(p.asText("Name"), "Carl");
+    Database other;
+    other.open(path());
+    auto seen = findPlayer(other, "Berta");
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->Guthaben, 7.5);
+    EXPECT_EQ(seen->Email, "berta@example.de");
 
-    // a cancelled edit restores the stored values
-    p.edit();
-    p.setFloat("Guthaben", 50);
-    EXPECT_EQ(p.asFloat("Guthaben"), 50);
-    p.cancel();
-    EXPECT_EQ(p.asFloat("Guthaben"), 0);
+    deletePlayer(db, dora.id);
+    EXPECT_EQ(names(listPlayers(other)), std::vector<std::string>{"Berta"});
 
-    // a posted edit is seen by another table on the file
-    p.edit();
-    p.setFloat("Guthaben", 7.5);
-    p.post();
-    Table other = playerTable(db);
-    other.open();
-    EXPECT_TRUE(other.findKey({"Carl"}));
-    EXPECT_EQ(other.asFloat("Guthaben"), 7.5);
+    // a row deleted meanwhile cannot be saved over; nothing is written
+    dora.Guthaben = 3;
+    try {
+        savePlayer(db, dora);
+        ADD_FAILURE() << "saved";
+    } catch (const DatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("nicht mehr vorhanden"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(names(listPlayers(db)), std::vector<std::string>{"Berta"});
 
-    // moving on while editing saves the row first
-    p.first();
-    p.edit();
-    p.setText("Email", "berta@example.de");
-    p.next();
-    EXPECT_EQ(p.state(), TableState::Browse);
-    EXPECT_TRUE(other.findKey({"Berta"}));
-    EXPECT_EQ(other.asText("Email"), "berta@example.de");
-
-    // deleting makes the following row current; deleting the last makes the new last current
-    p.first();
-    p.remove();
-    EXPECT_EQ(p.asText("Name"), "Carl");
-    p.last();
-    p.remove();
-    EXPECT_EQ(p.asText("Name"), "Carl");
-    EXPECT_EQ(walk(other, "Name"), std::vector<std::string>{"Carl"});
-    p.remove();
-    EXPECT_EQ(p.rowCount(), 0);
-    EXPECT_TRUE(p.eof());
-}
-
-TEST_F(DatabaseTest, FieldsCanOnlyBeWrittenWhileEditingOrAppending) {
-    Table p = playerTable(db);
-    p.open();
-    addPlayer(p, "Anna");
-    EXPECT_THROW(p.setFloat("Guthaben", 5), DatabaseError);
-    EXPECT_THROW(p.asText("Vorname"), DatabaseError);
-    p.edit();
-    EXPECT_THROW(p.setText("Vorname", "x"), DatabaseError);
-    Table closed = playerTable(db);
-    EXPECT_THROW(closed.first(), DatabaseError);
-    EXPECT_THROW(Table(db, "Kunden", "Name"), DatabaseError);
-    EXPECT_THROW(Table(db, "Spieler", "Datum"), DatabaseError);
+    SlipRecord slip = addSlip(day(2020, 6, 6), "1234567", 10);
+    deleteSlip(db, slip.id);
+    EXPECT_TRUE(listSlips(db).empty());
+    QuotaRecord quota{0, day(2024, 3, 9), 1, {}};
+    saveQuota(db, quota);
+    deleteQuota(db, quota.id);
+    EXPECT_TRUE(listQuotas(db).empty());
 }
 
 TEST_F(DatabaseTest, EmptyFieldsReadAsZeroFalseOrEmptyText) {
-    Table s = slipTable(db);
-    s.open();
-    addSlip(s, day(2020, 6, 6), "1234567");
-    s.edit();
-    s.clear("Einsatz");
-    s.post();
-
-    EXPECT_EQ(s.asFloat("Einsatz"), 0);
-    EXPECT_EQ(s.asFloat("Gewonnen"), 0);
-    EXPECT_EQ(s.asInteger("SaMi"), 0);
-    EXPECT_EQ(s.asInteger("Spieldauer"), 0);
-    EXPECT_FALSE(s.asFlag("Spiel77"));
-    EXPECT_EQ(s.asDate("Abgegeben"), 0);
-    EXPECT_EQ(s.asText("Tipps"), "");
-    EXPECT_EQ(s.asText("Gewonnen"), "");
-    EXPECT_TRUE(s.isEmpty("SaMi"));
-    SlipRecord r = readSlip(s);
-    EXPECT_EQ(r.SaMi, 0);
-    EXPECT_FALSE(r.Glueck);
+    {
+        RawDb raw(path());
+        ASSERT_EQ(raw.exec("INSERT INTO Spiele (Datum, Losnummer) VALUES (" + formatInt(static_cast<long long>(day(2020, 6, 6))) +
+                           ", '1234567')"),
+                  SQLITE_OK);
+    }
+    auto r = findSlip(db, day(2020, 6, 6), "1234567");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Einsatz, 0);
+    EXPECT_EQ(r->Gewonnen, 0);
+    EXPECT_EQ(r->SaMi, 0);
+    EXPECT_EQ(r->Spieldauer, 0);
+    EXPECT_FALSE(r->Spiel77);
+    EXPECT_FALSE(r->Glueck);
+    EXPECT_EQ(r->Abgegeben, 0);
+    EXPECT_EQ(r->Tipps, "");
 
     // a slip written without lotteries, SaMi and winnings leaves those fields empty
-    s.append();
-    writeSlip(s, SlipRecord{day(2020, 6, 13), day(2020, 6, 12), "7654321", 12, 0, 1, false, false, false, 0, ""});
-    s.post();
-    for (const char* f : {"Gewonnen", "Spiel77", "Super6", "Glueck", "SaMi"}) EXPECT_TRUE(s.isEmpty(f)) << f;
+    SlipRecord plain{0, day(2020, 6, 13), day(2020, 6, 12), "7654321", 12, 0, 1, false, false, false, 0, ""};
+    saveSlip(db, plain);
+    RawDb raw(path());
+    for (const char* f : {"Gewonnen", "Spiel77", "Super6", "Glueck", "SaMi"})
+        EXPECT_EQ(raw.scalar(std::string("SELECT ") + f + " IS NULL FROM Spiele WHERE Losnummer = '7654321'"), "1")
+            << f;
 }
 
-TEST_F(DatabaseTest, TextIntoFieldsIsConvertedWithTheProgramsFormats) {
-    Table s = slipTable(db);
-    s.open();
-    addSlip(s, day(2020, 6, 6), "1234567", 3);
-    s.edit();
-
+TEST(FieldText, TextIsReadAndShownWithTheProgramsFormats) {
+    const TableDef& slips = *findTableDef("Spiele");
     struct Case {
         const char* field;
         const char* text;
         bool accepted;
-        double value;  // read back as number when accepted
+        double value;  // the stored number when accepted; 0 for an empty field
     };
     const std::vector<Case> cases = {
         {"Einsatz", "12,5", true, 12.5},
@@ -578,83 +498,65 @@ TEST_F(DatabaseTest, TextIntoFieldsIsConvertedWithTheProgramsFormats) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " <- \"" + c.text + "\"");
-        s.setFloat("Einsatz", 3);
-        const FieldValue before = s.value(c.field);
+        const FieldDef& f = *slips.field(c.field);
         if (c.accepted) {
-            s.setText(c.field, c.text);
-            EXPECT_NEAR(s.asFloat(c.field), c.value, 1e-9);
+            FieldValue v = fieldFromText(f, c.text);
+            double n = 0;
+            if (auto i = std::get_if<std::int64_t>(&v)) n = static_cast<double>(*i);
+            if (auto d = std::get_if<double>(&v)) n = *d;
+            EXPECT_NEAR(n, c.value, 1e-9);
         } else {
             try {
-                s.setText(c.field, c.text);
+                fieldFromText(f, c.text);
                 ADD_FAILURE() << "accepted";
             } catch (const DatabaseError& e) {
                 EXPECT_NE(std::string(e.what()).find(c.field), std::string::npos) << e.what();
             }
-            EXPECT_EQ(s.value(c.field), before) << "a refused text leaves the field as it was";
         }
     }
-    s.cancel();
+    EXPECT_EQ(std::get<std::string>(fieldFromText(*slips.field("Tipps"), " 01 ")), " 01 ") << "text stays as typed";
 
     struct Shown {
         const char* field;
         FieldValue stored;
         const char* text;
     };
-    s.edit();
     const std::vector<Shown> shown = {
         {"Einsatz", 1234.5, "1234,5"},
         {"Spiel77", std::int64_t{1}, "Ja"},
         {"Datum", day(2020, 6, 6), "06.06.2020"},
         {"Abgegeben", day(2020, 6, 12) + 0.5625, "12.06.2020 13:30:00"},
         {"Abgegeben", day(2020, 6, 12), "12.06.2020"},
+        {"Gewonnen", std::monostate{}, ""},
     };
-    for (const auto& c : shown) {
-        if (auto d = std::get_if<double>(&c.stored))
-            s.setFloat(c.field, *d);
-        else
-            s.setInteger(c.field, std::get<std::int64_t>(c.stored));
-        EXPECT_EQ(s.asText(c.field), c.text) << c.field;
-    }
-    s.cancel();
+    for (const auto& c : shown) EXPECT_EQ(fieldText(*slips.field(c.field), c.stored), c.text) << c.field;
 }
 
-TEST_F(DatabaseTest, NewPlayerGetsTheDefaultsBeforeAnythingElseIsWritten) {
-    Table p = playerTable(db);
-    p.open();
-    PlayerRecord seenByHandler;
-    int handlerCalls = 0;
-    p.setAfterInsert([&](Table& t) {
-        ++handlerCalls;
-        seenByHandler = readPlayer(t);
-    });
+TEST_F(DatabaseTest, NewPlayerTakesPartWithOneShareAndEmptyAccounts) {
+    PlayerRecord fresh;
+    EXPECT_TRUE(fresh.Aktiv);
+    EXPECT_EQ(fresh.Anteile, 1);
+    fresh.Name = "Neu";
+    savePlayer(db, fresh);
+    RawDb raw(path());
+    for (const char* f : {"Einsatz", "Gewinn", "Guthaben"})
+        EXPECT_EQ(raw.scalar(std::string("SELECT ") + f + " FROM Spieler"), "0.0") << f << " is written as 0";
 
-    p.append();
-    EXPECT_EQ(handlerCalls, 1);
-    EXPECT_TRUE(seenByHandler.Aktiv);
-    EXPECT_EQ(seenByHandler.Anteile, 1);
-    for (const char* f : {"Einsatz", "Gewinn", "Guthaben"}) EXPECT_FALSE(p.isEmpty(f)) << f << " is written as 0";
-    EXPECT_TRUE(p.isEmpty("Name"));
-
-    // a legacy import writes its own shares and amounts afterwards; they win, Aktiv stays true
-    p.setText("Name", "Anna");
-    p.setInteger("Anteile", 3);
-    p.setFloat("Guthaben", 12.5);
-    p.setFloat("Gewinn", 2);
-    p.setFloat("Einsatz", 4);
-    p.post();
-    PlayerRecord r = readPlayer(p);
-    EXPECT_EQ(r.Anteile, 3);
-    EXPECT_EQ(r.Guthaben, 12.5);
-    EXPECT_EQ(r.Gewinn, 2);
-    EXPECT_EQ(r.Einsatz, 4);
-    EXPECT_TRUE(r.Aktiv);
-
-    // the rule belongs to the player table only
-    Table s = slipTable(db);
-    s.open();
-    s.append();
-    for (const auto& f : s.definition().fields) EXPECT_TRUE(s.isEmpty(f.name)) << f.name;
-    s.cancel();
+    // a legacy import writes its own shares and amounts; they win, Aktiv stays true
+    PlayerRecord imported;
+    imported.Name = "Anna";
+    imported.Anteile = 3;
+    imported.Guthaben = 12.5;
+    imported.Gewinn = 2;
+    imported.Einsatz = 4;
+    savePlayer(db, imported);
+    auto r = findPlayer(db, "Anna");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Anteile, 3);
+    EXPECT_EQ(r->Guthaben, 12.5);
+    EXPECT_EQ(r->Gewinn, 2);
+    EXPECT_EQ(r->Einsatz, 4);
+    EXPECT_TRUE(r->Aktiv);
 }
 
 TEST_F(DatabaseTest, TextThatLooksLikeSqlIsStoredVerbatim) {
@@ -664,66 +566,61 @@ TEST_F(DatabaseTest, TextThatLooksLikeSqlIsStoredVerbatim) {
         "x' OR '1'='1",
         "a;b\r\nc\tä€",
     };
-    Table p = playerTable(db);
-    p.open();
     for (const auto& t : texts) {
-        p.append();
-        p.setText("Name", t);
-        p.setText("Email", t);
-        p.post();
+        PlayerRecord p;
+        p.Name = t;
+        p.Email = t;
+        savePlayer(db, p);
     }
     db.close();
     db.open(path());
-    Table again = playerTable(db);
-    again.open();
-    std::set<std::string> names;
-    for (again.first(); !again.eof(); again.next()) {
-        EXPECT_EQ(again.asText("Name"), again.asText("Email"));
-        names.insert(again.asText("Name"));
+    std::set<std::string> stored;
+    for (const auto& p : listPlayers(db)) {
+        EXPECT_EQ(p.Name, p.Email);
+        stored.insert(p.Name);
     }
-    EXPECT_EQ(names, std::set<std::string>(texts.begin(), texts.end()));
+    EXPECT_EQ(stored, std::set<std::string>(texts.begin(), texts.end()));
     for (const auto& t : texts) {
-        ASSERT_TRUE(again.findKey({t})) << t;
-        EXPECT_EQ(again.asText("Name"), t);
+        auto p = findPlayer(db, t);
+        ASSERT_TRUE(p) << t;
+        EXPECT_EQ(p->Name, t);
     }
 }
 
-TEST_F(DatabaseTest, TransactionUndoesAllItsChangesUnlessCommitted) {
-    Table s = slipTable(db);
-    s.open();
-    addSlip(s, day(2020, 6, 6), "1234567", 10);
+TEST_F(DatabaseTest, TransactionUndoesAllItsChangesWhenItFails) {
+    addSlip(day(2020, 6, 6), "1234567", 10);
 
-    // replacing a slip: delete the old row, append the new one
-    auto replace = [&](double einsatz, bool commit) {
-        Database::Transaction tx(db);
-        ASSERT_TRUE(s.findKey({day(2020, 6, 6), "1234567"}));
-        s.remove();
-        addSlip(s, day(2020, 6, 6), "1234567", einsatz);
-        if (commit) tx.commit();
+    // replacing a slip: delete the old row, save the new one
+    auto replace = [&](double einsatz, bool fail) {
+        inTransaction(db, [&] {
+            auto old = findSlip(db, day(2020, 6, 6), "1234567");
+            ASSERT_TRUE(old);
+            deleteSlip(db, old->id);
+            addSlip(day(2020, 6, 6), "1234567", einsatz);
+            if (fail) throw DatabaseError("abgebrochen");
+        });
     };
-    replace(20, false);
-    EXPECT_EQ(s.rowCount(), 1);
-    ASSERT_TRUE(s.findKey({day(2020, 6, 6), "1234567"}));
-    EXPECT_EQ(s.asFloat("Einsatz"), 10);
+    EXPECT_THROW(replace(20, true), DatabaseError);
+    EXPECT_EQ(listSlips(db).size(), 1u);
+    EXPECT_EQ(findSlip(db, day(2020, 6, 6), "1234567")->Einsatz, 10);
 
-    replace(30, true);
+    replace(30, false);
     Database other;
     other.open(path());
-    Table check = slipTable(other);
-    check.open();
-    EXPECT_EQ(check.rowCount(), 1);
-    EXPECT_EQ(check.asFloat("Einsatz"), 30);
+    EXPECT_EQ(listSlips(other).size(), 1u);
+    EXPECT_EQ(findSlip(other, day(2020, 6, 6), "1234567")->Einsatz, 30);
 
-    {
-        Database::Transaction outer(db);
-        addSlip(s, day(2020, 6, 13), "1111111");
-        {
-            Database::Transaction inner(db);
-            addSlip(s, day(2020, 6, 20), "2222222");
-        }  // inner undone
-        outer.commit();
-    }
-    EXPECT_EQ(walk(check, "Losnummer"), (std::vector<std::string>{"1234567", "1111111"}));
+    inTransaction(db, [&] {
+        addSlip(day(2020, 6, 13), "1111111");
+        try {
+            inTransaction(db, [&] {
+                addSlip(day(2020, 6, 20), "2222222");
+                throw DatabaseError("innen abgebrochen");
+            });
+        } catch (const DatabaseError&) {
+        }  // inner undone, outer goes on
+    });
+    EXPECT_EQ(lotNumbers(listSlips(other)), (std::vector<std::string>{"1234567", "1111111"}));
 }
 
 }  // namespace

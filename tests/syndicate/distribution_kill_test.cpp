@@ -53,7 +53,7 @@ std::chrono::microseconds runChild(const std::string& home, std::chrono::microse
 int completedDistributions(const std::string& home) {
     Database db;
     db.open(databasePath(home));
-    auto players = loadPlayers(db);
+    auto players = listPlayers(db);
     EXPECT_EQ(players.size(), static_cast<size_t>(kPlayers));
     const double first = players.front().Einsatz;
     for (const auto& p : players) {
@@ -68,19 +68,13 @@ TEST(DistributionKill, AKilledDistributionLeavesAllBookingsOrNone) {
     {
         Database db;
         db.open(databasePath(dir.path()));
-        Table t = playerTable(db);
-        t.open();
-        Database::Transaction tx(db);
-        for (int i = 0; i < kPlayers; ++i) {
-            PlayerRecord p;
-            p.Name = "Spieler " + std::to_string(1000 + i);
-            p.Anteile = 1;
-            p.Aktiv = true;
-            t.append();
-            writePlayer(t, p);
-            t.post();
-        }
-        tx.commit();
+        inTransaction(db, [&] {
+            for (int i = 0; i < kPlayers; ++i) {
+                PlayerRecord p;
+                p.Name = "Spieler " + std::to_string(1000 + i);
+                savePlayer(db, p);
+            }
+        });
     }
     bool killed = false;
     auto full = runChild(dir.path(), std::chrono::seconds(60), &killed);

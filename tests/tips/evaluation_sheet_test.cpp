@@ -16,7 +16,7 @@ TEST(EvaluationSheet, RowSumsEnablingAndTotal) {
     s.count[row(7)] = "1";
     s.quota[row(7)] = "21,5";
     s.count[row(9)] = "3";  // class 9 with its fixed 6
-    s.Edit9Change();
+    s.recompute();
     EXPECT_EQ(s.sum[row(8)], "20,00");
     EXPECT_EQ(s.sum[row(7)], "21,50");
     EXPECT_EQ(s.sum[row(9)], "18,00");
@@ -34,7 +34,7 @@ TEST(EvaluationSheet, UnreadableFieldsGiveZeroForTheirRowOnly) {
     s.quota[row(8)] = "zehn";
     s.count[row(7)] = "x";
     s.count[row(6)] = "1";
-    s.Edit9Change();
+    s.recompute();
     EXPECT_EQ(s.sum[row(8)], "0");
     EXPECT_TRUE(s.quotaInvalid[row(8)]);
     EXPECT_TRUE(s.quotaEnabled[row(8)]);  // still open to be corrected
@@ -53,7 +53,7 @@ TEST(EvaluationSheet, LargeSumsSwitchToScientificNotation) {
     s.resetForEvaluation();
     s.count[row(1)] = "12";  // 12 x 1000000
     s.count[row(2)] = "1";
-    s.Edit9Change();
+    s.recompute();
     EXPECT_EQ(s.sum[row(1)], "1,20000000E+07");
     EXPECT_EQ(s.total, "12500000,00");
 }
@@ -68,7 +68,7 @@ TEST(EvaluationSheet, EvaluationResetKeepsClassNineQuota) {
     EXPECT_EQ(s.quota[row(8)], "10");
     EXPECT_EQ(s.quota[row(9)], "5,5");
     EXPECT_EQ(s.count[row(3)], "0");
-    EXPECT_EQ(s.SpeedButton1Click(), kEstimatedQuotaNotice);
+    EXPECT_EQ(s.fillEstimatedQuotas(), kEstimatedQuotaNotice);
     EXPECT_EQ(s.quota[row(9)], "6");
 }
 
@@ -88,7 +88,7 @@ TEST(EvaluationSheet, QuotasOfTheChosenDraw) {
     EvaluationSheet s;
     s.resetForEvaluation();
     s.count[row(8)] = "2";
-    s.auswertungClick(45752, &src);
+    s.loadQuotasFor(45752, &src);
     EXPECT_EQ(s.caption, "Spieleinsatz: 45.123.457 \u20ac");
     EXPECT_EQ(s.panel0, "Angabe ohne Gewähr");
     EXPECT_EQ(s.panel1, "Quote vom 05.04.2025");
@@ -97,11 +97,11 @@ TEST(EvaluationSheet, QuotasOfTheChosenDraw) {
     EXPECT_EQ(s.sum[row(8)], "22,40");
 
     s.resetForEvaluation();
-    s.auswertungClick(45755, &src);
+    s.loadQuotasFor(45755, &src);
     EXPECT_EQ(s.caption, "keine Daten vorhanden");
     EXPECT_EQ(s.panel1, "");
     EXPECT_EQ(s.quota[row(8)], "10");
-    s.auswertungClick(45752, nullptr);
+    s.loadQuotasFor(45752, nullptr);
     EXPECT_EQ(s.caption, "keine Daten vorhanden");
 }
 

@@ -104,20 +104,74 @@ struct NineRows : ReducedSystemSource {
     const ReducedSystem& system(const std::string&) const override { return s; }
 };
 
-TEST(Komplettcheck, AnUnreadableLineEndsTheEvaluationKeepingWhatWasCounted) {
+TEST(Komplettcheck, LinesThatCannotBeAPlayAreInvalidAndCountNowhere) {
     NineRows rows;
-    KomplettcheckInput in = input({"03,11,17,28,36,44:Normal", "03,11,17,28,01,02,x,04,05:609",
-                                   "03,11,17,28,36,44:Normal"});
+    struct Case {
+        std::string box;
+        const char* line;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"Normal", "03,11,17,28,36,44,01", "eine normale Reihe hat genau 6 Zahlen, nicht 7"},
+        {"Normal", "hallo", "\"hallo\" ist keine ganze Zahl"},
+        {"Normal", "1,2,3", "eine normale Reihe hat genau 6 Zahlen, nicht 3"},
+        {"Normal", "03,11,17,28,36,50:Normal", "die Zahl 50 liegt nicht zwischen 1 und 49"},
+        {"Normal", "03,11,17,28,36,00:Normal", "die Zahl 0 liegt nicht zwischen 1 und 49"},
+        {"Normal", "03,11,17,28,36,03:Normal", "die Zahl 3 kommt doppelt vor"},
+        {"Normal", "03,11,17,28,36,44:Normal:S12", "die Superzahl \"12\" ist keine Ziffer von 0 bis 9"},
+        {"Normal", "03,11,17,28,36,44:777", "unbekanntes System \"777\""},
+        {"Normal", "03,11,17,28,36,44,01:008", "das Vollsystem 008 braucht 8 Zahlen, nicht 7"},
+        {"Normal", "03,11,17,28,36,44,01,02,04,05,06,07,08,09:Vollsystem", "ein Vollsystem hat 7 bis 13 Zahlen, nicht 14"},
+        {"Normal", "03,11,17,28,36,44,01,02:609", "das VEW-System 609 braucht 9 Zahlen, nicht 8"},
+        {"VEW:609", "03,11,17,28,36,44,01,02,x", "\"x\" ist keine ganze Zahl"},
+    };
+    for (const auto& c : cases) {
+        KomplettcheckInput in = input({"03,11,17,28,36,44:Normal", "", c.line, "03,11,17,28,01,02:Normal"});
+        in.systemBoxText = c.box;
+        in.systems = &rows;
+        KomplettcheckResult r = Komplettcheck(in);
+        // The lines around it are evaluated as if it were not there.
+        EXPECT_EQ(r.entries, (std::vector<std::string>{"6", "ungültig", "4"})) << c.line;
+        PrizeClassCounts expected;
+        expected[2] = 1;
+        expected[6] = 1;
+        EXPECT_EQ(r.counters, expected) << c.line;
+        EXPECT_EQ(r.statistik[6][0] + r.statistik[4][0], 2) << c.line;
+        EXPECT_EQ(r.statistik[0][0], 0) << c.line;
+        ASSERT_EQ(r.invalidLines.size(), 1u) << c.line;
+        EXPECT_EQ(r.invalidLines[0].line, 3) << "counted in the list as given, blank lines included";
+        EXPECT_EQ(r.invalidLines[0].reason, c.reason);
+        EXPECT_EQ(r.systemBoxText, c.box) << c.line;
+        EXPECT_TRUE(r.error.empty()) << r.error;
+    }
+}
+
+TEST(Komplettcheck, ValidPlaysOfEverySystemAreNotRefused) {
+    NineRows rows;
+    const std::pair<std::string, const char*> cases[] = {
+        {"Normal", "03,11,17,28,36,44:Normal:S7"},  {"Vollsystem", "03,11,17,28,36,44,01"},
+        {"Normal", "03,11,17,28,36,44,01,02:008"}, {"Normal", "01,02,03,04,05,06,07,08,09,10,11,12,13:013"},
+        {"VEW:609", "03,11,17,28,36,44,01,02,04"},  {"Normal", "03,11,17,28,36,44,01,02,04:609:S0"},
+    };
+    for (const auto& [box, line] : cases) {
+        KomplettcheckInput in = input({line});
+        in.systemBoxText = box;
+        in.systems = &rows;
+        KomplettcheckResult r = Komplettcheck(in);
+        EXPECT_TRUE(r.invalidLines.empty()) << line << ": " << (r.invalidLines.empty() ? "" : r.invalidLines[0].reason);
+        EXPECT_NE(r.entries.at(0), "ungültig") << line;
+    }
+}
+
+TEST(Komplettcheck, TheChosenSystemIsRestoredAfterTheList) {
+    NineRows rows;
+    // The list names other systems; the box the user chose stays.
+    KomplettcheckInput in = input({"03,11,17,28,36,44:Normal", "03,11,17,28,36,44,01,02,04:609"});
+    in.systemBoxText = "VEW:609";
     in.systems = &rows;
-    KomplettcheckResult r = Komplettcheck(in);
-    EXPECT_FALSE(r.error.empty());
-    EXPECT_EQ(r.entries, std::vector<std::string>{"6"});
-    EXPECT_EQ(r.counters[2], 1);
-    EXPECT_EQ(r.counters[6], 1);  // first row of the failing system, counted before the failure
-    EXPECT_EQ(r.statistik[6][0], 1);
-    EXPECT_EQ(r.statistik[4][0], 0);
-    EXPECT_EQ(r.best, 6);
-    EXPECT_EQ(r.systemBoxText, "VEW:609");
+    EXPECT_EQ(Komplettcheck(in).systemBoxText, "VEW:609");
+    in.tipLines = {"03,11,17,28,36,44,01,02,04:609", "03,11,17,28,36,44:Normal"};
+    EXPECT_EQ(Komplettcheck(in).systemBoxText, "VEW:609");
 }
 
 TEST(LotNumbers, Spiel77AndSuper6Matches) {

@@ -72,13 +72,10 @@ TEST(ReducedSystemLibrary, MissingUnknownAndForeignCodesHaveNoRows) {
 
 TEST(ReducedSystemLibrary, ShippedDefinitionsAreValid) {
     ReducedSystemLibrary lib(std::string(QUINTOR_DATA_DIR) + "/vew/");
-    int found = 0;
     for (const auto& code : reducedSystemCodes()) {
-        if (!fileExists(lib.folder() + code + ".txt")) continue;
-        ++found;
+        ASSERT_TRUE(fileExists(lib.folder() + code + ".txt")) << code << " is offered in the system box but not shipped";
         EXPECT_TRUE(lib.system(code).ok()) << code << ": " << lib.system(code).error;
     }
-    if (found == 0) GTEST_SKIP() << "no definition files shipped yet";
 }
 
 }  // namespace

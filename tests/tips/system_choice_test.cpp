@@ -7,7 +7,7 @@
 namespace quintor {
 namespace {
 
-TEST(UpDown18Click, BoxPanelAndPrintButtonPerCount) {
+TEST(SystemBox, BoxPanelAndPrintButtonPerCount) {
     test::TempDir home;
     ReducedSystemLibrary systems(home.path());  // no definition files
     struct Case {
@@ -28,7 +28,7 @@ TEST(UpDown18Click, BoxPanelAndPrintButtonPerCount) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.n);
-        SystemBoxState s = UpDown18Click(c.n, 1, 100, 50, systems);
+        SystemBoxState s = systemBoxState(c.n, 1, 100, 50, systems);
         EXPECT_EQ(s.enabled, c.enabled);
         EXPECT_EQ(s.text, c.text);
         EXPECT_EQ(s.panel1, c.panel1);
@@ -39,40 +39,40 @@ TEST(UpDown18Click, BoxPanelAndPrintButtonPerCount) {
     }
 }
 
-TEST(UpDown18Click, TipsPerSlipLimitAndDateCorrection) {
+TEST(SystemBox, TipsPerSlipLimitAndDateCorrection) {
     test::TempDir home;
     ReducedSystemLibrary systems(home.path());
-    SystemBoxState s = UpDown18Click(8, 10, 100, 50, systems);
+    SystemBoxState s = systemBoxState(8, 10, 100, 50, systems);
     EXPECT_EQ(s.tipsPerSlip, 3);
     EXPECT_EQ(s.tipsPerSlipMax, 3);
     EXPECT_FALSE(s.startDate);
 
-    s = UpDown18Click(6, 10, 100, 50, systems);
+    s = systemBoxState(6, 10, 100, 50, systems);
     EXPECT_EQ(s.tipsPerSlip, 10);
     EXPECT_EQ(s.tipsPerSlipMax, 14);
 
     // an end date before the start date moves the start a year before the end
-    s = UpDown18Click(6, 1, 1000, 2000, systems);
+    s = systemBoxState(6, 1, 1000, 2000, systems);
     ASSERT_TRUE(s.startDate);
     EXPECT_EQ(*s.startDate, 635);
 }
 
-TEST(ComboBox1Change, ReducedSystemLoadsItsRowsAndAsksForAnEvaluation) {
+TEST(SystemChoice, ReducedSystemLoadsItsRowsAndAsksForAnEvaluation) {
     test::TempDir home;
     test::writeFile(home.file("609.txt"), "xxxxxx---\r\n---xxxxxx\r\nxxx---xxx\r\n");
     ReducedSystemLibrary systems(home.path());
-    SystemChoice c = ComboBox1Change("VEW:609", 9, systems);
+    SystemChoice c = chooseSystem("VEW:609", 9, systems);
     EXPECT_EQ(c.reihen, 3);
     EXPECT_EQ(c.panel1, "3Tippreihen pro Tipp!");
     EXPECT_TRUE(c.evaluateList);
     EXPECT_EQ(c.loadError, "");
 
-    c = ComboBox1Change("VEW:610", 10, systems);
+    c = chooseSystem("VEW:610", 10, systems);
     EXPECT_EQ(c.reihen, 0);
     EXPECT_EQ(c.panel1, "0Tippreihen pro Tipp!");
     EXPECT_NE(c.loadError.find("fehlt"), std::string::npos) << c.loadError;
 
-    c = ComboBox1Change("Normal", 6, systems);
+    c = chooseSystem("Normal", 6, systems);
     EXPECT_FALSE(c.panel1);
     EXPECT_FALSE(c.evaluateList);
 }

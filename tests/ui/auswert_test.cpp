@@ -1,4 +1,6 @@
 #include <QLabel>
+#include <clocale>
+#include <string>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -8,7 +10,7 @@
 #include "ui/auswert.h"
 
 using namespace quintor;
-using quintor::ui::TForm8;
+using quintor::ui::EvaluationWindow;
 
 namespace {
 
@@ -40,7 +42,7 @@ class AuswertTest : public QObject {
 
 private slots:
     void designState() {
-        TForm8 form;
+        EvaluationWindow form;
         QCOMPARE(form.windowTitle(), QString("Auswertung und Gewinnberechnung"));
         for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 17, 9, 10, 11, 12, 13, 14, 15, 16}) QCOMPARE(edit(form, n)->text(), QString("0"));
         QCOMPARE(edit(form, 18)->text(), QString("6"));
@@ -52,7 +54,7 @@ private slots:
     }
 
     void typingRecomputesSums() {
-        TForm8 form;
+        EvaluationWindow form;
         QLineEdit* count = edit(form, 1);  // class 8 "3"
         QLineEdit* quota = edit(form, 9);
         count->setText("2");
@@ -77,8 +79,24 @@ private slots:
         QCOMPARE(label(form, 20), QString("18,00"));
     }
 
+    // QApplication takes the C library's number format from the desktop; a German one must not
+    // change a sum.
+    void totalUnderAGermanLocale() {
+        const std::string before = std::setlocale(LC_ALL, nullptr);
+        if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) QSKIP("locale de_DE.UTF-8 is not installed");
+        EvaluationWindow form;
+        edit(form, 2)->setText("2");       // class 7
+        edit(form, 10)->setText("500000");
+        edit(form, 3)->setText("1");       // class 6
+        edit(form, 11)->setText("12,5");
+        const QString row = label(form, 13), total = label(form, 20);
+        std::setlocale(LC_ALL, before.c_str());
+        QCOMPARE(row, QString("1000000,00"));
+        QCOMPARE(total, QString("1000012,50"));
+    }
+
     void evaluationThenQuotasOfTheDraw() {
-        TForm8 form;
+        EvaluationWindow form;
         PrizeClassCounts c;
         c[2] = 1;
         c[8] = 4;
@@ -108,7 +126,7 @@ private slots:
 
     void estimatedQuotasWithNotice() {
         RecordingPrompts ask;
-        TForm8 form(nullptr, &ask);
+        EvaluationWindow form(nullptr, &ask);
         edit(form, 16)->setText("5");
         edit(form, 8)->setText("1");
         QTest::mouseClick(control<QToolButton>(form, "SpeedButton1"), Qt::LeftButton);

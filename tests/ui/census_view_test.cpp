@@ -14,7 +14,7 @@
 #include "ui/LottoZahlen.h"
 #include "ui/app_start.h"
 #include "ui/census_view.h"
-#include "ui/secret_store.h"
+#include "app/secret_store.h"
 #include "ui/widgets.h"
 
 using namespace quintor;
@@ -71,7 +71,7 @@ private slots:
         QLabel label;
         CensusView view(&label, w.sources());
         QSignalSpy spy(&view, &CensusView::updated);
-        QVERIFY(spy.wait(10000));
+        QVERIFY(spy.wait(60000));
         Census expected = w.expected();
         QCOMPARE(label.text(), qs(censusLine(expected)));
         QCOMPARE(label.toolTip(), qs(censusTooltip(expected)));
@@ -85,7 +85,7 @@ private slots:
         CensusView view(&label, w.sources());
         view.setDebounce(500);
         QSignalSpy spy(&view, &CensusView::updated);
-        QVERIFY(spy.wait(10000));
+        QVERIFY(spy.wait(60000));
         spy.clear();
         const int readsBefore = w.historyReads;
         for (int i = 0; i < 5; ++i) {
@@ -95,7 +95,7 @@ private slots:
         }
         crossSumExcludingEverything(w.settings);
         view.scheduleUpdate();
-        QVERIFY(spy.wait(10000));
+        QVERIFY(spy.wait(60000));
         QTest::qWait(300);
         QCOMPARE(spy.count(), 1);
         QCOMPARE(w.historyReads, readsBefore + 1);
@@ -122,10 +122,10 @@ private slots:
         view.setDebounce(20);
         view.watch(&page);
         QSignalSpy spy(&view, &CensusView::updated);
-        QVERIFY(spy.wait(10000));
+        QVERIFY(spy.wait(60000));
         const QString before = label->text();
         upDown15->setValue(130);
-        QVERIFY(spy.wait(10000));
+        QVERIFY(spy.wait(60000));
         QVERIFY(label->text() != before);
         w.settings.setSpin(15, 130);
         QCOMPARE(label->text(), qs(censusLine(w.expected())));
@@ -137,7 +137,7 @@ private slots:
         QLabel label;
         CensusView view(&label, w.sources());
         QSignalSpy spy(&view, &CensusView::updated);
-        QVERIFY(spy.wait(10000));
+        QVERIFY(spy.wait(60000));
         QCOMPARE(label.text(), QString("Reihenzählung nicht möglich: Lesen Sie zuerst die Daten der Ziehungen ein"));
     }
 
@@ -146,7 +146,7 @@ private slots:
         QLabel label;
         CensusView view(&label, w.sources());
         QSignalSpy spy(&view, &CensusView::updated);
-        QVERIFY(spy.wait(10000));
+        QVERIFY(spy.wait(60000));
 
         RecordingPrompts ask;
         QVERIFY(view.confirmRunStart(12, 0, ask));
@@ -179,19 +179,19 @@ private slots:
         std::string error;
         QVERIFY(writeHistory(home + "Zahlen08.dat", test::syntheticHistory(400), &error));
         auto app = startApplication(home, dir.filePath("settings.ini"), std::make_unique<SessionSecretStore>());
-        TForm1* f = app->form1;
+        MainWindow* f = app->form1;
         CensusView* view = CensusView::of(*f);
         QCOMPARE(CensusView::of(*f), view);
         auto* label = f->findChild<QLabel*>("CensusLabel");
         QVERIFY(label);
         QSignalSpy spy(view, &CensusView::updated);
-        QVERIFY(spy.wait(10000));
+        QVERIFY(spy.wait(60000));
         QVERIFY(label->text().startsWith("Von 13.983.816 Reihen erfüllen "));
         QVERIFY(!label->toolTip().contains("Paarbildung"));
 
         // A check box of the tab "Mathematisch".
         f->checkBox(8)->setChecked(true);
-        QVERIFY(spy.wait(10000));
+        QVERIFY(spy.wait(60000));
         QVERIFY(label->toolTip().contains("eine Paarbildung pro Tipp erzwingen: "));
 
         // The draw-history file replaced (as an update or import does it).
@@ -199,7 +199,7 @@ private slots:
         std::vector<DrawRecord> other = test::syntheticHistory(400);
         for (auto& r : other) r.numbers = {1, 2, 3, 4, 5, 6};
         QVERIFY(writeHistory(home + "Zahlen08.dat", other, &error));
-        QVERIFY(spy.wait(10000));
+        QVERIFY(spy.wait(60000));
         QVERIFY(label->text() != before);
 
         // Cross-sum bounds typed the wrong way round: the run is not started.

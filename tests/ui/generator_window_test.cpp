@@ -15,7 +15,7 @@
 #include "ui/LottoZahlen.h"
 #include "ui/app_start.h"
 #include "ui/generator_host.h"
-#include "ui/secret_store.h"
+#include "app/secret_store.h"
 #include "ui/widgets.h"
 
 using namespace quintor;
@@ -26,7 +26,7 @@ namespace {
 struct Fixture {
     QTemporaryDir dir;
     std::unique_ptr<Application> app;
-    TForm1* f = nullptr;
+    MainWindow* f = nullptr;
     QPushButton* run = nullptr;
     QListWidget* list = nullptr;
 

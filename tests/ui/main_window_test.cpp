@@ -11,11 +11,13 @@
 #include <QToolButton>
 #include <QtTest>
 #include <QFile>
+#include <QMessageBox>
+#include <QTimer>
 
 #include "draws/history_file.h"
 #include "ui/LottoZahlen.h"
 #include "ui/app_start.h"
-#include "ui/secret_store.h"
+#include "app/secret_store.h"
 #include "ui/widgets.h"
 
 using namespace quintor;
@@ -39,13 +41,15 @@ private slots:
     void currentDrawAndStepping();
     void passwordStaysOutOfTheSettingsFile();
     void tipListIsEvaluatedAgainstTheShownDraw();
+    void brokenDatabaseIsShownInAMessageBox();
+    void numberFieldsTakeOnlyNumbers();
 };
 
 void MainWindowTest::tabsAndControlsByName() {
     QTemporaryDir dir;
     auto app = startApplication(dir.path().toStdString() + "/", dir.filePath("settings.ini"),
                                 std::make_unique<SessionSecretStore>());
-    TForm1* f = app->form1;
+    MainWindow* f = app->form1;
     QCOMPARE(f->windowTitle(), QString("Lotto-Quintor für SpielGemeinschaften - 6aus49 für Normal/VEW/Vollsystem"));
     QTabWidget* pc = f->pageControl1();
     QStringList visible;
@@ -106,7 +110,7 @@ void MainWindowTest::settingsSurviveARestart() {
     }
     {
         auto app = startApplication(home, ini, std::make_unique<SessionSecretStore>());
-        TForm1* f = app->form1;
+        MainWindow* f = app->form1;
         QCOMPARE(f->height(), 587);
         QCOMPARE(f->upDown(3)->value(), 4);
         QCOMPARE(f->findChild<QLineEdit*>("ProxyPortEdit")->text(), QString("80"));
@@ -118,7 +122,7 @@ void MainWindowTest::settingsSurviveARestart() {
     }
     {
         auto app = startApplication(home, ini, std::make_unique<SessionSecretStore>());
-        TForm1* f = app->form1;
+        MainWindow* f = app->form1;
         QVERIFY(f->checkBox(1)->isChecked());
         QCOMPARE(f->upDown(9)->value(), 33);
         auto* lb = f->findChild<QListWidget*>("ListBox1");
@@ -137,9 +141,9 @@ void MainWindowTest::currentDrawAndStepping() {
                           draw(2025, 4, 9, {7, 8, 9, 10, 11, 12}, 2)},
                          nullptr));
     auto app = startApplication(home, dir.filePath("settings.ini"), std::make_unique<SessionSecretStore>());
-    TForm1* f = app->form1;
+    MainWindow* f = app->form1;
     f->findChild<DatePicker*>("DateTimePicker1")->setDay(dayFromCivil(2025, 4, 4));
-    f->FormActivate();
+    f->runActivationSequence();
     QCOMPARE(f->findChild<QLabel*>("Label35")->text(), QString("Sa 05.04.25     3  11  17  28  36  44     S:7"));
     QCOMPARE(f->findChild<QLabel*>("Label13")->text(), QString("Quersumme: 139"));
     QTest::mouseClick(f->findChild<QToolButton*>("SpeedButton7"), Qt::LeftButton);
@@ -155,7 +159,7 @@ void MainWindowTest::passwordStaysOutOfTheSettingsFile() {
     QTemporaryDir dir;
     QString ini = dir.filePath("settings.ini");
     auto app = startApplication(dir.path().toStdString() + "/", ini, std::make_unique<SessionSecretStore>());
-    TForm1* f = app->form1;
+    MainWindow* f = app->form1;
     auto* pw = f->findChild<QLineEdit*>("MaskEdit1");
     QCOMPARE(pw->echoMode(), QLineEdit::Password);
     pw->setText("geheim123");
@@ -181,9 +185,9 @@ void MainWindowTest::tipListIsEvaluatedAgainstTheShownDraw() {
     tips.write("03,11,17,28,40,41:Normal\r\n\r\n07,08,09,10,12,13:Normal\r\n01,02,03,36,44,45:Normal:S7\r\n");
     tips.close();
     auto app = startApplication(home, dir.filePath("settings.ini"), std::make_unique<SessionSecretStore>());
-    TForm1* f = app->form1;
+    MainWindow* f = app->form1;
     f->findChild<DatePicker*>("DateTimePicker1")->setDay(dayFromCivil(2025, 4, 5));
-    f->FormActivate();
+    f->runActivationSequence();
     auto* lb1 = f->findChild<QListWidget*>("ListBox1");
     auto* lb2 = f->findChild<QListWidget*>("ListBox2");
     QCOMPARE(lb1->count(), 3);  // the empty line is cleaned away
@@ -196,12 +200,62 @@ void MainWindowTest::tipListIsEvaluatedAgainstTheShownDraw() {
     QTest::mouseClick(f->findChild<QToolButton*>("SpeedButton6"), Qt::LeftButton);
     QCOMPARE(lb2->item(2)->text(), QString("3"));
 
-    // a reduced-system line leaves its system in the box, and the box shows what new tips will use
+    // a reduced-system line is evaluated as its own system; the box keeps what new tips will use
     lb1->addItem("01,02,03,04,05,06,07,08,09,10:610");
     QTest::mouseClick(f->findChild<QToolButton*>("SpeedButton7"), Qt::LeftButton);
     auto* combo = f->findChild<QComboBox*>("ComboBox1");
-    QCOMPARE(combo->currentText(), QString("VEW:610"));
+    QCOMPARE(combo->currentText(), QString("Normal"));
     QCOMPARE(QString::fromStdString(f->workspace().systemText), combo->currentText());
+    // and every change of the list is in "tipps.txt" at once, not only at close
+    QVERIFY(tips.open(QIODevice::ReadOnly));
+    QVERIFY(tips.readAll().endsWith("01,02,03,04,05,06,07,08,09,10:610\r\n"));
+    tips.close();
+}
+
+void MainWindowTest::brokenDatabaseIsShownInAMessageBox() {
+    QTemporaryDir dir;
+    QFile db(dir.filePath("tessaro.abs"));
+    QVERIFY(db.open(QIODevice::WriteOnly));
+    QByteArray noise(4096, '\0');
+    for (int i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919 + 13) % 251);
+    db.write(noise);
+    db.close();
+    QVERIFY(writeHistory(dir.filePath("Zahlen08.dat").toStdString(), {draw(2025, 4, 5, {3, 11, 17, 28, 36, 44}, 7)},
+                         nullptr));
+    auto app = startApplication(dir.path().toStdString() + "/", dir.filePath("settings.ini"),
+                                std::make_unique<SessionSecretStore>());
+    QStringList shown;
+    auto closeBoxes = [&shown] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                shown << box->text();
+                box->accept();
+            }
+    };
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, closeBoxes);
+    timer.start(50);
+    app->form1->runActivationSequence();
+    timer.stop();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].contains("tessaro.abs"), qPrintable(shown.join(" | ")));
+    // a second activation with the same error does not ask again
+    timer.start(50);
+    app->form1->runActivationSequence();
+    timer.stop();
+    QCOMPARE(shown.size(), 1);
+}
+
+void MainWindowTest::numberFieldsTakeOnlyNumbers() {
+    QTemporaryDir dir;
+    auto app = startApplication(dir.path().toStdString() + "/", dir.filePath("settings.ini"),
+                                std::make_unique<SessionSecretStore>());
+    for (const char* name : {"ProxyPortEdit", "Edit3", "Edit4"}) {
+        auto* e = app->form1->findChild<QLineEdit*>(name);
+        e->clear();
+        QTest::keyClicks(e, "1a,5x0");
+        QCOMPARE(e->text(), QString(name == std::string("ProxyPortEdit") ? "150" : "1,50"));
+    }
 }
 
 QTEST_MAIN(MainWindowTest)

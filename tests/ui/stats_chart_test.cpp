@@ -4,6 +4,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QStackedBarSeries>
+#include <QBarSet>
 #include <QtTest>
 #include <memory>
 
@@ -112,6 +114,8 @@ private slots:
     void xValuesStayReadableWhenTheChartShrinks();
     void lotDigitsFollowTheirViewSelector();
     void unreadableHistoryLeavesTheChart();
+    void smallestBarKeepsAHeightAndShowsItsValue();
+    void lotTabsSayWhenTheHistoryHasNoLotNumbers();
 };
 
 void StatsChartTest::pairButtonDrawsPairsAndShowsDiagram() {
@@ -241,6 +245,40 @@ void StatsChartTest::unreadableHistoryLeavesTheChart() {
     QTest::mouseClick(w.find<QToolButton>("DiagrammVierer"), Qt::LeftButton);
     QCOMPARE(c1->axisTitle(), before);
     QVERIFY(!w.panel->run(DrawStatistic::Pairs).has_value());
+}
+
+void StatsChartTest::smallestBarKeepsAHeightAndShowsItsValue() {
+    StatisticChart c;
+    StatisticSeries s;
+    s.points = {{20, 312, BarColour::Default}, {21, 290, BarColour::Default}, {22, 340, BarColour::Red}};
+    updateRange(s);
+    c.showSeries(s);
+    QVERIFY(c.valueAxisMin() < 290.0);  // the smallest bar has a height
+    QVERIFY(c.valueAxisMin() >= 0.0);
+    QCOMPARE(c.valueAxisMax(), 340.0);
+    QCOMPARE(c.series().min, 290);  // what the generator reads stays the series' own minimum
+
+    auto* bars = qobject_cast<QStackedBarSeries*>(c.chart()->series().value(0));
+    QVERIFY(bars);
+    emit bars->hovered(true, 1, bars->barSets().value(0));
+    QCOMPARE(c.toolTip(), QString("21: 290"));
+    emit bars->hovered(false, 1, bars->barSets().value(0));
+    QCOMPARE(c.toolTip(), QString());
+}
+
+void StatsChartTest::lotTabsSayWhenTheHistoryHasNoLotNumbers() {
+    Window w;
+    auto* super6Hint = w.find<QLabel>("Super6Hint");
+    auto* spiel77Hint = w.find<QLabel>("Spiel77Hint");
+    w.tabs->setCurrentIndex(3);  // "Spiel 77": this history recorded none
+    QVERIFY(spiel77Hint->isVisible());
+    QVERIFY(spiel77Hint->text().contains("keine Spiel-77-Zahlen"));
+    w.tabs->setCurrentIndex(2);  // "Super 6": two draws have them
+    QVERIFY(!super6Hint->isVisible());
+    // A history without any lot number: the Super 6 tab says so, too.
+    for (auto& r : *w.history) r.super6 = {};
+    QTest::mouseClick(w.find<QPushButton>("Super6Button1"), Qt::LeftButton);
+    QVERIFY(super6Hint->isVisible());
 }
 
 QTEST_MAIN(StatsChartTest)

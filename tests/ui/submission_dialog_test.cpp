@@ -16,7 +16,7 @@
 #include "stats/stats_fixtures.h"
 #include "ui/LottoZahlen.h"
 #include "ui/app_start.h"
-#include "ui/secret_store.h"
+#include "app/secret_store.h"
 #include "ui/submission_dialog.h"
 #include "ui/widgets.h"
 
@@ -64,7 +64,7 @@ void SubmissionDialogTest::tipAbgebenThroughTheRealButton() {
     QVERIFY(writeHistory(home + "Zahlen08.dat", test::weeklySuperzahlen("02.01.2021", {0, 1, 2, 3, 4, 5, 6, 7, 0}),
                          &error));
     auto app = startApplication(home, ini, std::make_unique<SessionSecretStore>());
-    TForm1* f = app->form1;
+    MainWindow* f = app->form1;
     f->findChild<DatePicker*>("DateTimePicker2")->setDay(test::day("01.01.2020"));
     f->findChild<DatePicker*>("DateTimePicker1")->setDay(test::day("31.12.2022"));
     auto* list = control<QListWidget>(f, "ListBox1");

@@ -6,6 +6,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -49,6 +51,16 @@ void clickDay(QCalendarWidget& cal, int dayOfMonth) {
     QFAIL("day not on the calendar page");
 }
 
+// Clicks a check box where a user does: on its box and caption, not on the empty width a layout
+// may give it (a click there does not toggle it).
+void clickBox(QCheckBox* box) {
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    QRect r = box->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, r.center());
+}
+
 // Runs `f` as soon as a modal dialog is up.
 void whenModal(std::function<void(QWidget*)> f) {
     QTimer::singleShot(0, [f] {
@@ -77,6 +89,8 @@ private slots:
         auto* wednesday = control<QCheckBox>(dlg, "CheckBox2");
         QCOMPARE(cal->verticalHeaderFormat(), QCalendarWidget::ISOWeekNumbers);
         cal->setCurrentPage(2020, 7);
+        // German month names whatever the process's locale
+        QCOMPARE(control<QToolButton>(*cal, "qt_calendar_monthbutton")->text(), QString("Juli"));
 
         clickDay(*cal, 13);  // Monday -> Wednesday 15 July, "Mittwoch" alone
         QCOMPARE(cal->selectedDate(), QDate(2020, 7, 15));
@@ -85,19 +99,19 @@ private slots:
         QCOMPARE(cal->selectedDate(), QDate(2020, 7, 18));
         QVERIFY(saturday->isChecked() && !wednesday->isChecked());
 
-        QTest::mouseClick(wednesday, Qt::LeftButton);  // the first Wednesday on or after today
+        clickBox(wednesday);  // the first Wednesday on or after today
         QCOMPARE(cal->selectedDate(), QDate(2020, 6, 10));
         QVERIFY(saturday->isChecked() && wednesday->isChecked());
-        QTest::mouseClick(wednesday, Qt::LeftButton);  // "Samstag" still checked: Saturday of that week
+        clickBox(wednesday);  // "Samstag" still checked: Saturday of that week
         QCOMPARE(cal->selectedDate(), QDate(2020, 6, 13));
-        QTest::mouseClick(saturday, Qt::LeftButton);   // both off: nothing moves
+        clickBox(saturday);   // both off: nothing moves
         QCOMPARE(cal->selectedDate(), QDate(2020, 6, 13));
 
         // OK with no day box and an all-zero lot number: both messages, the dialog stays open
         QTest::mouseClick(control<QPushButton>(dlg, "BitBtn2"), Qt::LeftButton);
         QCOMPARE(ask.messages, (std::vector<std::string>{kNeedDrawDayMessage, kNeedLotNumberMessage}));
         QVERIFY(dlg.isVisible());
-        QTest::mouseClick(saturday, Qt::LeftButton);
+        clickBox(saturday);
         control<QSpinBox>(dlg, "Edit9")->setValue(7);
         control<QComboBox>(dlg, "ComboBox1")->setCurrentIndex(0);
         QTest::mouseClick(control<QPushButton>(dlg, "BitBtn2"), Qt::LeftButton);
@@ -122,7 +136,7 @@ private slots:
             p.Name = name;
             p.Anteile = shares;
             p.Aktiv = active;
-            addPlayer(db, p);
+            savePlayer(db, p);
         }
         SlipDialog slipDialog(ask);
         AmountDialog amountDialog;
@@ -145,7 +159,7 @@ private slots:
         });
         QTest::mouseClick(control<QPushButton>(tab, "BitBtn12"), Qt::LeftButton);
         QCOMPARE(caption, QString("Einsatz bei den Mitspielern eintragen"));
-        auto players = loadPlayers(db);
+        auto players = listPlayers(db);
         QCOMPARE(players[0].Einsatz, 3.0);
         QCOMPARE(players[2].Guthaben, -6.0);
         QCOMPARE(players[3].Einsatz, 0.0);
@@ -160,15 +174,16 @@ private slots:
         tab.playerGrid()->selectRow(1);
         ask.inputs = {"5"};
         QTest::mouseClick(control<QPushButton>(tab, "BitBtn2"), Qt::LeftButton);
-        QCOMPARE(loadPlayers(db)[1].Guthaben, 2.0);
+        QCOMPARE(listPlayers(db)[1].Guthaben, 2.0);
         QCOMPARE(control<QLineEdit>(tab, "DBEdit1")->text(), QString("Bernd"));
 
         // editing a player in the editors posts to the table
         tab.playerGrid()->selectRow(0);
         auto* shares = control<QLineEdit>(tab, "DBEdit3");
         shares->setText("3");
-        QTest::mouseClick(control<QToolButton>(tab, "nbPost"), Qt::LeftButton);
-        QCOMPARE(loadPlayers(db)[0].Anteile, 3);
+        // each navigator has its own buttons: the player navigator's "post"
+        QTest::mouseClick(control<QToolButton>(*control<QWidget>(tab, "DBNavigator2"), "nbPost"), Qt::LeftButton);
+        QCOMPARE(listPlayers(db)[0].Anteile, 3);
     }
 };
 

@@ -36,7 +36,7 @@ class ZahlenwahlTest : public QObject {
 private slots:
     void layoutNamesAndStart() {
         RecordingPrompts ask;
-        TForm6 form(nullptr, &ask);
+        NumberChoiceWindow form(nullptr, &ask);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.windowTitle(), QString("Welche Zahlen für die Berechnung"));
@@ -65,7 +65,7 @@ private slots:
 
     void mouseButtonsChangeWeights() {
         RecordingPrompts ask;
-        TForm6 form(nullptr, &ask);
+        NumberChoiceWindow form(nullptr, &ask);
         std::array<int, 50> weights{};
         for (int n = 1; n <= 49; ++n) weights[n] = n == 20 ? 0 : 2;
         form.model().showPoolWeights(weights, 6);
@@ -109,7 +109,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         RecordingPrompts ask;
-        TForm6 form(nullptr, &ask);
+        NumberChoiceWindow form(nullptr, &ask);
         form.setListFolder(dir.path());
         for (int n = 1; n <= 49; ++n) form.model().setWeight(n, std::to_string(n));
         form.refresh();
@@ -152,7 +152,7 @@ private slots:
 
     void closeRuleInPickMode() {
         RecordingPrompts ask;
-        TForm6 form(nullptr, &ask);
+        NumberChoiceWindow form(nullptr, &ask);
         form.model().beginPick(6, {1, 2, 3, 4, 5});
         form.refresh();
         QVERIFY(!control<QPushButton>(form, "BitBtn3")->isVisibleTo(&form));
@@ -185,7 +185,7 @@ private slots:
 
     void randomPickRunsOnTheTimer() {
         RecordingPrompts ask;
-        TForm6 form(nullptr, &ask);
+        NumberChoiceWindow form(nullptr, &ask);
         form.model().beginPick(6, {});
         form.refresh();
         form.show();
@@ -221,7 +221,7 @@ private slots:
 
     void closingStopsARunningPick() {
         RecordingPrompts ask;
-        TForm6 form(nullptr, &ask);
+        NumberChoiceWindow form(nullptr, &ask);
         form.model().beginPick(6, {});
         form.refresh();
         form.show();
@@ -243,7 +243,7 @@ private slots:
 
         // The user lowers 5 to nothing, raises 6 by unticking and ticking again, then "&Ändern".
         QTimer::singleShot(0, [&] {
-            TForm6* form = review.lastForm();
+            NumberChoiceWindow* form = review.lastForm();
             QVERIFY(form);
             QTest::mouseClick(numberBox(*form, 5), Qt::RightButton);
             QTest::mouseClick(numberBox(*form, 6), Qt::LeftButton);
@@ -261,7 +261,7 @@ private slots:
         // A weight text that is not a number keeps the dialog open on "&Ändern".
         choice.setWeight(9, "neun");
         QTimer::singleShot(0, [&] {
-            TForm6* form = review.lastForm();
+            NumberChoiceWindow* form = review.lastForm();
             QTest::mouseClick(control<QPushButton>(*form, "BitBtn3"), Qt::LeftButton);
             QVERIFY(form->isVisible());
             QTest::mouseClick(control<QPushButton>(*form, "BitBtn2"), Qt::LeftButton);

@@ -4,7 +4,7 @@
 #include <QString>
 #include <map>
 
-namespace quintor::ui {
+namespace quintor {
 
 class SecretStore {
 public:
@@ -40,4 +40,4 @@ private:
     bool available_ = true;
 };
 
-}  // namespace quintor::ui
+}  // namespace quintor

@@ -1,10 +1,10 @@
-#include "ui/secret_store.h"
+#include "app/secret_store.h"
 
 #include <QEventLoop>
 #include <QTimer>
 #include <qt6keychain/keychain.h>
 
-namespace quintor::ui {
+namespace quintor {
 namespace {
 const QString kService = QStringLiteral("Lotto-Quintor SG");
 
@@ -51,4 +51,4 @@ bool KeychainSecretStore::write(const QString& key, const QString& value) {
     return false;
 }
 
-}  // namespace quintor::ui
+}  // namespace quintor

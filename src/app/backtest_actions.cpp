@@ -1,0 +1,124 @@
+#include "app/backtest_actions.h"
+
+#include <utility>
+
+#include "backtest/historical_analysis.h"
+#include "backtest/repeat_test.h"
+#include "backtest/tip_search.h"
+#include "draws/history_file.h"
+#include "generator/options.h"
+
+namespace quintor {
+
+const char* const kBacktestStoppedText = "Der Test wurde abgebrochen; es wurde kein Bericht geschrieben.";
+
+namespace {
+
+// The history the back-tests read; a missing, damaged or empty file is reported.
+bool historyUsable(Workspace& ws, Prompts& ask) {
+    auto records = ws.readHistory(ask);
+    if (records && records->empty()) ask.message(kEmptyHistoryText);
+    return records && !records->empty();
+}
+
+BacktestOutcome finish(Workspace& ws, Prompts& ask, BacktestEnd end, const std::vector<std::string>& report) {
+    BacktestOutcome o;
+    o.end = end;
+    o.asked = true;
+    if (end == BacktestEnd::Stopped) ws.panel1 = kBacktestStoppedText;
+    if (end != BacktestEnd::Completed) return o;
+    std::string error;
+    if (writeReport(ws.home, report, &error)) o.reportPath = ws.home + kReportFileName;
+    else ask.message(error);
+    return o;
+}
+
+// Shows the draw for `date` and evaluates the list the test left against it, in the workspace;
+// the window then shows both.
+void showDrawFor(Workspace& ws, Prompts& ask, DayNumber date) {
+    ws.picker1 = date;
+    auto windowEvaluation = std::exchange(ws.evaluateList, nullptr);
+    ws.showDrawForChosenDate(ask);
+    ws.evaluateList = windowEvaluation;
+    ws.evaluateTipList();
+}
+
+}  // namespace
+
+BacktestOutcome startHistoricalAnalysis(Workspace& ws, Prompts& ask, BacktestHost& host, RandomGenerator& random) {
+    if (!historyUsable(ws, ask)) return {};
+    const DayNumber chosen = ws.picker1;
+    ws.showDrawForChosenDate(ask);
+    auto lucky = askAnalysisLuckyNumber(ask, random);
+    if (!lucky) return {};
+    ws.panel1 = luckyNumberStatus(*lucky);
+
+    AnalysisInput in;
+    in.historyPath = ws.historyPath();
+    in.options = GeneratorOptions::from(ws.settings, ws.days.saturday, ws.days.wednesday, ws.loeschenVorBerechnung,
+                                        ws.systemText);
+    in.chosenDate = chosen;
+    in.statisticsStart = ws.settings.dateTimePicker2;
+    in.today = today();
+    in.luckyNumber = *lucky;
+    in.onlyAfterHit = ws.settings.flag(34);
+    in.tipList = ws.tipList;
+    in.systems = &ws.systems();
+    in.random = &random;
+    AnalysisResult r = runHistoricalAnalysis(host, in);
+    if (r.end == BacktestEnd::NoHistory) return {};
+
+    ws.tipList = r.tipList;
+    ws.systemText = r.systemText;
+    ws.settings.dateTimePicker2 = r.statisticsStart;
+    if (!r.panel1.empty()) ws.panel1 = r.panel1;
+    showDrawFor(ws, ask, r.shownDate);
+    return finish(ws, ask, r.end, r.report);
+}
+
+BacktestOutcome startRepeatTest(Workspace& ws, int offset, BacktestHost& host, Prompts& ask) {
+    if (!historyUsable(ws, ask)) return {};
+    RepeatTestInput in;
+    in.historyPath = ws.historyPath();
+    in.offset = offset;
+    if (!ws.current.valid()) ws.showDrawForChosenDate(ask);
+    in.startPosition = ws.current.position;
+    in.days = ws.days;
+    RepeatTestResult r = runRepeatTest(host, in);
+    if (r.end == BacktestEnd::NoHistory) return {};
+    ws.tipList = r.tipList;
+    showDrawFor(ws, ask, r.shownDate);
+    return finish(ws, ask, r.end, r.report);
+}
+
+BacktestOutcome startTipSearch(Workspace& ws, Prompts& ask, BacktestHost& host) {
+    auto threshold = askTipSearchThreshold(ask);
+    if (!threshold) return {};
+    auto records = ws.readHistory(ask);
+    if (!records) return {};
+    TipSearchInput in;
+    in.historyPath = ws.historyPath();
+    in.tipList = ws.tipList;
+    in.systemText = ws.systemText;
+    in.systems = &ws.systems();
+    in.threshold = *threshold;
+    in.statisticsStart = ws.settings.dateTimePicker2;
+    in.chosenDate = ws.picker1;
+    in.days = ws.days;
+    TipSearchResult r = runTipSearch(host, in);
+    BacktestOutcome o;
+    o.end = r.end;
+    o.asked = true;
+    if (r.end == BacktestEnd::NoHistory) return o;
+    ws.tipList = r.tipList;
+    ws.systemText = r.systemText;
+    // The draw examined last becomes the current draw; the chosen date stays.
+    if (r.lastPosition >= 0 && r.lastPosition < static_cast<int>(records->size())) {
+        ws.current = showRecord(*records, r.lastPosition);
+        ws.evaluateTipList();
+    }
+    if (r.end == BacktestEnd::Stopped) ws.panel1 = kBacktestStoppedText;
+    return o;
+}
+
+}  // namespace quintor

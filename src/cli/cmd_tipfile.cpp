@@ -1,0 +1,39 @@
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+#include "cli/cli.h"
+#include "tiplist/tip_file.h"
+#include "tips/tip_line.h"
+
+namespace quintor::cli {
+
+int runTipfile(Context& ctx, const std::vector<std::string>& argv) {
+    Args a = Args::parse(argv, {"system"}, {"json"});
+    if (!a.error.empty()) return usageError(ctx, "tipfile", a.error);
+    if (a.positional.size() != 1) return usageError(ctx, "tipfile", "Genau eine Tippdatei angeben.");
+    std::string box = "Normal";
+    if (const auto* s = a.get("system")) {
+        const bool known = *s == "Normal" || *s == "Vollsystem" ||
+                           (s->rfind("VEW:", 0) == 0 && isReducedSystemCode(s->substr(4)));
+        if (!known)
+            return usageError(ctx, "tipfile", "Unbekanntes Spielsystem \"" + *s + "\" (z. B. Normal, Vollsystem, VEW:610).");
+        box = *s;
+    }
+    std::string error;
+    auto lines = readTipFile(a.positional[0], &error);
+    if (!lines) {
+        ctx.err << "Fehler: " << error << "\n";
+        return 1;
+    }
+    NormalisedTips n = normaliseTipLines(*lines, box);
+    const int total = tipsTotalAfterLoad(n.lines.size());
+    if (a.has("json")) {
+        ctx.out << nlohmann::json{{"lines", n.lines}, {"updown9", total}}.dump() << "\n";
+    } else {
+        for (const auto& l : n.lines) ctx.out << l << "\n";
+        ctx.out << "Tipps Gesamt: " << total << "\n";
+    }
+    return 0;
+}
+
+}  // namespace quintor::cli

@@ -1,0 +1,49 @@
+#pragma once
+// The back-tests on the main window: on the tab "Ziehungsdaten/Test" the historical analysis
+// (BitBtn9) and the three repeat tests (Tippmitletzten, Testvorletzte, testvorvorletzte) above
+// "Nur neu berechnen wenn mindestens ein 3er gefunden wurde"; on the tab "Lottotipp" the search of
+// the tips in the history (SpeedButton4). While a test runs, a progress display shows the pass
+// and the date of the draw and offers "Stoppen"; the window keeps repainting.
+//
+//     BacktestController::of(form1);   // once: adds and wires the buttons
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <string>
+
+#include "app/backtest_actions.h"
+
+class QProgressDialog;
+class QPushButton;
+class QToolButton;
+
+namespace quintor::ui {
+
+class MainWindow;
+
+class BacktestController : public QObject {
+public:
+    static BacktestController* of(MainWindow& window);
+
+    void runHistoricalAnalysis();
+    void repeatTestClick(int offset);
+    void searchTipsInHistory();
+
+    bool running() const { return running_; }
+    const BacktestOutcome& lastOutcome() const { return last_; }
+    // Opens the written report; the desktop's viewer for text files unless replaced (tests).
+    std::function<void(const std::string& path)> openReport;
+
+private:
+    explicit BacktestController(MainWindow& window);
+    // Runs one test with the buttons disabled, CheckBox20 off when `reviewOff`, and the progress
+    // display shown from the first progress report on.
+    void runTest(const QString& title, bool reviewOff, const std::function<BacktestOutcome(BacktestHost&)>& test);
+
+    QPointer<MainWindow> window_;
+    QList<QWidget*> buttons_;
+    bool running_ = false;
+    BacktestOutcome last_;
+};
+
+}  // namespace quintor::ui

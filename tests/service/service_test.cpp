@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "base/textfile.h"
+#include "draws/history_file.h"
+#include "net/http_client.h"
+#include "service/update_service.h"
+#include "support/draw_fixtures.h"
+#include "support/test_support.h"
+#include "syndicate/database.h"
+
+namespace quintor {
+namespace {
+
+namespace fs = std::filesystem;
+using service::ServiceConfig;
+
+void storeQuota(const std::string& home, DayNumber date, double einsatz, std::array<double, 8> klasse) {
+    Database db;
+    db.open(databasePath(home));
+    QuotaRecord q;
+    q.Datum = date;
+    q.Einsatz = einsatz;
+    q.Klasse = klasse;
+    saveQuota(db, q);
+}
+
+const DayNumber kSat0504 = dayFromCivil(2025, 4, 5);
+
+TEST(ServiceReplies, DrawLinesAndQuotasOfADate) {
+    test::TempDir home;
+    ASSERT_TRUE(writeHistory(home.file("Zahlen08.dat"),
+                             {test::makeDraw(kSat0504, {44, 3, 11, 17, 28, 36}, 0, 7, {1, 2, 3, 4, 5, 6, 7}, {6, 5, 4, 3, 2, 1}),
+                              test::makeDraw(kSat0504 + 4, {1, 2, 3, 4, 5, 6}, 9, 0)},
+                             nullptr));
+    ServiceConfig c = service::loadConfig(home.path());
+    auto r = service::drawReply(c, "Varello", "20250405");
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "05.04.2025,44,3,11,17,28,36,0,7;1234567;654321;\r\n");
+    EXPECT_EQ(service::drawReply(c, "Varello", "20250406").status, 500);
+    EXPECT_EQ(service::drawReply(c, "Tessaro", "20250405").status, 500) << "no quotas stored";
+    EXPECT_EQ(service::drawReply(c, "Anderes", "20250405").status, 400);
+    EXPECT_EQ(service::drawReply(c, "Varello", "2025-04-05").status, 400);
+
+    storeQuota(home.path(), kSat0504, 39834657, {0, 1234567.5, 12345.6, 3456.7, 190.6, 45.3, 22.3, 11});
+    auto q = service::drawReply(c, "Tessaro", "20250405");
+    EXPECT_EQ(q.status, 200);
+    EXPECT_EQ(q.body,
+              "05.04.2025,44,3,11,17,28,36,0,7;1234567;654321;39.834.657,00;unbesetzt;1.234.567,50 EUR;12.345,60 EUR;"
+              "3.456,70 EUR;190,60 EUR;45,30 EUR;22,30 EUR;11,00 EUR;6,00 EUR;");
+
+    fs::remove(home.file("Zahlen08.dat"));
+    EXPECT_EQ(service::drawReply(c, "Varello", "20250405").status, 500);
+}
+
+TEST(ServiceReplies, ScriptsOnlyByPlainNameFromTheScriptFolder) {
+    test::TempDir home;
+    fs::create_directories(home.file("Script"));
+    test::writeFile(home.file("Script/Lotto.vks"), "Klick 1\r\nKlick 2\r\n");
+    test::writeFile(home.file("geheim.txt"), "nicht für draußen");
+    fs::create_symlink(home.file("geheim.txt"), home.file("Script/link.vks"));
+    ServiceConfig c = service::loadConfig(home.path());
+
+    auto ok = service::scriptReply(c, "Lotto.vks.txt");
+    EXPECT_EQ(ok.status, 200);
+    EXPECT_EQ(ok.body, "Klick 1\r\nKlick 2\r\n");
+    ASSERT_TRUE(ok.lastModified);
+    EXPECT_NEAR(static_cast<double>(*ok.lastModified), static_cast<double>(std::time(nullptr)), 120);
+
+    for (const char* bad : {"../geheim.txt", "..", "Lotto.vks", "sub/Lotto.vks.txt", ".Lotto.vks.txt", "link.vks.txt",
+                            "..\\geheim.txt", "fehlt.vks.txt", ".txt", "Lotto.vks\n.txt"}) {
+        SCOPED_TRACE(bad);
+        auto r = service::scriptReply(c, bad);
+        EXPECT_EQ(r.status, 404);
+        EXPECT_EQ(r.body.find("draußen"), std::string::npos);
+    }
+    EXPECT_EQ(service::httpDate(1743877800), "Sat, 05 Apr 2025 18:30:00 GMT");
+}
+
+TEST(ServiceReplies, ShopPrefixComesFromTheSettingsFile) {
+    test::TempDir home;
+    EXPECT_EQ(service::shopReply(service::loadConfig(home.path())).status, 404);
+    test::writeFile(home.file("quintor-service.ini"), "# Shop der Gemeinschaft\r\nShop = https://shop.example/tipp?x=\r\n");
+    auto r = service::shopReply(service::loadConfig(home.path()));
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "https://shop.example/tipp?x=");
+}
+
+// quintor-service as a separate process, stopped by a signal.
+class ServiceProcess {
+public:
+    explicit ServiceProcess(const std::string& home) {
+        int out[2];
+        if (::pipe(out) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(out[1], 1);
+            ::close(out[0]);
+            ::close(out[1]);
+            ::execl(QUINTOR_SERVICE, QUINTOR_SERVICE, "--home", home.c_str(), "--port", "0", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        out_ = ::fdopen(out[0], "r");
+        char line[512];
+        if (out_ && std::fgets(line, sizeof line, out_)) {
+            firstLine_ = line;
+            auto p = firstLine_.rfind(':');
+            if (p != std::string::npos) base_ = "http://127.0.0.1:" + firstLine_.substr(p + 1, firstLine_.find('/', p) - p - 1);
+        }
+    }
+    ~ServiceProcess() {
+        if (pid_ > 0 && !stopped_) stop();
+        if (out_) std::fclose(out_);
+    }
+    const std::string& base() const { return base_; }
+    // SIGTERM; returns the exit code and leaves the rest of the output in `log`.
+    int stop() {
+        stopped_ = true;
+        ::kill(pid_, SIGTERM);
+        char buf[4096];
+        size_t n;
+        while (out_ && (n = std::fread(buf, 1, sizeof buf, out_)) > 0) log.append(buf, n);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string log;
+
+private:
+    pid_t pid_ = -1;
+    FILE* out_ = nullptr;
+    std::string firstLine_, base_;
+    bool stopped_ = false;
+};
+
+TEST(ServiceEndToEnd, UpdatesAnOlderHomeToTheSameFileAndStopsCleanly) {
+    QUINTOR_REQUIRE_ARCHIVE();
+    ::setenv("XDG_CONFIG_HOME", "/nonexistent-quintor-config", 1);
+    test::TempDir full, older;
+    auto imported = test::runCli(full, "import " + test::archiveJsonPath());
+    ASSERT_EQ(imported.code, 0) << imported.err;
+    HistoryLoad all = loadHistory(full.file("Zahlen08.dat"));
+    ASSERT_TRUE(all.ok());
+    const DayNumber cut = dayFromCivil(2025, 1, 1);
+    std::vector<DrawRecord> before;
+    for (const auto& r : all.records)
+        if (r.date < cut) before.push_back(r);
+    ASSERT_TRUE(writeHistory(older.file("Zahlen08.dat"), before, nullptr));
+    const DrawRecord last = all.records.back();
+    storeQuota(full.path(), last.date, 41234567.5, {0, 543210.1, 12000, 4321, 210.5, 42.1, 21.7, 11.2});
+
+    ServiceProcess service(full.path());
+    ASSERT_FALSE(service.base().empty());
+    auto r = test::runCli(older, "update --server " + service.base() + " --today " + formatDate(last.date) + " --json");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(test::readFile(older.file("Zahlen08.dat")), test::readFile(full.file("Zahlen08.dat")))
+        << "both history files are equal byte for byte";
+
+    Database db;
+    db.open(databasePath(older.path()));
+    auto q = findQuota(db, last.date);
+    ASSERT_TRUE(q) << "the quota check of the newest draw fetched its quotas";
+    EXPECT_EQ(q->Einsatz, 41234567.5);
+    EXPECT_EQ(q->Klasse, (std::array<double, 8>{0, 543210.1, 12000, 4321, 210.5, 42.1, 21.7, 11.2}));
+
+    // Nothing else is served; a path that climbs out of the script folder is refused.
+    HttpClient client;
+    for (const char* path : {"/dateien/klicklaufp.exe", "/scripts/..%2F..%2FZahlen08.dat.txt", "/scripts/%2e%2e/x.txt",
+                             "/lotto/lotto.asp?Spiel=Lotto&Wo=Lotto&Tipps=6", "/"}) {
+        SCOPED_TRACE(path);
+        HttpResponse h = client.get(service.base() + path);
+        EXPECT_EQ(h.status, 404);
+    }
+    auto report = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(report.is_discarded());
+    EXPECT_TRUE(report["failure"].is_null());
+    const int requests = static_cast<int>(report["requests"].size()) + 1 + 5;  // draws, quotas, refused ones
+    EXPECT_EQ(service.stop(), 0);
+    std::istringstream log(service.log);
+    int lines = 0;
+    std::string line;
+    while (std::getline(log, line)) lines += line.find(" GET /") != std::string::npos;
+    EXPECT_EQ(lines, requests) << "one log line per request\n" << service.log;
+    EXPECT_NE(service.log.find("quintor-service beendet."), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quintor
