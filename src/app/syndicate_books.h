@@ -17,7 +17,8 @@ using AmountDialogRun = std::function<std::optional<std::string>(const AmountDia
 
 class SyndicateBooks {
 public:
-    SyndicateBooks(Workspace& ws, Database& database) : db(database), ws_(ws) {}
+    // The slip dialog starts on today's date, as its calendar does.
+    SyndicateBooks(Workspace& ws, Database& database) : db(database), ws_(ws) { slipForm.date = today(); }
 
     Database& db;                // "tessaro.abs" of Home, shared with the main window
     SlipForm slipForm;           // the slip dialog's fields, kept between uses

@@ -560,6 +560,17 @@ std::string fieldText(const FieldDef& f, const FieldValue& v) {
     }
 }
 
+std::vector<FieldValue> storedValues(const SlipRecord& slip) { return slipRow(slip); }
+std::vector<FieldValue> storedValues(const PlayerRecord& player) { return playerRow(player); }
+
+void setStoredValues(SlipRecord& slip, const std::vector<FieldValue>& values) {
+    slip = slipOf({slip.id, values});
+}
+
+void setStoredValues(PlayerRecord& player, const std::vector<FieldValue>& values) {
+    player = playerOf({player.id, values});
+}
+
 // ---- Database ----
 
 Database::~Database() { close(); }

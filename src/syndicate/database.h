@@ -190,4 +190,11 @@ FieldValue fieldFromText(const FieldDef& field, const std::string& text);
 // day), numbers with a decimal comma; empty for an empty field.
 std::string fieldText(const FieldDef& field, const FieldValue& value);
 
+// A record's fields as stored, in the table's field order, and a record from such values (the id
+// is kept): a grid edits one field of a record through them.
+std::vector<FieldValue> storedValues(const SlipRecord& slip);
+std::vector<FieldValue> storedValues(const PlayerRecord& player);
+void setStoredValues(SlipRecord& slip, const std::vector<FieldValue>& values);
+void setStoredValues(PlayerRecord& player, const std::vector<FieldValue>& values);
+
 }  // namespace quintor

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/numbers.h"
+#include "base/textfile.h"
 #include "online/costs.h"
 
 namespace quintor {
@@ -136,22 +137,7 @@ int blockOfLine(int selectedLine, int perSlip) {
     return selectedLine / perSlip;
 }
 
-std::vector<std::string> splitTipps(const std::string& tipps) {
-    std::vector<std::string> lines;
-    std::string cur;
-    for (size_t i = 0; i < tipps.size(); ++i) {
-        char c = tipps[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(cur);
-            cur.clear();
-            if (c == '\r' && i + 1 < tipps.size() && tipps[i + 1] == '\n') ++i;
-        } else {
-            cur += c;
-        }
-    }
-    if (!cur.empty()) lines.push_back(cur);
-    return lines;
-}
+std::vector<std::string> splitTipps(const std::string& tipps) { return splitLines(tipps); }
 
 std::string joinTipps(const std::vector<std::string>& lines) {
     std::string s;

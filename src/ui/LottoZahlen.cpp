@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <algorithm>
 #include <QLabel>
 #include <QRegularExpressionValidator>
 #include <QLineEdit>
@@ -978,11 +979,17 @@ void MainWindow::fitGridColumns() {
     auto* g1 = pageControl1_->findChild<QTableView*>("DBGrid1");
     auto* g2 = pageControl1_->findChild<QTableView*>("DBGrid2");
     if (!g1 || !g2) return;
-    int base = g1->width();
-    auto w1 = columnWidths(base, slipGridFractions());
-    for (size_t i = 0; i < w1.size(); ++i) g1->setColumnWidth(static_cast<int>(i), w1[i]);
-    auto w2 = columnWidths(base, playerGridFractions());
-    for (size_t i = 0; i < w2.size(); ++i) g2->setColumnWidth(static_cast<int>(i), w2[i]);
+    const int base = g1->width();
+    // A column is never narrower than its title and its values need, whatever the window's size.
+    auto apply = [](QTableView* g, const std::vector<int>& widths) {
+        const QAbstractItemView* view = g;
+        for (size_t i = 0; i < widths.size(); ++i) {
+            const int c = static_cast<int>(i);
+            g->setColumnWidth(c, std::max({widths[i], g->horizontalHeader()->sectionSizeHint(c), view->sizeHintForColumn(c)}));
+        }
+    };
+    apply(g1, columnWidths(base, slipGridFractions()));
+    apply(g2, columnWidths(base, playerGridFractions()));
 }
 
 // ---------------------------------------------------------------------------------------- draws

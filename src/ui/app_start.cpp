@@ -119,7 +119,7 @@ void installSyndicateTab(Application& a) {
                          tab->recordTipList();
                      });
     form1->loadActiveSlips = [tab] { tab->loadActiveSlips(); };
-    form1->fitGridColumns();
+    tab->columnsCreated = [form1] { form1->fitGridColumns(); };
 }
 
 }  // namespace

@@ -257,12 +257,6 @@ SyndicateTab::~SyndicateTab() {
 void SyndicateTab::addToSlipPage(QWidget* w) { slipExtras_->addWidget(w); }
 void SyndicateTab::addToPlayerPage(QWidget* w) { playerExtras_->addWidget(w); }
 
-void SyndicateTab::setColumnWidths(const std::vector<int>& slipWidths, const std::vector<int>& playerWidths) {
-    for (size_t i = 0; i < slipWidths.size(); ++i) slipGrid_->setColumnWidth(static_cast<int>(i), slipWidths[i]);
-    for (size_t i = 0; i < playerWidths.size(); ++i)
-        playerGrid_->setColumnWidth(static_cast<int>(i), playerWidths[i]);
-}
-
 void SyndicateTab::bindModels() {
     if (slipModel_ && playerModel_) return;
     auto report = [this](const std::string& text) { prompts_.message(text); };
@@ -273,6 +267,7 @@ void SyndicateTab::bindModels() {
     slipGrid_->setModel(slipModel_.get());
     playerGrid_->setModel(playerModel_.get());
     for (size_t i = 0; i < kPlayerWidths.size(); ++i) playerGrid_->setColumnWidth(static_cast<int>(i), kPlayerWidths[i]);
+    columnsCreated();
 
     playerMapper_ = new QDataWidgetMapper(this);
     playerMapper_->setModel(playerModel_.get());

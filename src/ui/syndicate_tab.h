@@ -51,6 +51,8 @@ public:
     // evaluation window's fields in force.
     std::function<int()> selectedTipLine = [] { return -1; };
     std::function<EvaluationSheet()> quotasInForce = [] { return EvaluationSheet{}; };
+    // The grids have their columns now (the tab was first selected): the window sets their widths.
+    std::function<void()> columnsCreated = [] {};
 
     // Extra controls of other features on the two pages.
     void addToSlipPage(QWidget* w);
@@ -66,8 +68,6 @@ public:
     QTabWidget* pages() const { return pages_; }
     QTableView* slipGrid() const { return slipGrid_; }
     QTableView* playerGrid() const { return playerGrid_; }
-    // Column widths from the slip grid's width (the window's resize rule).
-    void setColumnWidths(const std::vector<int>& slipWidths, const std::vector<int>& playerWidths);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

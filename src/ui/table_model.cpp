@@ -1,76 +1,15 @@
 #include "ui/table_model.h"
 
-#include <cmath>
-
 #include "ui/widgets.h"
 
 namespace quintor::ui {
 
 namespace {
 
-double number(const FieldValue& v) {
-    if (auto i = std::get_if<std::int64_t>(&v)) return static_cast<double>(*i);
-    if (auto d = std::get_if<double>(&v)) return *d;
-    return 0;
-}
-std::string text(const FieldValue& v) {
-    if (auto s = std::get_if<std::string>(&v)) return *s;
-    return {};
-}
-FieldValue flag(bool b) { return std::int64_t{b}; }
-
-// The fields of the records in the tables' stored order.
-FieldValue slipField(const SlipRecord& r, int f) {
-    switch (f) {
-        case 0: return r.Datum;
-        case 1: return r.Abgegeben;
-        case 2: return r.Losnummer;
-        case 3: return r.Einsatz;
-        case 4: return r.Gewonnen == 0 ? FieldValue{} : FieldValue{r.Gewonnen};
-        case 5: return std::int64_t{r.Spieldauer};
-        case 6: return r.Spiel77 ? flag(true) : FieldValue{};
-        case 7: return r.Super6 ? flag(true) : FieldValue{};
-        case 8: return r.Glueck ? flag(true) : FieldValue{};
-        case 9: return r.SaMi == 0 ? FieldValue{} : FieldValue{std::int64_t{r.SaMi}};
-        default: return r.Tipps;
-    }
-}
-void setSlipField(SlipRecord& r, int f, const FieldValue& v) {
-    switch (f) {
-        case 0: r.Datum = std::floor(number(v)); break;
-        case 1: r.Abgegeben = number(v); break;
-        case 2: r.Losnummer = text(v); break;
-        case 3: r.Einsatz = number(v); break;
-        case 4: r.Gewonnen = number(v); break;
-        case 5: r.Spieldauer = static_cast<int>(number(v)); break;
-        case 6: r.Spiel77 = number(v) != 0; break;
-        case 7: r.Super6 = number(v) != 0; break;
-        case 8: r.Glueck = number(v) != 0; break;
-        case 9: r.SaMi = static_cast<int>(number(v)); break;
-        default: r.Tipps = text(v); break;
-    }
-}
-FieldValue playerField(const PlayerRecord& r, int f) {
-    switch (f) {
-        case 0: return r.Name;
-        case 1: return std::int64_t{r.Anteile};
-        case 2: return r.Einsatz;
-        case 3: return r.Gewinn;
-        case 4: return r.Guthaben;
-        case 5: return r.Email;
-        default: return flag(r.Aktiv);
-    }
-}
-void setPlayerField(PlayerRecord& r, int f, const FieldValue& v) {
-    switch (f) {
-        case 0: r.Name = text(v); break;
-        case 1: r.Anteile = static_cast<int>(number(v)); break;
-        case 2: r.Einsatz = number(v); break;
-        case 3: r.Gewinn = number(v); break;
-        case 4: r.Guthaben = number(v); break;
-        case 5: r.Email = text(v); break;
-        default: r.Aktiv = number(v) != 0; break;
-    }
+bool isOn(const FieldValue& v) {
+    if (auto i = std::get_if<std::int64_t>(&v)) return *i != 0;
+    if (auto d = std::get_if<double>(&v)) return *d != 0;
+    return false;
 }
 
 template <class Record>
@@ -79,19 +18,21 @@ public:
     using List = std::vector<Record> (*)(Database&);
     using Save = void (*)(Database&, Record&);
     using Delete = void (*)(Database&, std::int64_t);
-    using Get = FieldValue (*)(const Record&, int);
-    using Put = void (*)(Record&, int, const FieldValue&);
-    RecordRows(const char* table, List list, Save save, Delete del, Get get, Put put)
-        : def_(*findTableDef(table)), list_(list), save_(save), del_(del), get_(get), put_(put) {}
+    RecordRows(const char* table, List list, Save save, Delete del)
+        : def_(*findTableDef(table)), list_(list), save_(save), del_(del) {}
 
     const TableDef& definition() const override { return def_; }
     void reload(Database& db) override { records_ = list_(db); }
     int size() const override { return static_cast<int>(records_.size()); }
     std::int64_t id(int row) const override { return records_.at(static_cast<size_t>(row)).id; }
-    FieldValue value(int row, int field) const override { return get_(records_.at(static_cast<size_t>(row)), field); }
+    FieldValue value(int row, int field) const override {
+        return storedValues(records_.at(static_cast<size_t>(row))).at(static_cast<size_t>(field));
+    }
     void set(Database& db, int row, int field, const FieldValue& v) override {
         Record r = records_.at(static_cast<size_t>(row));
-        put_(r, field, v);
+        auto values = storedValues(r);
+        values.at(static_cast<size_t>(field)) = v;
+        setStoredValues(r, values);
         save_(db, r);
     }
     std::int64_t append(Database& db) override {
@@ -106,21 +47,17 @@ private:
     List list_;
     Save save_;
     Delete del_;
-    Get get_;
-    Put put_;
     std::vector<Record> records_;
 };
 
 }  // namespace
 
 std::unique_ptr<RowSource> slipRows() {
-    return std::make_unique<RecordRows<SlipRecord>>(kSlipTable, listSlips, saveSlip, deleteSlip, slipField,
-                                                    setSlipField);
+    return std::make_unique<RecordRows<SlipRecord>>(kSlipTable, listSlips, saveSlip, deleteSlip);
 }
 
 std::unique_ptr<RowSource> playerRows() {
-    return std::make_unique<RecordRows<PlayerRecord>>(kPlayerTable, listPlayers, savePlayer, deletePlayer,
-                                                      playerField, setPlayerField);
+    return std::make_unique<RecordRows<PlayerRecord>>(kPlayerTable, listPlayers, savePlayer, deletePlayer);
 }
 
 TableModel::TableModel(Database& db, std::unique_ptr<RowSource> rows, std::vector<std::string> columns,
@@ -170,7 +107,7 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
     const FieldDef& def = rows_->definition().fields[static_cast<size_t>(f)];
     const FieldValue v = rows_->value(index.row(), f);
     if (def.type == FieldType::Flag) {
-        const bool on = number(v) != 0;
+        const bool on = isOn(v);
         if (role == Qt::CheckStateRole) return on ? Qt::Checked : Qt::Unchecked;
         if (role == Qt::EditRole) return on;
         return {};

@@ -1,6 +1,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -12,11 +13,16 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <cstdlib>
 
+#include "app/secret_store.h"
 #include "app/syndicate_books.h"
 #include "base/textfile.h"
 #include "support/test_support.h"
+#include "support/window_controls.h"
+#include "ui/LottoZahlen.h"
 #include "ui/amount_dialog.h"
+#include "ui/app_start.h"
 #include "ui/slip_dialog.h"
 #include "ui/syndicate_tab.h"
 #include "ui/widgets.h"
@@ -24,14 +30,9 @@
 using namespace quintor;
 using namespace quintor::ui;
 
-namespace {
+using quintor::test::control;
 
-template <class T>
-T* control(QWidget& w, const QString& name) {
-    auto* c = w.findChild<T*>(name);
-    Q_ASSERT_X(c, "control", qPrintable(name));
-    return c;
-}
+namespace {
 
 DayNumber day(int y, int m, int d) { return dayFromCivil(y, m, d); }
 
@@ -184,6 +185,47 @@ private slots:
         // each navigator has its own buttons: the player navigator's "post"
         QTest::mouseClick(control<QToolButton>(*control<QWidget>(tab, "DBNavigator2"), "nbPost"), Qt::LeftButton);
         QCOMPARE(listPlayers(db)[0].Anteile, 3);
+    }
+
+    // In the main window: every column shows its title and values in full, and the slip dialog
+    // starts on a draw day near today, not on the calendar's empty date.
+    void tabInTheMainWindowIsReadable() {
+        test::TempDir home;
+        {
+            Database db;
+            db.open(databasePath(home.path()));
+            PlayerRecord p;
+            p.Name = "Bernadette Schmidt-Müller";
+            p.Email = "bernadette.schmidt-mueller@example.org";
+            savePlayer(db, p);
+            SlipRecord s;
+            s.Datum = day(2020, 6, 6);
+            s.Abgegeben = day(2020, 6, 5) + 0.75;
+            s.Losnummer = "1234567";
+            s.Einsatz = 12.5;
+            saveSlip(db, s);
+        }
+        auto app = startApplication(home.path(), qs(home.file("settings.ini")), std::make_unique<SessionSecretStore>());
+        MainWindow* main = app->form1;
+        main->resize(1000, 700);  // not shown: its activation would read the (absent) draws
+        main->pageControl1()->setCurrentWidget(app->syndicateTab);
+        for (const char* name : {"DBGrid1", "DBGrid2"}) {
+            auto* grid = control<QTableView>(*main, name);
+            QVERIFY(grid->model() && grid->model()->columnCount() > 0);
+            const QAbstractItemView* view = grid;
+            for (int c = 0; c < grid->model()->columnCount(); ++c) {
+                QVERIFY2(grid->columnWidth(c) >= grid->horizontalHeader()->sectionSizeHint(c), name);
+                QVERIFY2(grid->columnWidth(c) >= view->sizeHintForColumn(c), name);
+            }
+        }
+
+        QDate shown;
+        whenModal([&](QWidget* w) {
+            shown = control<QCalendarWidget>(*w, "MonthCalendar1")->selectedDate();
+            QTest::mouseClick(control<QPushButton>(*w, "BitBtn1"), Qt::LeftButton);
+        });
+        control<QPushButton>(*main, "Button13")->click();
+        QVERIFY(std::abs(shown.daysTo(QDate::currentDate())) <= 6);
     }
 };
 
