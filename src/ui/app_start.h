@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/internet_update.h"
 #include "app/qsettings_store.h"
 #include "app/syndicate_books.h"
 #include "app/workspace.h"
@@ -26,6 +27,7 @@ class AmountDialog;
 class SlipDialog;
 class SyndicateTab;
 class QtPrompts;
+class UpdateController;
 
 struct Application {
     Workspace workspace;
@@ -43,6 +45,9 @@ struct Application {
     AmountDialog* amountDialog = nullptr;
     SlipDialog* slipDialog = nullptr;
     SyndicateTab* syndicateTab = nullptr;
+    std::unique_ptr<QuotaStore> quotaStore;    // the quota download stores into "Quote"
+    std::unique_ptr<QuotaWindow> quotaWindow;  // the evaluation window as the update's quota check uses it
+    UpdateController* update = nullptr;        // the internet update of the main window
     std::vector<QWidget*> windows;  // in creation order, Form1 first
 
     ~Application();
