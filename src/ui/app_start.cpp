@@ -33,6 +33,8 @@
 #include "ui/amount_dialog.h"
 #include "ui/mail_window.h"
 #include "ui/slip_dialog.h"
+#include "ui/script_dialog.h"
+#include "ui/shop_handoff_view.h"
 #include "ui/syndicate_tab.h"
 #include <QToolButton>
 
@@ -255,7 +257,10 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
         add(mail);
         form1->sendPlayerMails = [a, form1, mail] { mailThePlayers(*a, *form1, *mail); };
     }
-    add(new ShellWindow("VKSForm", "Script für Zahlenübergabe auswählen!", nullptr));
+    app->handOff = new ShopHandOffView(*app, form1);
+    add(app->handOff->scriptDialog());
+    form1->submitToBasket = [a] { a->handOff->toBasket(); };
+    form1->submitByClickScript = [a] { a->handOff->toClickScript(); };
     app->slipDialog = new SlipDialog(*app->prompts, nullptr);
     add(app->slipDialog);
     installSyndicateTab(*app);

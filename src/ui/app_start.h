@@ -26,6 +26,7 @@ class MailWindow;
 class AmountDialog;
 class SlipDialog;
 class SyndicateTab;
+class ShopHandOffView;
 class QtPrompts;
 class UpdateController;
 
@@ -45,6 +46,7 @@ struct Application {
     AmountDialog* amountDialog = nullptr;
     SlipDialog* slipDialog = nullptr;
     SyndicateTab* syndicateTab = nullptr;
+    ShopHandOffView* handOff = nullptr;        // "Warenkorb" and "&Klickläufer" of the submission dialog
     std::unique_ptr<QuotaStore> quotaStore;    // the quota download stores into "Quote"
     std::unique_ptr<QuotaWindow> quotaWindow;  // the evaluation window as the update's quota check uses it
     UpdateController* update = nullptr;        // the internet update of the main window

@@ -425,6 +425,13 @@ void SyndicateTab::navigate(QTableView* g, TableModel* model, int action) {
     }
 }
 
+void SyndicateTab::refresh() {
+    if (slipModel_) slipModel_->reload();
+    if (playerModel_) playerModel_->reload();
+    showStatistic();
+    showTotals();
+}
+
 bool SyndicateTab::runSlipDialog(SlipForm& form) {
     slipDialog_.setToday(books_.today);
     slipDialog_.setForm(form);

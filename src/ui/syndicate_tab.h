@@ -65,6 +65,12 @@ public:
     // "alle aktiven Tipps für akt.Datum in Tippfeld laden" (also at activation).
     void loadActiveSlips();
 
+    // The slip dialog and the amount dialog as the books' operations run them.
+    bool runSlipDialog(SlipForm& form);
+    std::optional<std::string> askAmount(const AmountDialogTexts& texts, const std::string& preset);
+    // Grids, small statistic and totals read anew (after slips were recorded elsewhere).
+    void refresh();
+
     QTabWidget* pages() const { return pages_; }
     QTableView* slipGrid() const { return slipGrid_; }
     QTableView* playerGrid() const { return playerGrid_; }
@@ -86,8 +92,6 @@ private:
     int currentSlipRow() const;
     std::int64_t currentPlayerId() const;  // 0: no player chosen
     void leavePlayerCursorAtEnd();
-    std::optional<std::string> askAmount(const AmountDialogTexts& texts, const std::string& preset);
-    bool runSlipDialog(SlipForm& form);
 
     // Slots
     void recordSelectedBlock();

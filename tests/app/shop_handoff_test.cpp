@@ -129,7 +129,7 @@ TEST_F(ShopHandOffTest, BasketRouteHandsOverEachSlipAndBooksTheRecordedOne) {
     EXPECT_EQ(host.slipForms[0].stake, "6,5");
     EXPECT_EQ(host.slipForms[1].stake, "2,5");
     EXPECT_EQ(host.slipForms[0].duration, 1);
-    EXPECT_TRUE(host.slipForms[0].saturday);
+    EXPECT_TRUE(host.slipForms[0].wednesday);  // a Monday: the Wednesday of its week
     EXPECT_EQ(host.slipForms[0].tips.size(), 6u);
     const auto slips = listSlips(db);
     ASSERT_EQ(slips.size(), 1u);
