@@ -146,6 +146,8 @@ void ShopHandOffViewTest::basketRouteOpensTheAddressAndSaysWhatToCheck() {
     QVERIFY(opened[0].find("%26kasten1%3D3%2C11%2C17%2C28%2C36%2C44%26kasten2%3D") != std::string::npos);
     QCOMPARE(app->form1->findChild<QLabel*>("Panel1")->text(), QString(kCheckBasketHint));
     saveShot(app->form1, "basket-done.png");
+    app->form1->pageControl1()->setCurrentWidget(app->form1->tab("TabSheet3"));
+    saveShot(app->form1, "internet-options.png");
 }
 
 QTEST_MAIN(ShopHandOffViewTest)
