@@ -1,7 +1,10 @@
 #pragma once
 // Window tests find controls by their object names.
+#include <QApplication>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
+#include <functional>
 
 namespace quintor::test {
 
@@ -11,6 +14,18 @@ T* control(QWidget& window, const QString& name) {
     auto* c = window.findChild<T*>(name);
     if (!c) qFatal("control %s missing", qPrintable(name));
     return c;
+}
+
+// Runs `f` as soon as a modal dialog is up (for the dialogs a step opens and waits on).
+inline void whenModal(std::function<void(QWidget*)> f) {
+    QTimer::singleShot(0, [f] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) {
+            whenModal(f);
+            return;
+        }
+        f(w);
+    });
 }
 
 }  // namespace quintor::test

@@ -16,6 +16,7 @@
 #include "app/home.h"
 #include "app/secret_store.h"
 #include "base/textfile.h"
+#include "support/window_controls.h"
 #include "ui/LottoZahlen.h"
 #include "ui/app_start.h"
 #include "ui/script_dialog.h"
@@ -24,20 +25,9 @@
 
 using namespace quintor;
 using namespace quintor::ui;
+using quintor::test::whenModal;
 
 namespace {
-
-// Runs `f` as soon as a modal dialog is up.
-void whenModal(std::function<void(QWidget*)> f) {
-    QTimer::singleShot(10, [f] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) {
-            whenModal(f);
-            return;
-        }
-        f(w);
-    });
-}
 
 void saveShot(QWidget* w, const QString& name) {
     const QByteArray dir = qgetenv("QUINTOR_SCREENSHOT_DIR");

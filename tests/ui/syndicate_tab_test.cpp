@@ -29,6 +29,7 @@
 
 using namespace quintor;
 using namespace quintor::ui;
+using quintor::test::whenModal;
 
 using quintor::test::control;
 
@@ -60,18 +61,6 @@ void clickBox(QCheckBox* box) {
     option.text = box->text();
     QRect r = box->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, box);
     QTest::mouseClick(box, Qt::LeftButton, {}, r.center());
-}
-
-// Runs `f` as soon as a modal dialog is up.
-void whenModal(std::function<void(QWidget*)> f) {
-    QTimer::singleShot(0, [f] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) {
-            whenModal(f);
-            return;
-        }
-        f(w);
-    });
 }
 
 }  // namespace
