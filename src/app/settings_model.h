@@ -107,4 +107,9 @@ std::vector<std::string> loadSettings(SettingsStore& store, AppSettings& s);
 // Writes every value in the close order (no password: that lives in the keyring).
 void saveSettings(SettingsStore& store, const AppSettings& s);
 
+// Why the bytes of a settings file given by the user are no settings file of the program's INI
+// form (sections "[name]", lines NAME=VALUE, comments after ";" or "#", blank lines); empty
+// when they are one. Names the first bad line.
+std::string settingsFileProblem(const std::string& bytes);
+
 }  // namespace quintor
