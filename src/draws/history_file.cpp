@@ -126,9 +126,17 @@ bool appendRecord(const std::string& path, const DrawRecord& r, std::string* err
         if (error) *error = "Die Ziehungsdatei \"" + path + "\" kann nicht geöffnet werden.";
         return false;
     }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size % static_cast<off_t>(DrawRecord::kSize) != 0) {
+        ::close(fd);
+        if (error) *error = "Die Ziehungsdatei \"" + path + "\" ist beschädigt; es wird nichts angehängt.";
+        return false;
+    }
     std::uint8_t buf[DrawRecord::kSize];
     r.encode(buf);
     bool ok = ::write(fd, buf, sizeof buf) == static_cast<ssize_t>(sizeof buf) && ::fsync(fd) == 0;
+    // A record written only in part (a full disk) is taken back, so the file stays whole.
+    if (!ok && ::ftruncate(fd, st.st_size) == 0) ::fsync(fd);
     ::close(fd);
     if (!ok && error) *error = "Die Ziehung konnte nicht an \"" + path + "\" angehängt werden.";
     return ok;

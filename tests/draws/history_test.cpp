@@ -200,6 +200,17 @@ TEST(HistoryFile, AFolderInItsPlaceIsAnError) {
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("Zahlen08.dat")));
 }
 
+TEST(HistoryFile, NothingIsAppendedBehindACutRecord) {
+    test::TempDir dir;
+    const std::string path = dir.file("Zahlen08.dat");
+    const std::string cut = encodeHistory({draw(2025, 4, 2, {1, 2, 3, 4, 5, 6})}) + std::string(17, '\x01');
+    test::writeFile(path, cut);
+    std::string error;
+    EXPECT_FALSE(appendRecord(path, draw(2025, 4, 5, {3, 11, 17, 28, 36, 44}), &error));
+    EXPECT_NE(error.find("beschädigt"), std::string::npos) << error;
+    EXPECT_EQ(test::readFile(path), cut);
+}
+
 TEST(DrawDayFilter, StatisticsAndSteppingRules) {
     // Sa 05.04.2025, So 06.04.2025, Mo 07.04.2025, Mi 09.04.2025
     const DayNumber sa = dayFromCivil(2025, 4, 5), so = sa + 1, mo = sa + 2, mi = sa + 4;
