@@ -5,6 +5,10 @@
 #include <limits>
 #include <optional>
 #include <set>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "base/dates.h"
 #include "base/numbers.h"
@@ -209,4 +213,28 @@ TEST(TextFiles, ExcerptsStopAfterAFewCharacters) {
     EXPECT_EQ(excerpt(std::string(50000000, '9'), 10), "9999999999\u2026");
     EXPECT_EQ(excerpt("äöüßäöü", 4), "äöüß\u2026");
     EXPECT_EQ(excerpt(std::string(40, 'a')), std::string(40, 'a'));
+}
+
+TEST(TextFiles, AWriteThatFailsOnAFullDiskKeepsTheOldFile) {
+    // A file-size limit stands in for a full disk: writes beyond it fail as on a full file system.
+    test::TempDir dir;
+    const std::string path = dir.file("Zahlen08.dat");
+    test::writeFile(path, "old content");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::string error;
+        const bool written = atomicReplace(path, std::string(100000, 'n'), &error);
+        ::_exit(!written && error.find("Schreibfehler") != std::string::npos ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write must fail with a German message";
+    EXPECT_EQ(test::readFile(path), "old content");
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.path())) (void)e, ++files;
+    EXPECT_EQ(files, 1) << "the temporary file is removed";
 }
