@@ -236,6 +236,7 @@ std::vector<std::string> loadSettings(SettingsStore& store, AppSettings& s) {
     r.readText("ProxyPortEdit", s.proxyPort);
     r.readText("UpdateServerEdit", s.updateServer);
     r.readText("ScriptServerEdit", s.scriptServer);
+    for (const auto& f : shopFallbackFields()) r.readText(f.key, s.shop.*f.member);
     // "DateTimePicker2": a value that is not a date sets the picker to its minimum.
     {
         StoredValue v = store.read("DateTimePicker2");
@@ -291,6 +292,7 @@ void saveSettings(SettingsStore& store, const AppSettings& s) {
     store.write("ProxyPortEdit", StoredValue::ofText(s.proxyPort));
     store.write("UpdateServerEdit", StoredValue::ofText(s.updateServer));
     store.write("ScriptServerEdit", StoredValue::ofText(s.scriptServer));
+    for (const auto& f : shopFallbackFields()) store.write(f.key, StoredValue::ofText(s.shop.*f.member));
     store.write("Spielername", StoredValue::ofText(s.spielername));
     store.write("EINPREIS", StoredValue::ofText(s.einpreis));
     store.write("ZWEIPREIS", StoredValue::ofText(s.zweipreis));
@@ -300,6 +302,7 @@ void saveSettings(SettingsStore& store, const AppSettings& s) {
     store.write("Land", StoredValue::ofInt(s.land));
 }
 
+<<<<<<< HEAD
 std::string settingsFileProblem(const std::string& bytes) {
     if (bytes.find('\0') != std::string::npos) return "sie enthält Binärdaten";
     const std::vector<std::string> lines = splitLines(bytes);
@@ -319,6 +322,18 @@ std::string settingsFileProblem(const std::string& bytes) {
         if (eq == std::string::npos || eq == b) return where + "ist keine Zuweisung NAME=WERT";
     }
     return {};
+=======
+const std::vector<ShopFallbackField>& shopFallbackFields() {
+    static const std::vector<ShopFallbackField> fields = {
+        {"ShopNetworkEdit", "Partnernetz (Adresse)", &ShopFallback::network},
+        {"ShopRefEdit", "Partner-Kennung ref", &ShopFallback::ref},
+        {"ShopSiteEdit", "Partner-Kennung site", &ShopFallback::site},
+        {"ShopTnbEdit", "Partner-Kennung tnb", &ShopFallback::tnb},
+        {"ShopHostEdit", "Web-Shop (Rechnername)", &ShopFallback::shopHost},
+        {"ShopMcEdit", "Partner-Kennung des Shops", &ShopFallback::mc},
+    };
+    return fields;
+>>>>>>> main
 }
 
 }  // namespace quintor

@@ -86,14 +86,8 @@ BacktestController::BacktestController(MainWindow& window) : QObject(&window), w
         buttons_ << b;
     }
 
-    // Beside the lucky number on the tab "Lottotipp".
-    if (auto* lucky = window.pageControl1()->findChild<QToolButton*>("SpeedButton13")) {
-        auto* search = new QToolButton(lucky->parentWidget());
-        search->setObjectName("SpeedButton4");
-        search->setText("Tipps in DB suchen");
-        search->setToolTip("Hier können Sie suchen ob dieser Tipp schon einmal gezagen würde");
-        int at = 0;
-        if (QBoxLayout* l = layoutHolding(lucky->parentWidget()->layout(), lucky, &at)) l->insertWidget(at + 1, search);
+    // The search of the tip list in the history, below the lucky number on the tab "Lottotipp".
+    if (auto* search = window.pageControl1()->findChild<QToolButton*>("SpeedButton4")) {
         connect(search, &QToolButton::clicked, this, [this] { searchTipsInHistory(); });
         buttons_ << search;
     }
