@@ -302,7 +302,6 @@ void saveSettings(SettingsStore& store, const AppSettings& s) {
     store.write("Land", StoredValue::ofInt(s.land));
 }
 
-<<<<<<< HEAD
 std::string settingsFileProblem(const std::string& bytes) {
     if (bytes.find('\0') != std::string::npos) return "sie enthält Binärdaten";
     const std::vector<std::string> lines = splitLines(bytes);
@@ -322,7 +321,8 @@ std::string settingsFileProblem(const std::string& bytes) {
         if (eq == std::string::npos || eq == b) return where + "ist keine Zuweisung NAME=WERT";
     }
     return {};
-=======
+}
+
 const std::vector<ShopFallbackField>& shopFallbackFields() {
     static const std::vector<ShopFallbackField> fields = {
         {"ShopNetworkEdit", "Partnernetz (Adresse)", &ShopFallback::network},
@@ -333,7 +333,6 @@ const std::vector<ShopFallbackField>& shopFallbackFields() {
         {"ShopMcEdit", "Partner-Kennung des Shops", &ShopFallback::mc},
     };
     return fields;
->>>>>>> main
 }
 
 }  // namespace quintor
