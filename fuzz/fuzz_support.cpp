@@ -13,7 +13,10 @@ namespace {
 struct Scratch {
     std::string path;
     Scratch() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quintor-fuzz-XXXXXX").string();
+        // In memory where the machine offers it: a flush to a busy disk would pass for a hang.
+        const std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "quintor-fuzz-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
         path = pattern + "/";
     }
