@@ -4,6 +4,7 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QGridLayout>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
@@ -93,7 +94,18 @@ BacktestController::BacktestController(MainWindow& window) : QObject(&window), w
         search->setText("Tipps in DB suchen");
         search->setToolTip("Hier können Sie suchen ob dieser Tipp schon einmal gezagen würde");
         int at = 0;
-        if (QBoxLayout* l = layoutHolding(lucky->parentWidget()->layout(), lucky, &at)) l->insertWidget(at + 1, search);
+        QLayout* top = lucky->parentWidget()->layout();
+        if (QBoxLayout* l = layoutHolding(top, lucky, &at)) {
+            l->insertWidget(at + 1, search);
+        } else if (top) {
+            // The tool buttons stand in a grid: a row of its own below them.
+            for (QGridLayout* grid : top->findChildren<QGridLayout*>())
+                if (grid->indexOf(lucky) >= 0) {
+                    search->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+                    grid->addWidget(search, grid->rowCount(), 0, 1, grid->columnCount());
+                    break;
+                }
+        }
         connect(search, &QToolButton::clicked, this, [this] { searchTipsInHistory(); });
         buttons_ << search;
     }
