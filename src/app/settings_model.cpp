@@ -235,6 +235,7 @@ std::vector<std::string> loadSettings(SettingsStore& store, AppSettings& s) {
     r.readText("ProxyPortEdit", s.proxyPort);
     r.readText("UpdateServerEdit", s.updateServer);
     r.readText("ScriptServerEdit", s.scriptServer);
+    for (const auto& f : shopFallbackFields()) r.readText(f.key, s.shop.*f.member);
     // "DateTimePicker2": a value that is not a date sets the picker to its minimum.
     {
         StoredValue v = store.read("DateTimePicker2");
@@ -290,6 +291,7 @@ void saveSettings(SettingsStore& store, const AppSettings& s) {
     store.write("ProxyPortEdit", StoredValue::ofText(s.proxyPort));
     store.write("UpdateServerEdit", StoredValue::ofText(s.updateServer));
     store.write("ScriptServerEdit", StoredValue::ofText(s.scriptServer));
+    for (const auto& f : shopFallbackFields()) store.write(f.key, StoredValue::ofText(s.shop.*f.member));
     store.write("Spielername", StoredValue::ofText(s.spielername));
     store.write("EINPREIS", StoredValue::ofText(s.einpreis));
     store.write("ZWEIPREIS", StoredValue::ofText(s.zweipreis));
@@ -297,6 +299,18 @@ void saveSettings(SettingsStore& store, const AppSettings& s) {
     store.write("Tippenueber", StoredValue::ofInt(s.tippenueber));
     store.write("DateTimePicker2", StoredValue::ofDouble(s.dateTimePicker2));
     store.write("Land", StoredValue::ofInt(s.land));
+}
+
+const std::vector<ShopFallbackField>& shopFallbackFields() {
+    static const std::vector<ShopFallbackField> fields = {
+        {"ShopNetworkEdit", "Partnernetz (Adresse)", &ShopFallback::network},
+        {"ShopRefEdit", "Partner-Kennung ref", &ShopFallback::ref},
+        {"ShopSiteEdit", "Partner-Kennung site", &ShopFallback::site},
+        {"ShopTnbEdit", "Partner-Kennung tnb", &ShopFallback::tnb},
+        {"ShopHostEdit", "Web-Shop (Rechnername)", &ShopFallback::shopHost},
+        {"ShopMcEdit", "Partner-Kennung des Shops", &ShopFallback::mc},
+    };
+    return fields;
 }
 
 }  // namespace quintor

@@ -1,6 +1,7 @@
 #pragma once
 // The persisted settings of the main window: value names, types, defaults, read order and write
 // order. Plain C++ against a small store interface, so the rules are tested without Qt.
+#include "online/basket.h"
 #include <array>
 #include <map>
 #include <string>
@@ -85,6 +86,8 @@ struct AppSettings {
     // Empty: no update server, nothing is sent.
     std::string updateServer;
     std::string scriptServer;
+    // The web shop's fallback address when the service has no prefix ("Internet-Optionen").
+    ShopFallback shop;
     std::string spielername;
     std::string einpreis = "0,50";
     std::string zweipreis = "1,00";
@@ -106,5 +109,13 @@ struct AppSettings {
 std::vector<std::string> loadSettings(SettingsStore& store, AppSettings& s);
 // Writes every value in the close order (no password: that lives in the keyring).
 void saveSettings(SettingsStore& store, const AppSettings& s);
+
+// The fields of the shop's fallback address: stored key, caption on "Internet-Optionen", member.
+struct ShopFallbackField {
+    const char* key;
+    const char* caption;
+    std::string ShopFallback::*member;
+};
+const std::vector<ShopFallbackField>& shopFallbackFields();
 
 }  // namespace quintor

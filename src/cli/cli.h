@@ -5,6 +5,7 @@
 
 #include "draws/day_filter.h"
 #include "draws/history_file.h"
+#include "online/costs.h"
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,5 +47,14 @@ bool readHistoryFile(Context& ctx, HistoryLoad& h);
 
 // "--days sa,mi|sa|mi|none": the two weekday boxes; nullopt for any other text.
 std::optional<DrawDayFilter> parseDays(const std::string& text);
+
+// A whole number option "--name" within [lo, hi] into `target` (untouched when absent); false
+// after a usage message.
+bool readIntOption(Context& ctx, const Args& a, const std::string& command, const std::string& name, int lo, int hi,
+                   int& target);
+
+// The submission dialog's boxes from "--days" (preset by today's weekday when absent) and the
+// flags "--spiel77", "--super6", "--glueck"; false after a usage message.
+bool readSubmissionBoxes(Context& ctx, const Args& a, const std::string& command, SubmissionBoxes& boxes);
 
 }  // namespace quintor::cli

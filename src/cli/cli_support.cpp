@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "base/numbers.h"
 #include "cli/cli.h"
 
 namespace quintor::cli {
@@ -75,6 +76,38 @@ std::optional<DrawDayFilter> parseDays(const std::string& text) {
     if (text == "mi") return DrawDayFilter{false, true};
     if (text == "none") return DrawDayFilter{false, false};
     return std::nullopt;
+}
+
+// A whole number option within [lo, hi]; false after a usage message.
+bool readIntOption(Context& ctx, const Args& a, const std::string& command, const std::string& name, int lo, int hi,
+                   int& target) {
+    const auto* text = a.get(name);
+    if (!text) return true;
+    auto v = parseInt(*text);
+    if (!v || *v < lo || *v > hi) {
+        usageError(ctx, command, "--" + name + " erwartet eine ganze Zahl von " + std::to_string(lo) + " bis " +
+                                     std::to_string(hi) + ", nicht \"" + *text + "\".");
+        return false;
+    }
+    target = *v;
+    return true;
+}
+
+bool readSubmissionBoxes(Context& ctx, const Args& a, const std::string& command, SubmissionBoxes& boxes) {
+    presetDrawDays(boxes, today());
+    if (const auto* d = a.get("days")) {
+        auto days = parseDays(*d);
+        if (!days) {
+            usageError(ctx, command, "--days erwartet sa,mi, sa, mi oder none, nicht \"" + *d + "\".");
+            return false;
+        }
+        boxes.saturday = days->saturday;
+        boxes.wednesday = days->wednesday;
+    }
+    boxes.spiel77 = a.has("spiel77");
+    boxes.super6 = a.has("super6");
+    boxes.glueck = a.has("glueck");
+    return true;
 }
 
 int usageError(Context& ctx, const std::string& command, const std::string& text) {

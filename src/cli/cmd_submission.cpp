@@ -18,21 +18,6 @@ namespace quintor::cli {
 
 namespace {
 
-// A whole number option within [lo, hi]; false after a usage message.
-bool readIntOption(Context& ctx, const Args& a, const std::string& command, const std::string& name, int lo, int hi,
-                   int& target) {
-    const auto* text = a.get(name);
-    if (!text) return true;
-    auto v = parseInt(*text);
-    if (!v || *v < lo || *v > hi) {
-        usageError(ctx, command, "--" + name + " erwartet eine ganze Zahl von " + std::to_string(lo) + " bis " +
-                                     std::to_string(hi) + ", nicht \"" + *text + "\".");
-        return false;
-    }
-    target = *v;
-    return true;
-}
-
 // The seed of the program's random generator; false after a usage message.
 bool readSeed(Context& ctx, const Args& a, const std::string& command, std::uint32_t& seed) {
     const auto* text = a.get("seed");
@@ -71,16 +56,7 @@ int runCost(Context& ctx, const std::vector<std::string>& argv) {
     if (!readIntOption(ctx, a, cmd, "total", totalDef.min, totalDef.max, total)) return 2;
 
     SubmissionBoxes boxes;
-    presetDrawDays(boxes, today());
-    if (const auto* d = a.get("days")) {
-        auto days = parseDays(*d);
-        if (!days) return usageError(ctx, cmd, "--days erwartet sa,mi, sa, mi oder none, nicht \"" + *d + "\".");
-        boxes.saturday = days->saturday;
-        boxes.wednesday = days->wednesday;
-    }
-    boxes.spiel77 = a.has("spiel77");
-    boxes.super6 = a.has("super6");
-    boxes.glueck = a.has("glueck");
+    if (!readSubmissionBoxes(ctx, a, cmd, boxes)) return 2;
     const auto* ein = a.get("ein");
     const auto* zwei = a.get("zwei");
     const Fees fees = feesFromTexts(ein ? *ein : "0,50", zwei ? *zwei : "1,00");
@@ -150,16 +126,11 @@ int runLosnummer(Context& ctx, const std::vector<std::string>& argv) {
     if (const auto* text = a.get("search")) {
         if (a.has("mode") || a.has("ss") || a.has("seed") || a.has("json"))
             return usageError(ctx, cmd, "--search steht allein.");
-        LotDigits digits{};
-        bool valid = text->size() == digits.size();
-        for (size_t i = 0; valid && i < digits.size(); ++i) {
-            valid = (*text)[i] >= '0' && (*text)[i] <= '9';
-            if (valid) digits[i] = (*text)[i] - '0';
-        }
-        if (!valid) return usageError(ctx, cmd, "--search erwartet eine Losnummer aus 7 Ziffern, nicht \"" + *text + "\".");
+        const auto digits = lotDigitsFromText(*text);
+        if (!digits) return usageError(ctx, cmd, "--search erwartet eine Losnummer aus 7 Ziffern, nicht \"" + *text + "\".");
         HistoryLoad h;
         if (!readHistoryFile(ctx, h)) return 1;
-        ctx.out << searchLotNumber(digits, h.records).message << "\n";
+        ctx.out << searchLotNumber(*digits, h.records).message << "\n";
         return 0;
     }
 

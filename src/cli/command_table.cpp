@@ -19,6 +19,8 @@ int runCost(Context&, const std::vector<std::string>&);
 int runSuperzahl(Context&, const std::vector<std::string>&);
 int runLosnummer(Context&, const std::vector<std::string>&);
 int runMail(Context&, const std::vector<std::string>&);
+int runBasket(Context&, const std::vector<std::string>&);
+int runScript(Context&, const std::vector<std::string>&);
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
@@ -43,6 +45,8 @@ const std::vector<Command>& commands() {
         {"cost", "[--per-slip P] [--total T] [--days sa,mi|sa|mi|none] [--spiel77] [--super6] [--glueck] [--ein TEXT] [--zwei TEXT] [--json] DATEI", "Kosten der Onlineabgabe der Tippzeilen: Reihenbetrag, Scheine, Preis und die Anzeige wie bei \"Tipp abgeben\"", runCost},
         {"superzahl", "--option 0|1|2 [--checkbox37] [--x N] [--seed N] [--date TT.MM.JJJJ] [--start TT.MM.JJJJ] [--days sa,mi|sa|mi|none] [--json]", "Die Superzahl wählen wie bei \"Tipp abgeben\" (--seed ist bei Option 0 nötig)", runSuperzahl},
         {"losnummer", "--mode 0..4 --ss ZIFFER --seed N [--json] | --search 7ZIFFERN", "Eine Losnummer erzeugen, die nach der \"Super6 und Spiel77 Option\" noch nie gezogen wurde, oder eine Losnummer in den Ziehungen suchen", runLosnummer},
+        {"basket", "--lot 7ZIFFERN [--lot 7ZIFFERN]... [--prefix TEXT | --server URL] [--per-slip P] [--days sa,mi|sa|mi|none] [--spiel77] [--super6] [--glueck] [--ein TEXT] [--zwei TEXT] [--json] DATEI", "Für jeden Schein der Tippzeilen die Adresse des Warenkorbs im Web-Shop und den Einsatz ausgeben (Schein k nimmt die k-te Losnummer, spätere die letzte)", runBasket},
+        {"script", "--template DATEI --lot 7ZIFFERN [--lot 7ZIFFERN]... [--per-slip P] [--days sa,mi|sa|mi|none] [--spiel77] [--super6] [--glueck] [--json] DATEI", "Für jeden Schein der Tippzeilen das ausgefüllte Klickläufer-Skript der Vorlage ausgeben", runScript},
         {"mail", "[--player NAME] [--dry-run ORDNER] [--password-stdin]", "Jedem aktiven Mitspieler (oder einem) die Tipps für die nächste Ziehung und sein Guthaben mailen, wie \"Email senden\" mit \"Direkt senden\"; --dry-run schreibt jede Nachricht als .eml-Datei in ORDNER; --password-stdin liest das Passwort des Mail-Servers nur für diesen Aufruf von der Standardeingabe", runMail},
     };
     return table;

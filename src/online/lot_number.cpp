@@ -31,6 +31,16 @@ void drawFirstSix(LotDigits& digits, RandomGenerator& random) {
 
 }  // namespace
 
+std::optional<LotDigits> lotDigitsFromText(const std::string& text) {
+    LotDigits digits{};
+    if (text.size() != digits.size()) return std::nullopt;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        digits[i] = text[i] - '0';
+    }
+    return digits;
+}
+
 std::string lotNumberText(const LotDigits& digits) {
     std::string s;
     for (int d : digits) s += static_cast<char>('0' + (d >= 0 && d <= 9 ? d : 0));

@@ -3,6 +3,7 @@
 // compared in all seven digits with the drawn Spiel 77 numbers and in their last six with the
 // drawn Super 6 numbers. A draw whose digits of one game are all 0 has no number of that game.
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ namespace quintor {
 using LotDigits = std::array<int, 7>;
 
 std::string lotNumberText(const LotDigits& digits);
+// Seven digits "1234567"; nullopt for any other text.
+std::optional<LotDigits> lotDigitsFromText(const std::string& text);
 
 // "Super6 und Spiel77 Option": which part of a new lot number must never have been drawn.
 enum class LotNumberMode {

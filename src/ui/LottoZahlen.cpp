@@ -225,6 +225,8 @@ QWidget* MainWindow::buildLottotipp() {
     outer->addLayout(main, 1);
 
     auto* header = new QHBoxLayout;
+    header->addWidget(speedButton("SpeedButton10", "⟳", w, "Ziehungen aus dem Internet aktualisieren"));
+    header->addWidget(speedButton("SpeedButton8", "■", w, "Stoppt das Einlesen"));
     header->addWidget(speedButton("SpeedButton6", "◀", w, "vorherige Ziehung"));
     QLabel* l35 = label("Label35", "", w);
     QFont mono("Monospace");
@@ -320,6 +322,11 @@ QWidget* MainWindow::buildLottotipp() {
     submit->setAutoRaise(false);
     submit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     tools->addWidget(submit, 2, 0, 1, 2);
+    QToolButton* search = speedButton("SpeedButton4", "Tipps in DB suchen", w,
+                                      "Hier können Sie suchen ob dieser Tipp schon einmal gezagen würde");
+    search->setAutoRaise(false);
+    search->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    tools->addWidget(search, 3, 0, 1, 2);
     side->addLayout(tools);
     side->addStretch(1);
     body->addLayout(side, 0);
@@ -571,6 +578,7 @@ QWidget* MainWindow::buildZiehungsdaten() {
     l29->setFont(mono);
     lay->addWidget(l29);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(button("BitBtn1", "Datenbank aktualisieren", w));
     buttons->addWidget(button("BitBtn8", "Eingeben", w));
     buttons->addWidget(button("BitBtn6", "Löschen", w));
     buttons->addWidget(button("BitBtn3", "Export nach Text", w));
@@ -676,6 +684,11 @@ QWidget* MainWindow::buildInternet() {
     QLineEdit* port = addEdit("ProxyPortEdit", "Porxy-Port");
     port->setText("80");
     port->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{1,5}"), port));
+    addEdit("UpdateServerEdit", "Update-Server (Ziehungen, Quoten)")->setPlaceholderText("http://rechner:8080");
+    addEdit("ScriptServerEdit", "Update-Server (Skripte, Shop)")->setPlaceholderText("http://rechner:8080");
+    // The update reads the connection while the window is open, not only after closing.
+    for (const char* name : {"ProxyHostEdit", "ProxyPortEdit", "UpdateServerEdit", "ScriptServerEdit"})
+        connect(w->findChild<QLineEdit*>(name), &QLineEdit::textEdited, this, [this] { connectionToSettings(); });
     lay->addWidget(heading("Label90", "Bearb.gebühr:", w), r++, 0);
     const QRegularExpression amount("[0-9]{0,3}(,[0-9]{0,2})?");
     for (auto [name, caption, preset] : {std::tuple{"Edit3", "Sa.od.Mi.:", "0,50"}, std::tuple{"Edit4", "Sa u.Mi:", "1,00"}}) {
@@ -774,9 +787,10 @@ bool MainWindow::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate && created_) {
         // Not while a calculation runs: the sequence would rebuild the system box and rewrite the
         // list the run is appending to.
-        if (!inActivate_ && !suppressActivate_ && !ws_.berechnungLaeuft)
+        // Nor while the internet update runs: it is reading into the history.
+        if (!inActivate_ && !suppressActivate_ && !ws_.berechnungLaeuft && !updateRunningNow())
             QTimer::singleShot(0, this, [this] {
-                if (!ws_.berechnungLaeuft) runActivationSequence();
+                if (!ws_.berechnungLaeuft && !updateRunningNow()) runActivationSequence();
             });
     }
     return QMainWindow::event(e);
@@ -839,6 +853,8 @@ void MainWindow::settingsToControls() {
     pageControl1_->findChild<QLineEdit*>("URLEdit")->setText(qs(s.urlEdit));
     pageControl1_->findChild<QLineEdit*>("ProxyHostEdit")->setText(qs(s.proxyHost));
     pageControl1_->findChild<QLineEdit*>("ProxyPortEdit")->setText(qs(s.proxyPort));
+    pageControl1_->findChild<QLineEdit*>("UpdateServerEdit")->setText(qs(s.updateServer));
+    pageControl1_->findChild<QLineEdit*>("ScriptServerEdit")->setText(qs(s.scriptServer));
     pageControl1_->findChild<QLineEdit*>("Edit2")->setText(qs(s.spielername));
     pageControl1_->findChild<QLineEdit*>("Edit3")->setText(qs(s.einpreis));
     pageControl1_->findChild<QLineEdit*>("Edit4")->setText(qs(s.zweipreis));
@@ -857,8 +873,7 @@ void MainWindow::controlsToSettings() {
     s.browser = pageControl1_->findChild<QCheckBox*>("CheckBox21")->isChecked();
     s.scheinnummer = ss(pageControl1_->findChild<QLabel*>("Scheinnummer")->text());
     s.urlEdit = ss(pageControl1_->findChild<QLineEdit*>("URLEdit")->text());
-    s.proxyHost = ss(pageControl1_->findChild<QLineEdit*>("ProxyHostEdit")->text());
-    s.proxyPort = ss(pageControl1_->findChild<QLineEdit*>("ProxyPortEdit")->text());
+    connectionToSettings();
     s.spielername = ss(pageControl1_->findChild<QLineEdit*>("Edit2")->text());
     s.einpreis = ss(pageControl1_->findChild<QLineEdit*>("Edit3")->text());
     s.zweipreis = ss(pageControl1_->findChild<QLineEdit*>("Edit4")->text());
@@ -884,6 +899,22 @@ void MainWindow::submitTips() {
     pageControl1_->setCurrentWidget(tab("TabSheet1"));
     if (route == SubmissionRoute::Basket && submitToBasket) submitToBasket();
     else if (route == SubmissionRoute::ClickScript && submitByClickScript) submitByClickScript();
+}
+
+void MainWindow::connectionToSettings() {
+    AppSettings& s = ws_.settings;
+    s.proxyHost = ss(pageControl1_->findChild<QLineEdit*>("ProxyHostEdit")->text());
+    s.proxyPort = ss(pageControl1_->findChild<QLineEdit*>("ProxyPortEdit")->text());
+    s.updateServer = ss(pageControl1_->findChild<QLineEdit*>("UpdateServerEdit")->text());
+    s.scriptServer = ss(pageControl1_->findChild<QLineEdit*>("ScriptServerEdit")->text());
+}
+
+void MainWindow::showUpdatedDraw(const ParsedDrawLine& d) {
+    pageControl1_->findChild<QLabel*>("Label29")->setText(qs(d.drawLabel));
+    pageControl1_->findChild<QLabel*>("Label35")->setText(qs(d.drawLabel));
+    pageControl1_->findChild<QLabel*>("Label13")->setText(qs(d.crossSum));
+    pageControl1_->findChild<QLabel*>("Label77")->setText(qs(d.super6Label));
+    pageControl1_->findChild<QLabel*>("Label79")->setText(qs(d.spiel77Label));
 }
 
 void MainWindow::showCurrentDraw() {

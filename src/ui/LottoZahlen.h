@@ -7,6 +7,7 @@
 
 #include "app/settings_model.h"
 #include "app/workspace.h"
+#include "draws/update.h"
 #include "base/prompts.h"
 #include "online/submission.h"
 
@@ -76,6 +77,8 @@ public:
     // After every list evaluation: its class counts for the evaluation window.
     std::function<void(const PrizeClassCounts&)> showEvaluationWindowCounts;
     std::function<void()> sendPlayerMails;       // "Email senden"
+    std::function<bool()> updateRunning;         // the update is reading draws: no activation sequence
+    bool updateRunningNow() const { return updateRunning && updateRunning(); }
 
     // "Tipp abgeben": the preparation, the submission dialog, then the route the user chose.
     void submitTips();
@@ -92,6 +95,8 @@ public:
     void settingsToControls();
     void controlsToSettings();
     void showCurrentDraw();   // header labels from the workspace
+    void showUpdatedDraw(const ParsedDrawLine& draw);  // the labels of a draw the update reads
+    void connectionToSettings();  // proxy and update-server fields -> workspace settings
     void showLists();         // ListBox1/ListBox2 from the workspace
     void listToWorkspace();   // ListBox1 -> workspace
     void setPanel(int index, const QString& text);

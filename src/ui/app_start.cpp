@@ -18,6 +18,8 @@
 #include "ui/stats_panel.h"
 #include "ui/tip_list_controls.h"
 #include "app/quota_source.h"
+#include "ui/update_controller.h"
+#include "ui/widgets.h"
 #include <QPushButton>
 #include <QCheckBox>
 #include <QSpinBox>
@@ -25,8 +27,33 @@
 #include "app/mail_settings.h"
 #include "syndicate/player_mail.h"
 #include "ui/mail_window.h"
+#include <QToolButton>
 
 namespace quintor::ui {
+namespace {
+
+// The evaluation window in the update's quota check: the main window's copies, the stored quotas
+// or its own download, then shown modally.
+class EvaluationQuotaWindow : public QuotaWindow {
+public:
+    EvaluationQuotaWindow(EvaluationWindow& window, Application& app) : window_(window), app_(app) {}
+    void prepare(DayNumber date, const std::optional<QuotaRow>&) override {
+        const Workspace& ws = app_.workspace;
+        window_.prepareQuotas(date, app_.quotas.get(), qs(ws.settings.proxyHost), qs(ws.settings.proxyPort),
+                              qs(ws.home));
+    }
+    QuotaDownload download(DayNumber date) override {
+        window_.Datum = date;
+        return window_.downloadQuotas();
+    }
+    void showModal() override { window_.exec(); }
+
+private:
+    EvaluationWindow& window_;
+    Application& app_;
+};
+
+}  // namespace
 
 Application::~Application() {
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) delete *it;
@@ -128,6 +155,30 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
                                QString::fromStdString(ws.settings.proxyPort), QString::fromStdString(ws.home));
         (void)form1;
     });
+    {
+        app->quotaStore = std::make_unique<DatabaseQuotaStore>(app->database);
+        app->quotaWindow = std::make_unique<EvaluationQuotaWindow>(*form8, *a);
+        UpdateControls controls;
+        controls.updateButton = form1->findChild<QPushButton*>("BitBtn1");
+        controls.quickButton = form1->findChild<QToolButton*>("SpeedButton10");
+        controls.stopButton = form1->findChild<QToolButton*>("SpeedButton8");
+        controls.setPanels = [form1](const std::string& p0, const std::string& p1) {
+            form1->setPanel(0, qs(p0));
+            form1->setPanel(1, qs(p1));
+        };
+        controls.setPicker = [form1](DayNumber d) { form1->findChild<DatePicker*>("DateTimePicker1")->setDay(d); };
+        controls.showDraw = [form1](const ParsedDrawLine& d) { form1->showUpdatedDraw(d); };
+        controls.showWorkspace = [form1] {
+            form1->showCurrentDraw();
+            form1->showLists();
+        };
+        a->update = new UpdateController(a->workspace, controls, *a->quotaStore, *a->quotaWindow, *a->prompts, form1);
+        form1->updateFromService = [a] { a->update->run(); };
+        form1->updateRunning = [a] { return a->update->running(); };
+        form8->setQuotaService([a] {
+            return EvaluationWindow::QuotaService{&a->update->client(), a->quotaStore.get(), a->workspace.settings.updateServer};
+        });
+    }
     add(new ShellWindow("Form3", "Zahlen der Ziehung eingeben", nullptr));
     app->form5 = new SubmissionDialog(app->workspace, *app->prompts);
     add(app->form5);

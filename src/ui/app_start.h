@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/internet_update.h"
 #include "app/qsettings_store.h"
 #include "app/workspace.h"
 #include "syndicate/database.h"
@@ -22,6 +23,7 @@ class SubmissionDialog;
 class EvaluationWindow;
 class MailWindow;
 class QtPrompts;
+class UpdateController;
 
 struct Application {
     Workspace workspace;
@@ -35,6 +37,9 @@ struct Application {
     EvaluationWindow* form8 = nullptr;
     MailWindow* mailWindow = nullptr;
     std::unique_ptr<QuotaSource> quotas;
+    std::unique_ptr<QuotaStore> quotaStore;    // the quota download stores into "Quote"
+    std::unique_ptr<QuotaWindow> quotaWindow;  // the evaluation window as the update's quota check uses it
+    UpdateController* update = nullptr;        // the internet update of the main window
     std::vector<QWidget*> windows;  // in creation order, Form1 first
 
     ~Application();

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "ui/update_controller.h"
 #include "ui/widgets.h"
 
 namespace quintor::ui {
@@ -79,7 +80,9 @@ EvaluationWindow::EvaluationWindow(QWidget* parent, Prompts* prompts) : QDialog(
     download->setObjectName("SpeedButton2");
     download->setText("Quoten laden");
     download->setToolTip("Gewinnquoten der Ziehung aus dem Internet laden");
-    download->setEnabled(false);  // the quota download comes with the internet update
+    download->setEnabled(false);  // until the program names the update service
+    downloadButton_ = download;
+    connect(download, &QToolButton::clicked, this, [this] { downloadQuotas(); });
     auto* close = new QPushButton("Schließen", this);
     close->setObjectName("BitBtn1");
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
@@ -174,6 +177,49 @@ int EvaluationWindow::showForDraw(DayNumber datum, const QuotaSource* quotas, co
                             const QString& proxyPort, const QString& homeFolder) {
     prepareQuotas(datum, quotas, proxyHost, proxyPort, homeFolder);
     return exec();
+}
+
+}  // namespace quintor::ui
+
+namespace quintor::ui {
+namespace {
+
+// The window's status bar shows the download; the request runs while the window keeps painting.
+class WindowProgress : public UpdateProgress {
+public:
+    explicit WindowProgress(std::function<void(const std::string&, const std::string&)> show) : show_(std::move(show)) {}
+    void status(const std::string& p0, const std::string& p1) override { show_(p0, p1); }
+    HttpResponse fetch(HttpClient& client, const std::string& url) override { return fetchWhilePainting(client, url); }
+
+private:
+    std::function<void(const std::string&, const std::string&)> show_;
+};
+
+}  // namespace
+
+void EvaluationWindow::setQuotaService(std::function<QuotaService()> service) {
+    quotaService_ = std::move(service);
+    downloadButton_->setEnabled(static_cast<bool>(quotaService_));
+}
+
+QuotaDownload EvaluationWindow::downloadQuotas() {
+    QuotaDownload d;
+    if (!quotaService_) return d;
+    QuotaService svc = quotaService_();
+    if (!svc.client || !svc.store) return d;
+    downloadButton_->setEnabled(false);
+    WindowProgress progress([this](const std::string& p0, const std::string& p1) {
+        panel0_->setText(qs(p0));
+        panel1_->setText(qs(p1));
+    });
+    ServiceConnection connection{svc.server, ss(proxy), ss(Port)};
+    d = quintor::downloadQuotas(Datum, connection, *svc.client, *svc.store, progress);
+    pullFields();
+    applyQuotaDownload(sheet_, d);
+    pushFields();
+    recompute();
+    downloadButton_->setEnabled(true);
+    return d;
 }
 
 }  // namespace quintor::ui

@@ -2,7 +2,9 @@
 // The evaluation window "Auswertung und Gewinnberechnung": count, quota and sum per prize class.
 #include <QDialog>
 #include <array>
+#include <functional>
 
+#include "app/internet_update.h"
 #include "base/prompts.h"
 #include "tips/evaluation_sheet.h"
 
@@ -31,6 +33,17 @@ public:
     void recompute();
     void fillEstimatedQuotas();
 
+    // Where the quota download fetches from and stores into; until it is set the download
+    // button stays disabled.
+    struct QuotaService {
+        HttpClient* client = nullptr;
+        QuotaStore* store = nullptr;
+        std::string server;  // base address of the update service
+    };
+    void setQuotaService(std::function<QuotaService()> service);
+    // The download button: fetches and stores the quotas of `Datum` and shows them.
+    QuotaDownload downloadQuotas();
+
     const EvaluationSheet& sheet() const { return sheet_; }
     DayNumber Datum = 0;
     QString proxy, Port, home;
@@ -39,6 +52,8 @@ private:
     void pullFields();
     void pushFields();
 
+    std::function<QuotaService()> quotaService_;
+    QToolButton* downloadButton_ = nullptr;
     EvaluationSheet sheet_;
     Prompts* prompts_;
     bool pushing_ = false;

@@ -4,7 +4,6 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QDesktopServices>
-#include <QGridLayout>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
@@ -87,25 +86,8 @@ BacktestController::BacktestController(MainWindow& window) : QObject(&window), w
         buttons_ << b;
     }
 
-    // Beside the lucky number on the tab "Lottotipp".
-    if (auto* lucky = window.pageControl1()->findChild<QToolButton*>("SpeedButton13")) {
-        auto* search = new QToolButton(lucky->parentWidget());
-        search->setObjectName("SpeedButton4");
-        search->setText("Tipps in DB suchen");
-        search->setToolTip("Hier können Sie suchen ob dieser Tipp schon einmal gezagen würde");
-        int at = 0;
-        QLayout* top = lucky->parentWidget()->layout();
-        if (QBoxLayout* l = layoutHolding(top, lucky, &at)) {
-            l->insertWidget(at + 1, search);
-        } else if (top) {
-            // The tool buttons stand in a grid: a row of its own below them.
-            for (QGridLayout* grid : top->findChildren<QGridLayout*>())
-                if (grid->indexOf(lucky) >= 0) {
-                    search->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-                    grid->addWidget(search, grid->rowCount(), 0, 1, grid->columnCount());
-                    break;
-                }
-        }
+    // The search of the tip list in the history, below the lucky number on the tab "Lottotipp".
+    if (auto* search = window.pageControl1()->findChild<QToolButton*>("SpeedButton4")) {
         connect(search, &QToolButton::clicked, this, [this] { searchTipsInHistory(); });
         buttons_ << search;
     }

@@ -37,6 +37,7 @@ TEST(Settings, FirstStartGivesDefaultsAndCloseWritesEveryValueInOrder) {
                           "ProxyPortEdit", "UpdateServerEdit", "ScriptServerEdit", "Spielername", "EINPREIS", "ZWEIPREIS", "Lottodruck", "Tippenueber",
                           "DateTimePicker2", "Land"})
         expected.push_back(n);
+    for (const auto& f : shopFallbackFields()) expected.push_back(f.key);
     // The stored names are the contract with existing settings files; their order is not.
     EXPECT_EQ(std::set<std::string>(store.writeOrder.begin(), store.writeOrder.end()),
               std::set<std::string>(expected.begin(), expected.end()));

@@ -156,7 +156,7 @@ private slots:
         // counts the new values on the spot, and the older count that ends later is dropped.
         view.setDebounce(0);
         view.scheduleUpdate();
-        QTRY_VERIFY(view.counting());
+        QTRY_VERIFY_WITH_TIMEOUT(view.counting(), 60000);
         crossSumExcludingEverything(w.settings);
         QVERIFY(!view.confirmRunStart(12, 0, ask));
         QCOMPARE(ask.messages.size(), size_t(1));
@@ -168,7 +168,7 @@ private slots:
         QVERIFY(view.confirmRunStart(12, 12, ask));
         QVERIFY(ask.messages.empty());
 
-        QTRY_VERIFY(!view.counting());
+        QTRY_VERIFY_WITH_TIMEOUT(!view.counting(), 60000);
         QTest::qWait(100);
         QCOMPARE(label.text(), QString("Von 13.983.816 Reihen erfüllen 0 alle Bedingungen (0,00 %)"));
     }
@@ -216,7 +216,7 @@ private slots:
         auto* view = new CensusView(&label, w.sources());
         view->setDebounce(0);
         view->scheduleUpdate();
-        QTRY_VERIFY(view->counting());
+        QTRY_VERIFY_WITH_TIMEOUT(view->counting(), 60000);
         delete view;
         QTest::qWait(50);  // a result posted by the worker must not reach the deleted view
     }

@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -43,6 +44,7 @@ private slots:
     void tipListIsEvaluatedAgainstTheShownDraw();
     void brokenDatabaseIsShownInAMessageBox();
     void numberFieldsTakeOnlyNumbers();
+    void buttonsOfTheTipTabDoNotOverlap();
 };
 
 void MainWindowTest::tabsAndControlsByName() {
@@ -195,6 +197,9 @@ void MainWindowTest::tipListIsEvaluatedAgainstTheShownDraw() {
     QCOMPARE(lb2->item(0)->text(), QString("4"));
     QCOMPARE(lb2->item(1)->text(), QString("0"));
     QCOMPARE(lb2->item(2)->text(), QString("3 + S"));
+    // The update at the end of the activation has no server to ask and says so in panel 0.
+    QCOMPARE(f->findChild<QLabel*>("Panel0")->text(), QString("Kein Update-Server eingestellt"));
+    QTest::mouseClick(f->findChild<QToolButton*>("SpeedButton5"), Qt::LeftButton);
     QVERIFY(f->findChild<QLabel*>("Panel0")->text().contains("Max-Gewinn 4er"));
     // stepping back evaluates against the earlier draw
     QTest::mouseClick(f->findChild<QToolButton*>("SpeedButton6"), Qt::LeftButton);
@@ -256,6 +261,28 @@ void MainWindowTest::numberFieldsTakeOnlyNumbers() {
         QTest::keyClicks(e, "1a,5x0");
         QCOMPARE(e->text(), QString(name == std::string("ProxyPortEdit") ? "150" : "1,50"));
     }
+}
+
+// Every button of "Lottotipp", also those other windows add to it, sits in the layout: none lies
+// on top of another.
+void MainWindowTest::buttonsOfTheTipTabDoNotOverlap() {
+    QTemporaryDir dir;
+    auto app = startApplication(dir.path().toStdString() + "/", dir.filePath("settings.ini"),
+                                std::make_unique<SessionSecretStore>());
+    MainWindow* f = app->form1;
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    QWidget* page = f->pageControl1()->widget(0);
+    QList<QAbstractButton*> buttons;
+    for (QAbstractButton* b : page->findChildren<QAbstractButton*>())
+        if (b->isVisible()) buttons << b;
+    QVERIFY(buttons.size() > 20);
+    for (int i = 0; i < buttons.size(); ++i)
+        for (int j = i + 1; j < buttons.size(); ++j) {
+            const QRect a(buttons[i]->mapTo(page, QPoint(0, 0)), buttons[i]->size());
+            const QRect b(buttons[j]->mapTo(page, QPoint(0, 0)), buttons[j]->size());
+            QVERIFY2(!a.intersects(b), qPrintable(buttons[i]->objectName() + " / " + buttons[j]->objectName()));
+        }
 }
 
 QTEST_MAIN(MainWindowTest)
