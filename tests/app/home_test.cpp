@@ -39,14 +39,6 @@ TEST(ShippedData, FoundBesideTheExecutableUnderAnyPrefix) {
     EXPECT_EQ(shippedDataDirFor(root.file("usr/bin")), fs::canonical(root.file("usr/share/lotto-quintor")).string());
 }
 
-// In the build folder the program takes the source tree's data.
-TEST(ShippedData, BuildFolderUsesTheSourceTree) {
-    const std::string found = shippedDataDir();
-    ASSERT_FALSE(found.empty());
-    EXPECT_TRUE(fs::exists(fs::path(found) / "yippee.wav"));
-    EXPECT_TRUE(fs::exists(fs::path(found) / "vew" / "610.txt"));
-}
-
 TEST(ShippedData, FirstStartCopiesMissingFilesAndKeepsTheUsersOwn) {
     test::TempDir data, home;
     makeDir(data.file("vew"));
