@@ -10,6 +10,7 @@ namespace quintor {
 
 std::string utf8ToCp1252(const std::string& utf8);   // characters outside the code page become '?'
 std::string cp1252ToUtf8(const std::string& bytes);
+void appendUtf8(std::string& out, char32_t codePoint);
 
 // Whole file as bytes; nullopt when it cannot be read (a folder cannot).
 std::optional<std::string> readFileBytes(const std::string& path);

@@ -8,6 +8,9 @@ int runEvaluate(Context&, const std::vector<std::string>&);
 int runStats(Context&, const std::vector<std::string>&);
 int runTips(Context&, const std::vector<std::string>&);
 int runCensus(Context&, const std::vector<std::string>&);
+int runPlayers(Context&, const std::vector<std::string>&);
+int runBook(Context&, const std::vector<std::string>&);
+int runSlips(Context&, const std::vector<std::string>&);
 int runBacktest(Context&, const std::vector<std::string>&);
 int runRepeatTestCommand(Context&, const std::vector<std::string>&);
 int runTipSearchCommand(Context&, const std::vector<std::string>&);
@@ -31,6 +34,15 @@ const std::vector<Command>& commands() {
         {"stats", "NAME [--date TT.MM.JJJJ] [--start TT.MM.JJJJ] [--days sa,mi|sa|mi|none] [--pos N] [--view wieoft|ausstehend] [DATEI]", "Statistik als JSON-Reihe: zahlen, quersummen, paare, dreier, vierer, ausstehende, superzahl, superzahl-ausstehend, primzahlen, ungerade, gerade, super6, spiel77, tippverteilung (DATEI = Tippzeilen)", runStats},
         {"tips", "--seed N [--settings DATEI] [--set NAME=WERT]... [--date TT.MM.JJJJ] [--start TT.MM.JJJJ] [--existing DATEI] [--json]", "Einen Lauf von \"Tipps berechnen\" mit der Glückszahl N rechnen und die Tippliste ausgeben", runTips},
         {"census", "[--settings DATEI] [--set NAME=WERT]... [--date TT.MM.JJJJ] [--start TT.MM.JJJJ] [--threads N] [--json]", "Zählen, wie viele der 13.983.816 Reihen alle Bedingungen der Optionen erfüllen und was jede Bedingung allein ausschließt", runCensus},
+        {"players", "[--json] | add NAME --anteile N [--guthaben X] [--email ADRESSE] [--inactive] | import DATEI.spl",
+         "Mitspieler zeigen, anlegen oder aus einer alten Spielerdatei übernehmen", runPlayers},
+        {"book", "stake BETRAG | win BETRAG | deposit NAME BETRAG [--json]",
+         "Einsatz oder Gewinn auf die aktiven Mitspieler verteilen, Ein-/Auszahlung buchen (Protokoll.txt)", runBook},
+        {"slips",
+         "[--json] | add --date TT.MM.JJJJ --lot 7ZIFFERN [--dauer 0..5] [--sami 1|2] [--spiel77] [--super6] [--glueck] "
+         "[--stake X] [--replace] DATEI | active --date TT.MM.JJJJ [--json] | credit --date TT.MM.JJJJ [--distribute] "
+         "[--json] | statistic",
+         "Spielscheine zeigen und eintragen, aktive Scheine laden, Gewinne gutschreiben, kleine Statistik", runSlips},
         {"backtest", "--seed N [--date TT.MM.JJJJ] [--today TT.MM.JJJJ] [--settings DATEI] [--set NAME=WERT]... [--start TT.MM.JJJJ] [--existing DATEI] [--json]", "Historische Analyse der Einstellungen ab der Ziehung des Datums mit der Glückszahl N; schreibt Test.txt und gibt den Bericht aus", runBacktest},
         {"repeat-test", "--offset 1|2|3 [--date TT.MM.JJJJ] [--today TT.MM.JJJJ] [--days sa,mi|sa|mi|none] [--json]", "Wieviele Zahlen einer Ziehung in der 1., 2. oder 3. Ziehung danach wiederkommen, ab der Ziehung des Datums; schreibt Test.txt", runRepeatTestCommand},
         {"tip-search", "--threshold T [--start TT.MM.JJJJ] [--date TT.MM.JJJJ] [--days sa,mi|sa|mi|none] DATEI", "Die Tippzeilen der Datei in den Ziehungen suchen: jede Ziehung mit T oder mehr Treffern, dann das Datum der zuletzt untersuchten Ziehung", runTipSearchCommand},

@@ -512,6 +512,7 @@ const std::vector<TableDef>& databaseSchema() {
           {"Klasse8", T::Float}},
          {"Datum"},
          "Quote_Datum"},
+        {kImportTable, {{"Kennung", T::Text}, {"Datei", T::Text}, {"Importiert", T::DateTime}}, {"Kennung"}, "Importe_Kennung"},
     };
     return schema;
 }
@@ -557,6 +558,17 @@ std::string fieldText(const FieldDef& f, const FieldValue& v) {
         case FieldType::DateTime: return formatDateTime(d);
         default: return isInt ? formatInt(std::get<std::int64_t>(v)) : formatGeneral(d);
     }
+}
+
+std::vector<FieldValue> storedValues(const SlipRecord& slip) { return slipRow(slip); }
+std::vector<FieldValue> storedValues(const PlayerRecord& player) { return playerRow(player); }
+
+void setStoredValues(SlipRecord& slip, const std::vector<FieldValue>& values) {
+    slip = slipOf({slip.id, values});
+}
+
+void setStoredValues(PlayerRecord& player, const std::vector<FieldValue>& values) {
+    player = playerOf({player.id, values});
 }
 
 // ---- Database ----
@@ -685,5 +697,16 @@ std::vector<QuotaRecord> listQuotas(Database& db) { return listOf<QuotaRecord>(d
 void saveQuota(Database& db, QuotaRecord& quota) { saveRow(db, tableDef(kQuotaTable), quota.id, quotaRow(quota)); }
 
 void deleteQuota(Database& db, std::int64_t id) { deleteRow(db, tableDef(kQuotaTable), id); }
+
+// ---- imported files ----
+
+bool wasImported(Database& db, const std::string& fingerprint) {
+    return findRow(db, tableDef(kImportTable), {FieldValue{fingerprint}}).has_value();
+}
+
+void recordImport(Database& db, const std::string& fingerprint, const std::string& file, DayNumber moment) {
+    std::int64_t id = 0;
+    saveRow(db, tableDef(kImportTable), id, {FieldValue{fingerprint}, FieldValue{file}, FieldValue{moment}});
+}
 
 }  // namespace quintor

@@ -1,8 +1,9 @@
 #pragma once
-// The syndicate database: one SQLite file "tessaro.abs" in Home with three tables,
+// The syndicate database: one SQLite file "tessaro.abs" in Home with the tables
 //   "Spiele"  the submitted slips,        ordered and looked up by Datum, then Losnummer;
 //   "Spieler" the players,                ordered and looked up by Name (ASCII case ignored);
-//   "Quote"   the prize quotas per draw,  ordered and looked up by Datum.
+//   "Quote"   the prize quotas per draw,  ordered and looked up by Datum;
+//   "Importe" the files taken over once,  looked up by a fingerprint of their content.
 //
 // Plain functions over an open Database: find, save and delete one row as a record, list a whole
 // table in its key order. Grids and windows keep their own state (a Qt item model over the list,
@@ -38,6 +39,8 @@ inline constexpr const char* kDatabaseFileName = "tessaro.abs";
 inline constexpr const char* kSlipTable = "Spiele";
 inline constexpr const char* kPlayerTable = "Spieler";
 inline constexpr const char* kQuotaTable = "Quote";
+// Files taken over once (the legacy player file), by a fingerprint of their content.
+inline constexpr const char* kImportTable = "Importe";
 
 // home (with trailing separator) + "tessaro.abs"
 std::string databasePath(const std::string& home);
@@ -53,7 +56,7 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Opens the file; creates it with its three tables, fields and indexes when missing, and adds
+    // Opens the file; creates it with its tables, fields and indexes when missing, and adds
     // whatever of them is missing in a file of this program. A file that is not a database of this
     // program is refused and left untouched. Opening the file that is open already changes nothing.
     void open(const std::string& path);
@@ -141,6 +144,10 @@ std::vector<QuotaRecord> listQuotas(Database& db);
 void saveQuota(Database& db, QuotaRecord& quota);
 void deleteQuota(Database& db, std::int64_t id);
 
+// ---- "Importe": files taken over once, known by a fingerprint of their content ----
+bool wasImported(Database& db, const std::string& fingerprint);
+void recordImport(Database& db, const std::string& fingerprint, const std::string& file, DayNumber moment);
+
 // ---- the schema and field texts (for grids that edit a field as text) ----
 
 enum class FieldType {
@@ -167,7 +174,7 @@ struct TableDef {
     const FieldDef* field(const std::string& name) const;  // case-insensitive; nullptr when unknown
 };
 
-// The three tables with their fields and key indexes.
+// The tables with their fields and key indexes.
 const std::vector<TableDef>& databaseSchema();
 const TableDef* findTableDef(const std::string& name);  // case-insensitive; nullptr when unknown
 
@@ -182,5 +189,12 @@ FieldValue fieldFromText(const FieldDef& field, const std::string& text);
 // A stored value as text: "Ja"/"Nein", "dd.mm.yyyy" (with " hh:mm:ss" when there is a time of
 // day), numbers with a decimal comma; empty for an empty field.
 std::string fieldText(const FieldDef& field, const FieldValue& value);
+
+// A record's fields as stored, in the table's field order, and a record from such values (the id
+// is kept): a grid edits one field of a record through them.
+std::vector<FieldValue> storedValues(const SlipRecord& slip);
+std::vector<FieldValue> storedValues(const PlayerRecord& player);
+void setStoredValues(SlipRecord& slip, const std::vector<FieldValue>& values);
+void setStoredValues(PlayerRecord& player, const std::vector<FieldValue>& values);
 
 }  // namespace quintor

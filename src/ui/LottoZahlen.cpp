@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <algorithm>
 #include <QLabel>
 #include <QRegularExpressionValidator>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -327,6 +329,7 @@ QWidget* MainWindow::buildLottotipp() {
     search->setAutoRaise(false);
     search->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     tools->addWidget(search, 3, 0, 1, 2);
+    tools->addWidget(button("Button12", "Scheinnr. eintragen", w), 4, 0, 1, 2);
     side->addLayout(tools);
     side->addStretch(1);
     body->addLayout(side, 0);
@@ -636,35 +639,15 @@ QWidget* MainWindow::buildLotTab(const QString& name, const QString&, const QStr
 }
 
 QWidget* MainWindow::buildSpielschein() {
+    // The tab's pages come with the syndicate's books (SyndicateTab), which takes these controls.
     QWidget* w = page("TabSheet4");
     auto* lay = new QVBoxLayout(w);
-    auto* pc3 = new QTabWidget(w);
-    pc3->setObjectName("PageControl3");
-    QWidget* slips = page("TabSheet15");
-    auto* sl = new QVBoxLayout(slips);
-    auto* g1 = new QTableWidget(0, 10, slips);
-    g1->setObjectName("DBGrid1");
-    g1->setHorizontalHeaderLabels({"Datum", "Abgegeben", "Losnummer", "Einsatz", "Gewonnen", "Spieldauer", "Spiel77",
-                                   "Super6", "Glueck", "SaMi"});
-    sl->addWidget(g1, 1);
-    sl->addWidget(plainBox(39, slips));
-    QWidget* players = page("TabSheet16");
-    auto* pl = new QVBoxLayout(players);
-    auto* g2 = new QTableWidget(0, 7, players);
-    g2->setObjectName("DBGrid2");
-    g2->setHorizontalHeaderLabels({"Name", "Anteile", "Einsatz", "Gewinn", "Guthaben", "Email", "Aktiv"});
-    pl->addWidget(g2, 1);
-    auto* mailRow = new QHBoxLayout;
-    auto* mailButton = new QPushButton("Email senden", players);
+    lay->addWidget(plainBox(39, w));
+    auto* mailButton = new QPushButton("Email senden", w);
     mailButton->setObjectName("BitBtn18");
     connect(mailButton, &QPushButton::clicked, this, [this] { if (sendPlayerMails) sendPlayerMails(); });
-    mailRow->addWidget(mailButton);
-    mailRow->addWidget(plainBox(35, players));
-    mailRow->addStretch(1);
-    pl->addLayout(mailRow);
-    pc3->addTab(slips, "Spielschein");
-    pc3->addTab(players, "Mitspieler");
-    lay->addWidget(pc3);
+    lay->addWidget(mailButton);
+    lay->addWidget(plainBox(35, w));
     return w;
 }
 
@@ -1024,14 +1007,20 @@ void MainWindow::scaleFontsToHeight() {
 }
 
 void MainWindow::fitGridColumns() {
-    auto* g1 = pageControl1_->findChild<QTableWidget*>("DBGrid1");
-    auto* g2 = pageControl1_->findChild<QTableWidget*>("DBGrid2");
+    auto* g1 = pageControl1_->findChild<QTableView*>("DBGrid1");
+    auto* g2 = pageControl1_->findChild<QTableView*>("DBGrid2");
     if (!g1 || !g2) return;
-    int base = g1->width();
-    auto w1 = columnWidths(base, slipGridFractions());
-    for (size_t i = 0; i < w1.size(); ++i) g1->setColumnWidth(static_cast<int>(i), w1[i]);
-    auto w2 = columnWidths(base, playerGridFractions());
-    for (size_t i = 0; i < w2.size(); ++i) g2->setColumnWidth(static_cast<int>(i), w2[i]);
+    const int base = g1->width();
+    // A column is never narrower than its title and its values need, whatever the window's size.
+    auto apply = [](QTableView* g, const std::vector<int>& widths) {
+        const QAbstractItemView* view = g;
+        for (size_t i = 0; i < widths.size(); ++i) {
+            const int c = static_cast<int>(i);
+            g->setColumnWidth(c, std::max({widths[i], g->horizontalHeader()->sectionSizeHint(c), view->sizeHintForColumn(c)}));
+        }
+    };
+    apply(g1, columnWidths(base, slipGridFractions()));
+    apply(g2, columnWidths(base, playerGridFractions()));
 }
 
 // ---------------------------------------------------------------------------------------- draws

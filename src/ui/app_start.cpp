@@ -22,11 +22,18 @@
 #include "ui/widgets.h"
 #include <QPushButton>
 #include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
 #include <QSpinBox>
+#include <QPushButton>
+#include <QTabWidget>
 
 #include "app/mail_settings.h"
 #include "syndicate/player_mail.h"
+#include "ui/amount_dialog.h"
 #include "ui/mail_window.h"
+#include "ui/slip_dialog.h"
+#include "ui/syndicate_tab.h"
 #include <QToolButton>
 
 namespace quintor::ui {
@@ -97,6 +104,50 @@ void mailThePlayers(Application& a, MainWindow& form1, MailWindow& mail) {
     const auto mails = playerMails(players, in);
     const int sent = mail.mailPlayers(mails, form1.checkBox(35)->isChecked());
     form1.setPanel(1, QString("E-Mails gesendet: %1 von %2").arg(sent).arg(mails.size()));
+}
+
+// The tab "Spielschein/Mitspieler" takes the place of the main window's placeholder page.
+void installSyndicateTab(Application& a) {
+    MainWindow* form1 = a.form1;
+    a.books = std::make_unique<SyndicateBooks>(a.workspace, a.database);
+    auto* tab = new SyndicateTab(a.workspace, *a.books, *a.prompts, *a.slipDialog, *a.amountDialog);
+    a.syndicateTab = tab;
+    QTabWidget* pages = form1->pageControl1();
+    QWidget* placeholder = form1->tab("TabSheet4");
+    const int at = pages->indexOf(placeholder);
+    tab->addToSlipPage(form1->checkBox(39));
+    tab->addToPlayerPage(form1->findChild<QPushButton*>("BitBtn18"));
+    tab->addToPlayerPage(form1->checkBox(35));
+    pages->removeTab(at);
+    pages->insertTab(at, tab, "Spielschein/Mitspieler");
+    delete placeholder;
+    auto* tipList = pages->findChild<QListWidget*>("ListBox1");
+    tab->selectedTipLine = [tipList, form1] {
+        form1->listToWorkspace();  // the block is taken from the workspace's list
+        return tipList->currentRow();
+    };
+    EvaluationWindow* form8 = a.form8;
+    tab->quotasInForce = [form8] { return form8->sheet(); };
+    QObject::connect(pages, &QTabWidget::currentChanged, tab, [tab, pages](int index) {
+        if (pages->widget(index) == tab) tab->tabSelected();
+    });
+    Workspace& ws = a.workspace;
+    SubmissionDialog* form5 = a.form5;
+    QObject::connect(tab, &SyndicateTab::tipListChanged, form1, [form1, form5, &ws] {
+        form1->upDown(9)->setValue(ws.settings.spin(9));
+        form1->findChild<QLabel*>("Scheinnummer")->setText(QString::fromStdString(ws.settings.scheinnummer));
+        form5->refresh();  // digits and boxes from the workspace
+        form1->showLists();
+        form1->Komplettcheck();
+    });
+    QObject::connect(tab, &SyndicateTab::showLottotipp, form1, [pages] { pages->setCurrentIndex(0); });
+    QObject::connect(pages->findChild<QPushButton*>("Button12"), &QPushButton::clicked, tab,
+                     [tab, form1] {
+                         form1->listToWorkspace();
+                         tab->recordTipList();
+                     });
+    form1->loadActiveSlips = [tab] { tab->loadActiveSlips(); };
+    tab->columnsCreated = [form1] { form1->fitGridColumns(); };
 }
 
 }  // namespace
@@ -194,7 +245,8 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
         form1->tipListControls()->numberChoiceForm = [form6] { return form6; };
     }
     add(new ShellWindow("Form7", "Berechnung läuft", nullptr));
-    add(new ShellWindow("Form9", "Einsatz bei den Mitspielern eintragen", nullptr));
+    app->amountDialog = new AmountDialog(nullptr);
+    add(app->amountDialog);
     add(new ShellWindow("Form10", "Positionierung des Scheindruckes", nullptr));
     {
         auto* mail = new MailWindow(*app->secrets, *app->prompts,
@@ -204,7 +256,9 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
         form1->sendPlayerMails = [a, form1, mail] { mailThePlayers(*a, *form1, *mail); };
     }
     add(new ShellWindow("VKSForm", "Script für Zahlenübergabe auswählen!", nullptr));
-    add(new ShellWindow("Scheineintragen", "Spielschein-Nummern", nullptr));
+    app->slipDialog = new SlipDialog(*app->prompts, nullptr);
+    add(app->slipDialog);
+    installSyndicateTab(*app);
     return app;
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/internet_update.h"
 #include "app/qsettings_store.h"
+#include "app/syndicate_books.h"
 #include "app/workspace.h"
 #include "syndicate/database.h"
 #include "tips/evaluation_sheet.h"
@@ -22,6 +23,9 @@ class MainWindow;
 class SubmissionDialog;
 class EvaluationWindow;
 class MailWindow;
+class AmountDialog;
+class SlipDialog;
+class SyndicateTab;
 class QtPrompts;
 class UpdateController;
 
@@ -37,6 +41,10 @@ struct Application {
     EvaluationWindow* form8 = nullptr;
     MailWindow* mailWindow = nullptr;
     std::unique_ptr<QuotaSource> quotas;
+    std::unique_ptr<SyndicateBooks> books;  // the tab "Spielschein/Mitspieler" and its dialogs
+    AmountDialog* amountDialog = nullptr;
+    SlipDialog* slipDialog = nullptr;
+    SyndicateTab* syndicateTab = nullptr;
     std::unique_ptr<QuotaStore> quotaStore;    // the quota download stores into "Quote"
     std::unique_ptr<QuotaWindow> quotaWindow;  // the evaluation window as the update's quota check uses it
     UpdateController* update = nullptr;        // the internet update of the main window

@@ -7,19 +7,15 @@
 #include <QToolButton>
 
 #include "base/prompts.h"
+#include "support/window_controls.h"
 #include "ui/auswert.h"
 
 using namespace quintor;
 using quintor::ui::EvaluationWindow;
 
-namespace {
+using quintor::test::control;
 
-template <class T>
-T* control(QWidget& form, const QString& name) {
-    auto* c = form.findChild<T*>(name);
-    Q_ASSERT_X(c, "control", qPrintable(name));
-    return c;
-}
+namespace {
 
 QLineEdit* edit(QWidget& f, int n) { return control<QLineEdit>(f, QString("Edit%1").arg(n)); }
 QString label(QWidget& f, int n) { return control<QLabel>(f, QString("Label%1").arg(n))->text(); }

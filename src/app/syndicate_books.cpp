@@ -1,0 +1,181 @@
+#include "app/syndicate_books.h"
+
+#include "base/numbers.h"
+#include "syndicate/slip_winnings.h"
+
+namespace quintor {
+
+SubmissionFields SyndicateBooks::submission() const {
+    const SubmissionState& s = ws_.submission;
+    SubmissionFields f;
+    f.digits = s.digits;
+    f.saturday = s.boxes.saturday;
+    f.wednesday = s.boxes.wednesday;
+    f.spiel77 = s.boxes.spiel77;
+    f.super6 = s.boxes.super6;
+    f.glueck = s.boxes.glueck;
+    return f;
+}
+
+void SyndicateBooks::setSubmission(const SubmissionFields& f) {
+    SubmissionState& s = ws_.submission;
+    s.digits = f.digits;
+    s.boxes.saturday = f.saturday;
+    s.boxes.wednesday = f.wednesday;
+    s.boxes.spiel77 = f.spiel77;
+    s.boxes.super6 = f.super6;
+    s.boxes.glueck = f.glueck;
+}
+
+bool SyndicateBooks::open(Prompts& ask) {
+    try {
+        db.open(databasePath(ws_.home));
+        return true;
+    } catch (const DatabaseError& e) {
+        ask.message(e.what());
+        return false;
+    }
+}
+
+void SyndicateBooks::tabSelected(Prompts& ask) {
+    if (!open(ask)) return;
+    try {
+        LegacyImportResult r = importLegacyPlayers(db, ws_.home);
+        if (!r.message.empty()) ask.message(r.message);
+        refreshStatistic();
+        refreshTotals(true);
+    } catch (const DatabaseError& e) {
+        ask.message(e.what());
+    }
+}
+
+void SyndicateBooks::refreshStatistic() { statistic = slipStatistic(db); }
+
+void SyndicateBooks::refreshTotals(bool store) {
+    totals = playerTotals(listPlayers(db));
+    if (store) guthaben = totals.balance;
+}
+
+void SyndicateBooks::recordTipList(Prompts& ask, const SlipDialogRun& run) {
+    if (!open(ask)) return;
+    SubmissionFields sub = submission();
+    try {
+        quintor::recordTipList(db, ws_.tipList, ws_.settings.spin(8), ws_.settings.spin(9), sub, slipForm, today(),
+                               run, ask);
+    } catch (const DatabaseError& e) {
+        ask.message(e.what());
+    }
+    setSubmission(sub);
+}
+
+void SyndicateBooks::recordSelectedBlock(int selectedLine, Prompts& ask, const SlipDialogRun& run) {
+    if (!open(ask)) return;
+    try {
+        recordOneSlip(db, ws_.tipList, ws_.settings.spin(8), selectedLine, submission(), slipForm, today(), run, ask);
+    } catch (const DatabaseError& e) {
+        ask.message(e.what());
+    }
+}
+
+void SyndicateBooks::applyLoaded(const LoadedSlips& loaded) {
+    ws_.tipList = loaded.tipList;
+    ws_.settings.scheinnummer = loaded.scheinnummer;
+    if (loaded.count == 0) return;
+    ws_.settings.setSpin(9, loaded.tippsGesamt);
+    slipForm.setLotNumber(loaded.lastLot);
+    SubmissionFields sub = submission();
+    sub.digits = slipForm.digits;
+    sub.spiel77 = loaded.spiel77;
+    sub.super6 = loaded.super6;
+    sub.glueck = loaded.glueck;
+    setSubmission(sub);
+}
+
+bool SyndicateBooks::loadSlipAt(int position) {
+    auto slips = listSlips(db);
+    if (position < 0 || position >= static_cast<int>(slips.size())) return false;
+    applyLoaded(loadSlip(slips[static_cast<size_t>(position)]));
+    return true;
+}
+
+void SyndicateBooks::loadActiveSlips() {
+    gewinnsumme = 0;
+    applyLoaded(quintor::loadActiveSlips(listSlips(db), ws_.picker1));
+}
+
+CreditResult SyndicateBooks::creditWinnings(const EvaluationSheet& quotas, Prompts& ask,
+                                            const AmountDialogRun& amount) {
+    gewinnsumme = 0;
+    CreditResult r;
+    if (!open(ask)) return r;
+    SlipPricing pricing;
+    pricing.draw = ws_.current.record;
+    pricing.quotas = quotas;
+    pricing.systems = &ws_.systems();
+    pricing.systemBoxText = ws_.systemText;
+    try {
+        r = creditActiveSlips(db, ws_.picker1, [&](const SlipRecord& s) { return slipWinnings(s, pricing); });
+    } catch (const DatabaseError& e) {
+        ask.message(e.what());
+        return r;
+    }
+    if (!r.error.empty()) {
+        ask.message(r.error);
+        return r;
+    }
+    if (!r.slips.empty()) applyLoaded(loadSlip(r.slips.back().slip));
+    refreshStatistic();
+    gewinnsumme = r.total;
+    if (r.total > 0) distribute(Distribution::Win, ask, amount);
+    return r;
+}
+
+DistributionResult SyndicateBooks::distribute(Distribution kind, Prompts& ask, const AmountDialogRun& amount) {
+    DistributionResult r;
+    amountTexts.prepare(kind);
+    struct Relabel {
+        AmountDialogTexts& texts;
+        Distribution kind;
+        ~Relabel() { texts.finish(kind); }
+    } relabel{amountTexts, kind};
+    const double offered = kind == Distribution::Stake ? ws_.settings.preis : gewinnsumme;
+    auto text = amount(amountTexts, formatGeneral(offered));
+    if (!text) return r;
+    auto value = readAmount(*text);
+    if (!value) {
+        ask.message(notANumberMessage(*text));
+        return r;
+    }
+    ws_.settings.preis = *value;
+    if (*value == 0) return r;
+    if (!open(ask)) return r;
+    try {
+        r = distributeAmount(db, protocolPath(), kind, *value, currentMoment());
+        if (!r.error.empty()) ask.message(r.error);
+        if (!r.protocolError.empty()) ask.message(kProtocolWriteFailed);
+        refreshTotals(false);
+    } catch (const DatabaseError& e) {
+        ask.message(e.what());
+    }
+    return r;
+}
+
+void SyndicateBooks::depositCurrent(std::int64_t playerId, Prompts& ask) {
+    if (!open(ask)) return;
+    try {
+        depositWithPrompt(db, protocolPath(), playerId, ask);
+    } catch (const DatabaseError& e) {
+        ask.message(e.what());
+    }
+}
+
+void SyndicateBooks::depositAll(Prompts& ask) {
+    if (!open(ask)) return;
+    try {
+        depositForAll(db, protocolPath(), ask);
+    } catch (const DatabaseError& e) {
+        ask.message(e.what());
+    }
+}
+
+}  // namespace quintor

@@ -1,0 +1,70 @@
+#pragma once
+// The tab "Spielschein/Mitspieler" without its widgets: the state the main window keeps for the
+// slip register and the player accounts, and each of the tab's operations on the workspace.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/workspace.h"
+#include "base/prompts.h"
+#include "syndicate/books.h"
+#include "tips/evaluation_sheet.h"
+
+namespace quintor {
+
+// Shows the amount dialog with its texts and the preset; the text entered, nullopt when aborted.
+using AmountDialogRun = std::function<std::optional<std::string>(const AmountDialogTexts& texts, const std::string& preset)>;
+
+class SyndicateBooks {
+public:
+    // The slip dialog starts on today's date, as its calendar does.
+    SyndicateBooks(Workspace& ws, Database& database) : db(database), ws_(ws) { slipForm.date = today(); }
+
+    Database& db;                // "tessaro.abs" of Home, shared with the main window
+    SlipForm slipForm;           // the slip dialog's fields, kept between uses
+    AmountDialogTexts amountTexts;
+    double gewinnsumme = 0;      // the win total the win distribution offers
+    PlayerTotals totals;         // of the last totals pass
+    double guthaben = 0;         // the balance total stored by the tab selection and the refresh button
+    SmallStatistic statistic = smallStatistic(0, 0);
+
+    // The submission dialog's digits and boxes, kept in the workspace.
+    SubmissionFields submission() const;
+    void setSubmission(const SubmissionFields& f);
+
+    // Today for the slip dialog's rules.
+    std::function<DayNumber()> today = [] { return quintor::today(); };
+
+    std::string protocolPath() const { return ws_.home + kProtocolFileName; }
+    // Opens the database of Home; false after a message.
+    bool open(Prompts& ask);
+
+    // The tab was selected: tables, legacy import, small statistic, totals (stored).
+    void tabSelected(Prompts& ask);
+    void refreshStatistic();
+    void refreshTotals(bool store);
+
+    // "Scheinnr. eintragen" and "Tipp eintragen" (`selectedLine` -1 when none is selected).
+    void recordTipList(Prompts& ask, const SlipDialogRun& run);
+    void recordSelectedBlock(int selectedLine, Prompts& ask, const SlipDialogRun& run);
+
+    // "in Tippfeld als aktuellen Tipp laden": the slip at `position` in the grid's order.
+    bool loadSlipAt(int position);
+    // "alle aktiven Tipps für akt.Datum in Tippfeld laden".
+    void loadActiveSlips();
+    // "Gewinn berechnen": each active slip credited its own winnings, then S distributed.
+    // `quotas` are the evaluation window's fields in force. Returns the crediting.
+    CreditResult creditWinnings(const EvaluationSheet& quotas, Prompts& ask, const AmountDialogRun& amount);
+
+    // "Einsatz eintragen" / "Gewinn eintragen".
+    DistributionResult distribute(Distribution kind, Prompts& ask, const AmountDialogRun& amount);
+    // "Ein-/Auszahlung für akt.Mitspieler" (`playerId` 0: no player chosen) and "Für alle".
+    void depositCurrent(std::int64_t playerId, Prompts& ask);
+    void depositAll(Prompts& ask);
+
+private:
+    void applyLoaded(const LoadedSlips& loaded);
+    Workspace& ws_;
+};
+
+}  // namespace quintor

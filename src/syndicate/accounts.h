@@ -1,0 +1,82 @@
+#pragma once
+// Player accounts without storage: shares of a stake or a win, deposits, the totals, the amount
+// dialog's texts and the booking protocol "Protokoll.txt".
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/dates.h"
+#include "syndicate/database.h"
+
+namespace quintor {
+
+inline constexpr const char* kProtocolFileName = "Protokoll.txt";
+inline constexpr const char* kProtocolWriteFailed =
+    "Stellen Sie sicher das Sie die Zugriffsrechte zum Anlegen von Dateien haben";
+inline constexpr const char* kNoPlayerChosen =
+    "Sie haben noch keinen Namen gewählt! Wollen Sie einen Neuen Namen eingeben, klicken Sie in die List und "
+    "Tragen Sie diesen in die erste Spalte ein und anschließen die Anteile (z.B. 1) und das Guthaben...";
+inline constexpr const char* kBalanceTooLow = "Guthaben recht nicht aus für diese Auszahlung!!";
+inline constexpr const char* kDepositPrompt = "Ein-/Auszahlung (Auszahlung z.B.-10):";
+inline constexpr const char* kDepositCaption = "Guthaben Einzahlung/Auszahlung für ";
+
+enum class Distribution { Stake, Win };
+
+// The totals pass: shares and balances of all players, active or not.
+struct PlayerTotals {
+    long long shares = 0;
+    double balance = 0;
+    std::string sharesText() const;   // "4"
+    std::string balanceText() const;  // currency, 2 decimals, rounded to 7 significant digits
+};
+PlayerTotals playerTotals(const std::vector<PlayerRecord>& players);
+
+// One booking of a distribution: the player after it and the amount moved.
+struct ShareBooking {
+    size_t player = 0;  // index into the players passed in
+    double share = 0;
+    PlayerRecord after;
+};
+
+// The shares of `amount` for the active players: Anteile * (amount / total shares of all players).
+// Inactive players get nothing; nullopt with a German reason when the amount cannot be
+// distributed (a share total of 0 while an active player exists).
+struct ShareResult {
+    std::vector<ShareBooking> bookings;
+    std::string error;
+};
+ShareResult distributeShares(const std::vector<PlayerRecord>& players, Distribution kind, double amount);
+
+// The deposit offered for a balance: everything withdrawn above 10, otherwise 10.
+double defaultDeposit(double balance);
+// The balance after a deposit (negative: withdrawal); nullopt when the balance does not cover it.
+std::optional<double> balanceAfterDeposit(double balance, double amount);
+
+// The amount dialog: its caption and label change for a win and stay changed afterwards.
+struct AmountDialogTexts {
+    std::string caption = "Einsatz bei den Mitspielern eintragen";
+    std::string label = "Spieleinsatz: ";
+    void prepare(Distribution kind);  // before showing
+    void finish(Distribution kind);   // after a win distribution, whatever its outcome
+};
+
+// Reads an amount, answer or total the user typed; nullopt when it is no finite number.
+std::optional<double> readAmount(const std::string& text);
+std::string notANumberMessage(const std::string& text);
+inline constexpr const char* kNoSharesMessage =
+    "Die Mitspieler haben zusammen 0 Anteile; der Betrag kann nicht verteilt werden. Es wurde nichts gebucht.";
+
+// Protocol lines (UTF-8; written as Windows-1252 with CR LF).
+std::string protocolTimestamp(DayNumber moment);  // "13.06.2020 18:05:09", date alone at midnight
+std::string shareLine(DayNumber moment, const std::string& name, double share, double newBalance);
+std::string depositLine(DayNumber moment, const std::string& name, double amount, double newBalance);
+std::string formatFixedWidth7_5(double x);  // "%7.5f" with a decimal comma
+
+// Appends lines to the protocol, creating it when missing; false with a German text when it
+// cannot be written. Lines already written stay.
+bool appendProtocol(const std::string& path, const std::vector<std::string>& lines, std::string* error = nullptr);
+
+// The moment now as a day number with the time of day as fraction.
+DayNumber currentMoment();
+
+}  // namespace quintor

@@ -1,0 +1,75 @@
+#pragma once
+// A Qt item model over one table of the syndicate database: one row per record in the table's
+// key order, one column per field shown. Edits are saved at once; a value the table refuses is
+// reported and the record keeps its value.
+#include <QAbstractTableModel>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "syndicate/database.h"
+
+namespace quintor::ui {
+
+// The records of one table as stored values, in key order.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    virtual const TableDef& definition() const = 0;
+    virtual void reload(Database& db) = 0;
+    virtual int size() const = 0;
+    virtual std::int64_t id(int row) const = 0;
+    virtual FieldValue value(int row, int field) const = 0;
+    // Saves the row with field `field` set to `v`.
+    virtual void set(Database& db, int row, int field, const FieldValue& v) = 0;
+    virtual std::int64_t append(Database& db) = 0;  // a new record with its defaults; its id
+    virtual void remove(Database& db, int row) = 0;
+};
+
+std::unique_ptr<RowSource> slipRows();
+std::unique_ptr<RowSource> playerRows();
+
+class TableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // `columns`: the field names shown, in grid order.
+    TableModel(Database& db, std::unique_ptr<RowSource> rows, std::vector<std::string> columns,
+               QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    const std::vector<std::string>& columns() const { return columns_; }
+    int fieldColumn(const std::string& field) const;  // -1 when not shown
+    std::int64_t idAt(int row) const;                 // 0 outside the rows
+    FieldValue valueAt(int row, const std::string& field) const;
+
+    // Writes one field of the row as text (flags as bool); false after reporting the refusal.
+    bool setField(int row, const std::string& field, const QVariant& value);
+    // Appends a record with the table's defaults; returns its row (-1 after a reported failure).
+    int appendRow();
+    bool removeRecord(int row);
+    void reload();  // re-reads the rows
+
+    // Where a refused value or a failed write is reported.
+    std::function<void(const std::string&)> onError;
+
+signals:
+    // A saved record moved to another row (the key orders the rows).
+    void recordMoved(int row);
+
+private:
+    int rowOf(std::int64_t id) const;
+    int fieldIndex(const std::string& field) const;
+    Database& db_;
+    std::unique_ptr<RowSource> rows_;
+    std::vector<std::string> columns_;
+    std::vector<int> fields_;  // index into the table's fields per column
+};
+
+}  // namespace quintor::ui

@@ -1,0 +1,179 @@
+#include "app/syndicate_books.h"
+
+#include <gtest/gtest.h>
+
+#include "base/textfile.h"
+#include "syndicate/legacy_players.h"
+#include "support/test_support.h"
+
+namespace quintor {
+namespace {
+
+DayNumber day(int y, int m, int d) { return dayFromCivil(y, m, d); }
+
+class SyndicateBooksTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ws.home = home.path();
+        ASSERT_TRUE(books.open(ask));
+    }
+    // The amount dialog: records what it showed and answers from `answers` (nullopt: abort).
+    AmountDialogRun amountDialog() {
+        return [this](const AmountDialogTexts& t, const std::string& preset) -> std::optional<std::string> {
+            shown.push_back(t.caption + "|" + t.label + "|" + preset);
+            if (answers.empty()) return std::nullopt;
+            auto a = answers.front();
+            answers.erase(answers.begin());
+            return a;
+        };
+    }
+    void player(const std::string& name, int shares, bool active = true) {
+        PlayerRecord p;
+        p.Name = name;
+        p.Anteile = shares;
+        p.Aktiv = active;
+        savePlayer(db, p);
+    }
+
+    test::TempDir home;
+    Workspace ws;
+    Database db;
+    SyndicateBooks books{ws, db};
+    RecordingPrompts ask;
+    std::vector<std::string> shown;
+    std::vector<std::optional<std::string>> answers;
+};
+
+TEST_F(SyndicateBooksTest, AWinDistributionRelabelsTheAmountDialogForLaterStakes) {
+    player("Anna", 1);
+    player("Bernd", 1, false);
+    ws.settings.preis = 14.9;
+    answers = {std::string("12"), std::nullopt, std::string("3")};
+    books.distribute(Distribution::Stake, ask, amountDialog());
+    books.gewinnsumme = 7.5;
+    books.distribute(Distribution::Win, ask, amountDialog());  // aborted: relabelled all the same
+    books.distribute(Distribution::Stake, ask, amountDialog());
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "Einsatz bei den Mitspielern eintragen|Spieleinsatz: |14,9",
+                         "Gewinnsumme gesamt!|Gewinnnsumme:|7,5",
+                         "Spieleinsatz!|Spieleinsatz:|12",  // the last amount entered is offered
+                     }));
+    auto players = listPlayers(db);
+    EXPECT_DOUBLE_EQ(players[0].Einsatz, 7.5);  // 6 + 1,5: half of each stake
+    EXPECT_DOUBLE_EQ(players[1].Einsatz, 0);
+    EXPECT_DOUBLE_EQ(ws.settings.preis, 3);
+    EXPECT_EQ(books.totals.sharesText(), "2");
+    EXPECT_TRUE(ask.messages.empty());
+}
+
+TEST_F(SyndicateBooksTest, AnAmountThatIsNoNumberBooksNothingAndSaysSo) {
+    player("Anna", 1);
+    answers = {std::string("zwölf")};
+    auto r = books.distribute(Distribution::Stake, ask, amountDialog());
+    EXPECT_FALSE(r.booked());
+    ASSERT_EQ(ask.messages.size(), 1u);
+    EXPECT_NE(ask.messages[0].find("zwölf"), std::string::npos);
+    EXPECT_DOUBLE_EQ(listPlayers(db)[0].Guthaben, 0);
+    EXPECT_FALSE(fileExists(books.protocolPath()));
+}
+
+TEST_F(SyndicateBooksTest, SelectingTheTabImportsLegacyPlayersAndComputesStatisticAndTotals) {
+    PlayerRecord a;
+    a.Name = "Anna";
+    a.Anteile = 2;
+    a.Guthaben = 30;
+    PlayerRecord b = a;
+    b.Name = "Bernd";
+    b.Anteile = 1;
+    b.Guthaben = -5.5;
+    test::writeFile(home.file(kLegacyPlayerFile), legacyPlayerRecord(a) + legacyPlayerRecord(b));
+    SlipRecord s;
+    s.Datum = day(2020, 6, 6);
+    s.Losnummer = "1234567";
+    s.Einsatz = 120;
+    s.Gewonnen = 30;
+    recordSlip(db, s, ask);
+
+    books.tabSelected(ask);
+    EXPECT_TRUE(ask.messages.empty());
+    EXPECT_TRUE(fileExists(home.file(kLegacyPlayerFileDone)));
+    EXPECT_EQ(listPlayers(db).size(), 2u);
+    EXPECT_EQ(books.statistic.quote, "25,00%");
+    EXPECT_EQ(books.statistic.einsatz, "120,00 \u20ac");
+    EXPECT_EQ(books.totals.sharesText(), "3");
+    EXPECT_EQ(books.totals.balanceText(), "24,50 \u20ac");
+    EXPECT_DOUBLE_EQ(books.guthaben, 24.5);
+}
+
+TEST_F(SyndicateBooksTest, LoadingSlipsFillsTheTipListLotNumbersAndSubmissionFields) {
+    SlipRecord a;
+    a.Datum = day(2020, 6, 6);
+    a.Losnummer = "1111112";
+    a.Spieldauer = 0;
+    a.Spiel77 = true;
+    a.Tipps = "01,02,03,04,05,06:Normal\r\n07,08,09,10,11,12:Normal:S4";
+    SlipRecord b;
+    b.Datum = day(2020, 6, 10);
+    b.Losnummer = "456";  // shorter than seven digits
+    b.Spieldauer = 1;
+    b.Super6 = true;
+    b.Tipps = "13,14,15,16,17,18:Normal";
+    recordSlip(db, a, ask);
+    recordSlip(db, b, ask);
+
+    books.gewinnsumme = 99;
+    ws.picker1 = day(2020, 6, 10);  // a Wednesday: only slip b plays
+    books.loadActiveSlips();
+    EXPECT_DOUBLE_EQ(books.gewinnsumme, 0);
+    EXPECT_EQ(ws.tipList, std::vector<std::string>{"13,14,15,16,17,18:Normal:S6"});
+    EXPECT_EQ(ws.settings.scheinnummer, "456");
+    EXPECT_EQ(books.slipForm.lotNumber(), "0000456");
+    EXPECT_EQ(books.submission().digits[6], 6);
+    EXPECT_TRUE(books.submission().super6);
+    EXPECT_FALSE(books.submission().spiel77);
+
+    ws.picker1 = day(2020, 6, 20);  // a Dauerspiel on Saturdays
+    books.loadActiveSlips();
+    EXPECT_EQ(ws.tipList.size(), 2u);
+    EXPECT_EQ(ws.settings.scheinnummer, "1111112");
+    ws.picker1 = day(2020, 6, 17);  // nothing plays: the list and the lot numbers are emptied
+    books.loadActiveSlips();
+    EXPECT_TRUE(ws.tipList.empty());
+    EXPECT_EQ(ws.settings.scheinnummer, "");
+
+    ASSERT_TRUE(books.loadSlipAt(0));
+    EXPECT_EQ(ws.tipList, (std::vector<std::string>{"01,02,03,04,05,06:Normal:S2", "07,08,09,10,11,12:Normal:S4"}));
+    EXPECT_EQ(ws.settings.spin(9), 2);
+    EXPECT_TRUE(books.submission().spiel77);
+    EXPECT_FALSE(books.loadSlipAt(5));
+}
+
+TEST_F(SyndicateBooksTest, CreditingOffersTheSumOfTheSlipsOwnWinningsForDistribution) {
+    player("Anna", 1);
+    ws.current.record.date = day(2020, 6, 13);
+    ws.current.record.numbers = {1, 2, 3, 4, 5, 6};
+    ws.current.record.superzahl = 9;
+    ws.picker1 = day(2020, 6, 13);
+    for (auto [lot, tipps] : {std::pair{"0000001", "01,02,03,40,41,42:Normal"}, {"0000011", "01,02,03,04,41,42:Normal"},
+                              {"0000021", "01,02,03,40,41,42:Normal"}}) {
+        SlipRecord s;
+        s.Datum = day(2020, 6, 13);
+        s.Losnummer = lot;
+        s.Spieldauer = 1;
+        s.Tipps = tipps;
+        recordSlip(db, s, ask);
+    }
+    EvaluationSheet quotas;
+    quotas.resetForEvaluation();
+    answers = {std::string("60")};
+    auto r = books.creditWinnings(quotas, ask, amountDialog());
+    ASSERT_EQ(r.slips.size(), 3u);
+    EXPECT_DOUBLE_EQ(r.total, 60);
+    EXPECT_EQ(shown, std::vector<std::string>{"Gewinnsumme gesamt!|Gewinnnsumme:|60"});
+    EXPECT_DOUBLE_EQ(listPlayers(db)[0].Gewinn, 60);
+    EXPECT_EQ(books.statistic.gewonnen, "60,00 \u20ac");
+    EXPECT_EQ(ws.settings.scheinnummer, "0000021");  // the last slip credited is loaded
+}
+
+}  // namespace
+}  // namespace quintor

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "base/textfile.h"
+#include "draws/history_file.h"
+#include "syndicate/legacy_players.h"
+#include "support/test_support.h"
+
+namespace quintor {
+namespace {
+
+using test::CliRun;
+using Json = nlohmann::json;
+
+class BooksCli : public ::testing::Test {
+protected:
+    CliRun run(const std::string& args) { return test::runCli(home, args); }
+    Json json(const std::string& args) {
+        CliRun r = run(args);
+        EXPECT_EQ(r.code, 0) << args << "\n" << r.err;
+        return Json::parse(r.out, nullptr, false);
+    }
+    void addPlayers() {
+        for (const char* args : {"players add Clara --anteile 2 --guthaben 20", "players add Anna --anteile 1",
+                                 "players add Bernd --anteile 1 --email bernd@example.org",
+                                 "players add Dora --anteile 1 --inactive"})
+            ASSERT_EQ(run(args).code, 0) << args;
+    }
+    test::TempDir home;
+};
+
+TEST_F(BooksCli, PlayersAreListedInNameOrderWithTheTablesFieldNames) {
+    addPlayers();
+    Json players = json("players --json");
+    ASSERT_EQ(players.size(), 4u);
+    EXPECT_EQ(players[0]["Name"], "Anna");
+    EXPECT_EQ(players[3]["Name"], "Dora");
+    EXPECT_EQ(players[1]["Email"], "bernd@example.org");
+    EXPECT_EQ(players[2]["Guthaben"], 20.0);
+    EXPECT_EQ(players[3]["Aktiv"], false);
+    std::vector<std::string> keys;
+    for (auto it = players[0].begin(); it != players[0].end(); ++it) keys.push_back(it.key());
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{"Aktiv", "Anteile", "Einsatz", "Email", "Gewinn", "Guthaben", "Name"}));
+
+    CliRun bad = run("players add Emil --anteile viele");
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("ganze Zahl"), std::string::npos);
+}
+
+TEST_F(BooksCli, StakeWinAndDepositBookAsTheButtonsDo) {
+    addPlayers();
+    // 5 shares in all (Dora's included): 2 per share for the active players
+    CliRun stake = run("book stake 10");
+    ASSERT_EQ(stake.code, 0) << stake.err;
+    EXPECT_EQ(std::count(stake.out.begin(), stake.out.end(), '\n'), 3);
+    EXPECT_NE(stake.out.find("\tClara\tEinsatz: 4\tneues Guthaben:16\n"), std::string::npos) << stake.out;
+
+    Json win = json("book win 2,5 --json");
+    ASSERT_EQ(win["shares"].size(), 3u);
+    EXPECT_EQ(win["shares"][0]["Name"], "Anna");
+    EXPECT_DOUBLE_EQ(win["shares"][0]["share"].get<double>(), 0.5);
+    EXPECT_EQ(win["players"].size(), 4u);
+    EXPECT_DOUBLE_EQ(win["players"][2]["Guthaben"].get<double>(), 17);
+    EXPECT_EQ(win["protocol"].size(), 3u);
+
+    CliRun deposit = run("book deposit Anna 12,5");
+    ASSERT_EQ(deposit.code, 0) << deposit.err;
+    EXPECT_NE(deposit.out.find("\tAnna\tEinzahlung: 12,50000\tneues Guthaben:11\n"), std::string::npos) << deposit.out;
+
+    CliRun tooMuch = run("book deposit Anna -20");
+    EXPECT_EQ(tooMuch.code, 1);
+    EXPECT_NE(tooMuch.err.find("Guthaben recht nicht aus"), std::string::npos);
+    for (const char* args : {"book stake abc", "book stake 1.5", "book deposit Niemand 5"})
+        EXPECT_EQ(run(args).code, 1) << args;
+
+    auto protocol = readTextLines(home.file("Protokoll.txt"));
+    ASSERT_TRUE(protocol);
+    EXPECT_EQ(protocol->size(), 7u);
+    EXPECT_EQ(test::readFile(home.file("Protokoll.txt")).find("\n", 0), test::readFile(home.file("Protokoll.txt")).find("\r\n") + 1);
+    EXPECT_DOUBLE_EQ(json("players --json")[0]["Guthaben"].get<double>(), 11);
+}
+
+TEST_F(BooksCli, LegacyPlayerFileIsImportedOnce) {
+    PlayerRecord a, b;
+    a.Name = "Anna";
+    a.Anteile = 2;
+    b.Name = "Bernd";
+    b.Anteile = 1;
+    b.Guthaben = 7.5;
+    const std::string file = home.file("alte_spieler.spl");
+    test::writeFile(file, legacyPlayerRecord(a) + legacyPlayerRecord(b));
+    CliRun r = run("players import " + file);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "2 Mitspieler übernommen.\n");
+    EXPECT_EQ(json("players --json").size(), 2u);
+    CliRun again = run("players import " + file);
+    EXPECT_EQ(again.code, 1);
+    EXPECT_NE(again.err.find("schon übernommen"), std::string::npos);
+    EXPECT_EQ(json("players --json").size(), 2u);
+}
+
+TEST_F(BooksCli, SlipsAreRecordedListedActivatedAndCredited) {
+    const std::string tips = home.file("tipps.txt");
+    test::writeFile(tips, "01,02,03,40,41,42:Normal:S5\r\n01,02,03,04,41,42:Normal\r\n\r\n");
+    CliRun add = run("slips add --date 13.06.2020 --lot 0000011 --dauer 2 --sami 2 --spiel77 --stake 3,4 " + tips);
+    ASSERT_EQ(add.code, 0) << add.err;
+    ASSERT_EQ(run("slips add --date 06.06.2020 --lot 1234567 " + tips).code, 0);
+    // a wrong weekday and an all-zero lot number are refused like the dialog refuses them
+    CliRun wrong = run("slips add --date 11.06.2020 --lot 0000000 " + tips);
+    EXPECT_EQ(wrong.code, 1);
+    EXPECT_NE(wrong.err.find("Es muss Samstag oder Mittwoch angeklickt sein"), std::string::npos);
+    EXPECT_NE(wrong.err.find("Bitte geben Sie ein gültige Losnummer ein!"), std::string::npos);
+    CliRun again = run("slips add --date 13.06.2020 --lot 0000011 " + tips);
+    EXPECT_EQ(again.code, 1);
+    EXPECT_EQ(run("slips add --replace --date 13.06.2020 --lot 0000011 --dauer 2 --sami 2 --stake 3,4 " + tips).code, 0);
+
+    Json slips = json("slips --json");
+    ASSERT_EQ(slips.size(), 2u);
+    EXPECT_EQ(slips[0]["Datum"], "06.06.2020");
+    EXPECT_EQ(slips[1]["Losnummer"], "0000011");
+    EXPECT_EQ(slips[1]["SaMi"], 2);
+    EXPECT_EQ(slips[1]["Spieldauer"], 2);
+    EXPECT_EQ(slips[0]["SaMi"], 1);
+    EXPECT_EQ(slips[1]["Tipps"], (Json{"01,02,03,40,41,42:Normal", "01,02,03,04,41,42:Normal"}));
+
+    Json active = json("slips active --date 17.06.2020 --json");
+    EXPECT_EQ(active["scheinnummer"], "0000011");
+    EXPECT_EQ(active["tips"], (Json{"01,02,03,40,41,42:Normal:S1", "01,02,03,04,41,42:Normal:S1"}));
+
+    DrawRecord draw;
+    draw.date = dayFromCivil(2020, 6, 13);
+    draw.numbers = {1, 2, 3, 4, 5, 6};
+    draw.superzahl = 9;
+    std::string error;
+    ASSERT_TRUE(writeHistory(home.file("Zahlen08.dat"), {draw}, &error)) << error;
+    ASSERT_EQ(run("players add Anna --anteile 1").code, 0);
+    Json credit = json("slips credit --date 13.06.2020 --distribute --json");
+    ASSERT_EQ(credit["slips"].size(), 1u);  // the slip of 6 June plays its start date only
+    EXPECT_EQ(credit["slips"][0]["Losnummer"], "0000011");
+    EXPECT_DOUBLE_EQ(credit["slips"][0]["credit"].get<double>(), 50);  // 3 hits (10) and 4 hits (40)
+    EXPECT_DOUBLE_EQ(credit["S"].get<double>(), 50);
+    EXPECT_EQ(credit["protocol"].size(), 1u);
+    EXPECT_DOUBLE_EQ(json("players --json")[0]["Gewinn"].get<double>(), 50);
+
+    CliRun stat = run("slips statistic");
+    EXPECT_EQ(stat.out, "Einsatz: 3,40 \u20ac\nGewonnen: 50,00 \u20ac\nQuote: 1470,59%\n");
+}
+
+}  // namespace
+}  // namespace quintor

@@ -1,0 +1,233 @@
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <cstdlib>
+
+#include "app/secret_store.h"
+#include "app/syndicate_books.h"
+#include "base/textfile.h"
+#include "support/test_support.h"
+#include "support/window_controls.h"
+#include "ui/LottoZahlen.h"
+#include "ui/amount_dialog.h"
+#include "ui/app_start.h"
+#include "ui/slip_dialog.h"
+#include "ui/syndicate_tab.h"
+#include "ui/widgets.h"
+
+using namespace quintor;
+using namespace quintor::ui;
+
+using quintor::test::control;
+
+namespace {
+
+DayNumber day(int y, int m, int d) { return dayFromCivil(y, m, d); }
+
+// Clicks a day of the month the calendar shows (a day that appears once on its page).
+void clickDay(QCalendarWidget& cal, int dayOfMonth) {
+    auto* view = cal.findChild<QTableView*>("qt_calendar_calendarview");
+    Q_ASSERT(view);
+    QAbstractItemModel* m = view->model();
+    for (int r = 1; r < m->rowCount(); ++r)
+        for (int c = 1; c < m->columnCount(); ++c) {
+            QModelIndex i = m->index(r, c);
+            if (m->data(i).toInt() == dayOfMonth) {
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(i).center());
+                return;
+            }
+        }
+    QFAIL("day not on the calendar page");
+}
+
+// Clicks a check box where a user does: on its box and caption, not on the empty width a layout
+// may give it (a click there does not toggle it).
+void clickBox(QCheckBox* box) {
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    QRect r = box->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, box);
+    QTest::mouseClick(box, Qt::LeftButton, {}, r.center());
+}
+
+// Runs `f` as soon as a modal dialog is up.
+void whenModal(std::function<void(QWidget*)> f) {
+    QTimer::singleShot(0, [f] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) {
+            whenModal(f);
+            return;
+        }
+        f(w);
+    });
+}
+
+}  // namespace
+
+class SyndicateTabTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void slipDialogCalendarRules() {
+        RecordingPrompts ask;
+        SlipDialog dlg(ask);
+        dlg.setToday([] { return day(2020, 6, 4); });  // a Thursday
+        dlg.show();
+        auto* cal = dlg.calendar();
+        auto* saturday = control<QCheckBox>(dlg, "CheckBox1");
+        auto* wednesday = control<QCheckBox>(dlg, "CheckBox2");
+        QCOMPARE(cal->verticalHeaderFormat(), QCalendarWidget::ISOWeekNumbers);
+        cal->setCurrentPage(2020, 7);
+        // German month names whatever the process's locale
+        QCOMPARE(control<QToolButton>(*cal, "qt_calendar_monthbutton")->text(), QString("Juli"));
+
+        clickDay(*cal, 13);  // Monday -> Wednesday 15 July, "Mittwoch" alone
+        QCOMPARE(cal->selectedDate(), QDate(2020, 7, 15));
+        QVERIFY(wednesday->isChecked() && !saturday->isChecked());
+        clickDay(*cal, 16);  // Thursday -> Saturday 18 July, "Samstag" alone
+        QCOMPARE(cal->selectedDate(), QDate(2020, 7, 18));
+        QVERIFY(saturday->isChecked() && !wednesday->isChecked());
+
+        clickBox(wednesday);  // the first Wednesday on or after today
+        QCOMPARE(cal->selectedDate(), QDate(2020, 6, 10));
+        QVERIFY(saturday->isChecked() && wednesday->isChecked());
+        clickBox(wednesday);  // "Samstag" still checked: Saturday of that week
+        QCOMPARE(cal->selectedDate(), QDate(2020, 6, 13));
+        clickBox(saturday);   // both off: nothing moves
+        QCOMPARE(cal->selectedDate(), QDate(2020, 6, 13));
+
+        // OK with no day box and an all-zero lot number: both messages, the dialog stays open
+        QTest::mouseClick(control<QPushButton>(dlg, "BitBtn2"), Qt::LeftButton);
+        QCOMPARE(ask.messages, (std::vector<std::string>{kNeedDrawDayMessage, kNeedLotNumberMessage}));
+        QVERIFY(dlg.isVisible());
+        clickBox(saturday);
+        control<QSpinBox>(dlg, "Edit9")->setValue(7);
+        control<QComboBox>(dlg, "ComboBox1")->setCurrentIndex(0);
+        QTest::mouseClick(control<QPushButton>(dlg, "BitBtn2"), Qt::LeftButton);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        SlipForm f = dlg.form();
+        QCOMPARE(QString::fromStdString(f.lotNumber()), QString("0000007"));
+        QCOMPARE(f.duration, 0);
+        QCOMPARE(f.date, day(2020, 6, 13));
+    }
+
+    void stakeDistributionThroughTheTab() {
+        test::TempDir home;
+        Workspace ws;
+        ws.home = home.path();
+        Database db;
+        SyndicateBooks books(ws, db);
+        RecordingPrompts ask;
+        QVERIFY(books.open(ask));
+        for (auto [name, shares, active] : {std::tuple{"Anna", 1, true}, {"Bernd", 1, true}, {"Clara", 2, true},
+                                            {"Dora", 2, false}}) {
+            PlayerRecord p;
+            p.Name = name;
+            p.Anteile = shares;
+            p.Aktiv = active;
+            savePlayer(db, p);
+        }
+        SlipDialog slipDialog(ask);
+        AmountDialog amountDialog;
+        SyndicateTab tab(ws, books, ask, slipDialog, amountDialog);
+        tab.resize(900, 600);
+        tab.show();
+        tab.tabSelected();
+        QCOMPARE(control<QLabel>(tab, "Label98")->text(), QString("6"));
+        QCOMPARE(control<QLabel>(tab, "Label100")->text(), QString("0,00 €"));
+        QCOMPARE(tab.playerGrid()->model()->rowCount(), 4);
+        QCOMPARE(tab.playerGrid()->columnWidth(0), 145);
+
+        tab.pages()->setCurrentIndex(1);
+        QString caption;
+        whenModal([&](QWidget* w) {
+            caption = w->windowTitle();
+            auto* field = control<QLineEdit>(*w, "Edit1");
+            field->setText("18");
+            QTest::mouseClick(control<QPushButton>(*w, "BitBtn1"), Qt::LeftButton);
+        });
+        QTest::mouseClick(control<QPushButton>(tab, "BitBtn12"), Qt::LeftButton);
+        QCOMPARE(caption, QString("Einsatz bei den Mitspielern eintragen"));
+        auto players = listPlayers(db);
+        QCOMPARE(players[0].Einsatz, 3.0);
+        QCOMPARE(players[2].Guthaben, -6.0);
+        QCOMPARE(players[3].Einsatz, 0.0);
+        QCOMPARE(control<QLabel>(tab, "Label100")->text(), QString("-12,00 €"));
+        auto lines = readTextLines(home.file("Protokoll.txt"));
+        QVERIFY(lines && lines->size() == 3);
+
+        // right after the distribution no player is chosen
+        QTest::mouseClick(control<QPushButton>(tab, "BitBtn2"), Qt::LeftButton);
+        QCOMPARE(ask.messages.back(), std::string(kNoPlayerChosen));
+        // a player picked in the grid gets the prompt with the default amount
+        tab.playerGrid()->selectRow(1);
+        ask.inputs = {"5"};
+        QTest::mouseClick(control<QPushButton>(tab, "BitBtn2"), Qt::LeftButton);
+        QCOMPARE(listPlayers(db)[1].Guthaben, 2.0);
+        QCOMPARE(control<QLineEdit>(tab, "DBEdit1")->text(), QString("Bernd"));
+
+        // editing a player in the editors posts to the table
+        tab.playerGrid()->selectRow(0);
+        auto* shares = control<QLineEdit>(tab, "DBEdit3");
+        shares->setText("3");
+        // each navigator has its own buttons: the player navigator's "post"
+        QTest::mouseClick(control<QToolButton>(*control<QWidget>(tab, "DBNavigator2"), "nbPost"), Qt::LeftButton);
+        QCOMPARE(listPlayers(db)[0].Anteile, 3);
+    }
+
+    // In the main window: every column shows its title and values in full, and the slip dialog
+    // starts on a draw day near today, not on the calendar's empty date.
+    void tabInTheMainWindowIsReadable() {
+        test::TempDir home;
+        {
+            Database db;
+            db.open(databasePath(home.path()));
+            PlayerRecord p;
+            p.Name = "Bernadette Schmidt-Müller";
+            p.Email = "bernadette.schmidt-mueller@example.org";
+            savePlayer(db, p);
+            SlipRecord s;
+            s.Datum = day(2020, 6, 6);
+            s.Abgegeben = day(2020, 6, 5) + 0.75;
+            s.Losnummer = "1234567";
+            s.Einsatz = 12.5;
+            saveSlip(db, s);
+        }
+        auto app = startApplication(home.path(), qs(home.file("settings.ini")), std::make_unique<SessionSecretStore>());
+        MainWindow* main = app->form1;
+        main->resize(1000, 700);  // not shown: its activation would read the (absent) draws
+        main->pageControl1()->setCurrentWidget(app->syndicateTab);
+        for (const char* name : {"DBGrid1", "DBGrid2"}) {
+            auto* grid = control<QTableView>(*main, name);
+            QVERIFY(grid->model() && grid->model()->columnCount() > 0);
+            const QAbstractItemView* view = grid;
+            for (int c = 0; c < grid->model()->columnCount(); ++c) {
+                QVERIFY2(grid->columnWidth(c) >= grid->horizontalHeader()->sectionSizeHint(c), name);
+                QVERIFY2(grid->columnWidth(c) >= view->sizeHintForColumn(c), name);
+            }
+        }
+
+        QDate shown;
+        whenModal([&](QWidget* w) {
+            shown = control<QCalendarWidget>(*w, "MonthCalendar1")->selectedDate();
+            QTest::mouseClick(control<QPushButton>(*w, "BitBtn1"), Qt::LeftButton);
+        });
+        control<QPushButton>(*main, "Button13")->click();
+        QVERIFY(std::abs(shown.daysTo(QDate::currentDate())) <= 6);
+    }
+};
+
+QTEST_MAIN(SyndicateTabTest)
+#include "syndicate_tab_test.moc"
