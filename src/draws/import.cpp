@@ -186,6 +186,10 @@ ParsedDraws parseArchiveJson(const std::string& fileText) {
         out.fatal = "Die JSON-Datei ist fehlerhaft: Fehler in Zeile " +
                     std::to_string(lines.lineOf(e.byte > 0 ? e.byte - 1 : 0)) + " (Byte " + std::to_string(e.byte) + ").";
         return out;
+    } catch (const nlohmann::json::exception&) {
+        // A number beyond what a double holds ("1e957").
+        out.fatal = "Die JSON-Datei ist fehlerhaft: sie enthält eine Zahl außerhalb jedes gültigen Bereichs.";
+        return out;
     }
     if (!doc.is_object() || !doc.contains("data") || !doc["data"].is_array()) {
         out.fatal = "Die JSON-Datei enthält keine Liste \"data\" mit Ziehungen.";

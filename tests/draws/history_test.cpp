@@ -349,6 +349,9 @@ TEST(Import, JsonAndCsvAsOtherToolsWriteThem) {
     // A broken JSON text names its line too.
     ParsedDraws broken = parseArchiveJson("{\n\"data\": [\n{\"date\": \"05.04.2025\",,}\n]}");
     EXPECT_NE(broken.fatal.find("Zeile 3"), std::string::npos) << broken.fatal;
+    // A number no double holds ends the reading with a message, not a crash (found by fuzzing).
+    EXPECT_NE(parseArchiveJson(R"({"data":[{"date":"05.04.2025","Lottozahl":[1e957,2,3,4,5,6]}]})").fatal.find("fehlerhaft"),
+              std::string::npos);
 
     // CSV with CR-only line ends (old Mac tools), a byte-order mark and a trailing text after a date.
     ParsedDraws csv = parseDrawFile("\xEF\xBB\xBF" "05.04.2025,3,11,17,28,36,44\r02.04.2025,1,2,3,4,5,6\r"
