@@ -28,20 +28,34 @@ std::string homeFolder(const std::optional<std::string>& homeOption) {
     return dir.toStdString();
 }
 
-std::string shippedDataDir() {
-    QStringList candidates;
-    if (QCoreApplication::instance()) {
-        QString exe = QCoreApplication::applicationDirPath();
-        candidates << exe + "/../share/lotto-quintor/data" << exe + "/data";
-    }
-    candidates << QStringLiteral(QUINTOR_SHARED_DATA) << QStringLiteral(QUINTOR_SOURCE_DATA);
+namespace {
+
+QString canonicalDir(const QString& path) {
+    const QString c = QFileInfo(path).canonicalFilePath();
+    return c.isEmpty() ? QDir::cleanPath(QDir(path).absolutePath()) : c;
+}
+
+QString executableDir() {
+    if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath();
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
+}
+
+}  // namespace
+
+std::string shippedDataDirFor(const std::string& exeDir) {
+    const QString dir = canonicalDir(QString::fromStdString(exeDir));
+    QStringList candidates{dir + "/../share/lotto-quintor", dir + "/data"};
+    if (dir == canonicalDir(QStringLiteral(QUINTOR_BUILD_DIR))) candidates << QStringLiteral(QUINTOR_SOURCE_DATA);
     for (const QString& c : candidates)
-        if (QFileInfo(c).isDir()) return QDir(c).absolutePath().toStdString();
+        if (QFileInfo(c).isDir()) return QDir::cleanPath(QDir(c).absolutePath()).toStdString();
     return {};
 }
 
-std::string populateHome(const std::string& home) {
-    std::string src = shippedDataDir();
+std::string shippedDataDir() { return shippedDataDirFor(executableDir().toStdString()); }
+
+std::string populateHome(const std::string& home) { return populateHome(home, shippedDataDir()); }
+
+std::string populateHome(const std::string& home, const std::string& src) {
     if (src.empty()) return {};
     QDir from(QString::fromStdString(src));
     QDirIterator it(from.absolutePath(), QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);

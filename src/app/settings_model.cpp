@@ -7,6 +7,7 @@
 
 #include "base/dates.h"
 #include "base/numbers.h"
+#include "base/textfile.h"
 
 namespace quintor {
 
@@ -299,6 +300,27 @@ void saveSettings(SettingsStore& store, const AppSettings& s) {
     store.write("Tippenueber", StoredValue::ofInt(s.tippenueber));
     store.write("DateTimePicker2", StoredValue::ofDouble(s.dateTimePicker2));
     store.write("Land", StoredValue::ofInt(s.land));
+}
+
+std::string settingsFileProblem(const std::string& bytes) {
+    if (bytes.find('\0') != std::string::npos) return "sie enthält Binärdaten";
+    const std::vector<std::string> lines = splitLines(bytes);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& raw = lines[i];
+        const auto b = raw.find_first_not_of(" \t");
+        if (b == std::string::npos) continue;
+        const auto e = raw.find_last_not_of(" \t");
+        const char first = raw[b];
+        const std::string where = "Zeile " + std::to_string(i + 1) + " \"" + excerpt(raw.substr(b, e - b + 1)) + "\" ";
+        if (first == ';' || first == '#') continue;
+        if (first == '[') {
+            if (raw[e] != ']' || e == b + 1) return where + "ist kein Abschnitt [NAME]";
+            continue;
+        }
+        const auto eq = raw.find('=', b);
+        if (eq == std::string::npos || eq == b) return where + "ist keine Zuweisung NAME=WERT";
+    }
+    return {};
 }
 
 const std::vector<ShopFallbackField>& shopFallbackFields() {

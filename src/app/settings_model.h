@@ -110,6 +110,11 @@ std::vector<std::string> loadSettings(SettingsStore& store, AppSettings& s);
 // Writes every value in the close order (no password: that lives in the keyring).
 void saveSettings(SettingsStore& store, const AppSettings& s);
 
+// Why the bytes of a settings file given by the user are no settings file of the program's INI
+// form (sections "[name]", lines NAME=VALUE, comments after ";" or "#", blank lines); empty
+// when they are one. Names the first bad line.
+std::string settingsFileProblem(const std::string& bytes);
+
 // The fields of the shop's fallback address: stored key, caption on "Internet-Optionen", member.
 struct ShopFallbackField {
     const char* key;

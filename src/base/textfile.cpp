@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,12 +86,35 @@ std::string utf8ToCp1252(const std::string& utf8) {
 }
 
 std::optional<std::string> readFileBytes(const std::string& path) {
+    if (isDirectory(path)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream ss;
     ss << in.rdbuf();
     if (in.bad()) return std::nullopt;
     return ss.str();
+}
+
+std::string unreadableReason(const std::string& path) {
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return "gibt es nicht";
+        return "kann nicht gelesen werden (" + errnoText() + ")";
+    }
+    if (S_ISDIR(st.st_mode)) return "ist ein Ordner, keine Datei";
+    if (::access(path.c_str(), R_OK) != 0) return "darf nicht gelesen werden (" + errnoText() + ")";
+    return "kann nicht gelesen werden";
+}
+
+std::string excerpt(const std::string& text, std::size_t maxChars) {
+    std::size_t chars = 0, i = 0;
+    while (i < text.size()) {
+        if (chars == maxChars) return text.substr(0, i) + "\u2026";
+        ++i;
+        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+        ++chars;
+    }
+    return text;
 }
 
 std::vector<std::string> splitLines(const std::string& text) {
@@ -123,18 +148,72 @@ std::string joinCrLf(const std::vector<std::string>& utf8Lines) {
     return out;
 }
 
+namespace {
+
+bool isTemporaryOf(const std::string& name, const std::string& base) {
+    const std::string prefix = base + ".tmp-";
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
+    for (size_t i = prefix.size(); i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int removeStaleTemporaries(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return 0;
+    int removed = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (!isTemporaryOf(name, base)) continue;
+        const std::string full = (slash == std::string::npos ? "" : folder) + name;
+        // A writer holds a lock on its temporary until it is renamed or removed; a temporary no
+        // one holds belongs to a writer that died.
+        int fd = ::open(full.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st{};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::unlink(full.c_str()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    ::closedir(dir);
+    return removed;
+}
+
 AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {
-    temp_ = path_ + ".tmp-XXXXXX";
-    std::vector<char> buf(temp_.begin(), temp_.end());
-    buf.push_back(0);
-    fd_ = ::mkstemp(buf.data());
-    if (fd_ < 0) {
-        error_ = "Die temporäre Datei für \"" + path_ + "\" kann nicht angelegt werden: " + errnoText();
-        temp_.clear();
+    if (isDirectory(path_)) {
+        error_ = "\"" + path_ + "\" ist ein Ordner; dort kann keine Datei gespeichert werden.";
         return;
     }
-    temp_ = buf.data();
-    ::fchmod(fd_, 0644);
+    removeStaleTemporaries(path_);
+    // Another writer's clean-up may remove the new temporary before it is locked; then take another.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::string pattern = path_ + ".tmp-XXXXXX";
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back(0);
+        fd_ = ::mkstemp(buf.data());
+        if (fd_ < 0) {
+            error_ = "Die temporäre Datei für \"" + path_ + "\" kann nicht angelegt werden: " + errnoText();
+            return;
+        }
+        ::flock(fd_, LOCK_EX);
+        struct stat st{};
+        if (::fstat(fd_, &st) == 0 && st.st_nlink > 0) {
+            temp_ = buf.data();
+            ::fchmod(fd_, 0644);
+            return;
+        }
+        ::close(fd_);
+        fd_ = -1;
+    }
+    error_ = "Die temporäre Datei für \"" + path_ + "\" kann nicht angelegt werden.";
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
@@ -164,14 +243,15 @@ bool AtomicFileWriter::commit() {
         error_ = "Die Datei \"" + path_ + "\" konnte nicht gespeichert werden: " + errnoText();
         return false;
     }
-    ::close(fd_);
-    fd_ = -1;
+    // Renamed while still open and locked, so no clean-up of another writer takes it meanwhile.
     if (::rename(temp_.c_str(), path_.c_str()) != 0) {
         error_ = "Die Datei \"" + path_ + "\" konnte nicht ersetzt werden: " + errnoText() +
                  ". Die bisherige Datei ist unverändert.";
         return false;
     }
     committed_ = true;
+    ::close(fd_);
+    fd_ = -1;
     return true;
 }
 

@@ -12,8 +12,13 @@ std::string utf8ToCp1252(const std::string& utf8);   // characters outside the c
 std::string cp1252ToUtf8(const std::string& bytes);
 void appendUtf8(std::string& out, char32_t codePoint);
 
-// Whole file as bytes; nullopt when it cannot be read.
+// Whole file as bytes; nullopt when it cannot be read (a folder cannot).
 std::optional<std::string> readFileBytes(const std::string& path);
+// Why `path` cannot be read as a file, in German ("ist ein Ordner", "gibt es nicht", ...), to
+// follow the quoted name in a message.
+std::string unreadableReason(const std::string& path);
+// At most `maxChars` characters of `text` for quoting in a message; longer texts end in "…".
+std::string excerpt(const std::string& text, std::size_t maxChars = 40);
 // Lines split at CR LF, LF or CR; a line break at the end does not start another line.
 std::vector<std::string> splitLines(const std::string& text);
 // Lines of an 8-bit text file (CR LF, LF or CR line ends), converted to UTF-8.
@@ -21,6 +26,8 @@ std::optional<std::vector<std::string>> readTextLines(const std::string& path);
 std::string joinCrLf(const std::vector<std::string>& utf8Lines);  // each line ends with CR LF
 
 // Writes a temporary file beside `path`, flushes it to disk, then renames it over `path`.
+// The temporary file is "<name>.tmp-XXXXXX" and stays locked while it is written; one left
+// behind by a writer that was killed is removed by the next write of the same file.
 // On failure the old file is untouched, the temporary is removed and `error` holds a German text.
 bool atomicReplace(const std::string& path, const std::string& bytes, std::string* error = nullptr);
 bool writeTextLinesAtomic(const std::string& path, const std::vector<std::string>& utf8Lines,
@@ -48,6 +55,9 @@ private:
     std::string error_;
     bool committed_ = false;
 };
+
+// Removes the temporaries of `path` that no living writer holds; returns how many.
+int removeStaleTemporaries(const std::string& path);
 
 bool fileExists(const std::string& path);  // a regular file
 bool isDirectory(const std::string& path);

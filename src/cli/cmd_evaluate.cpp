@@ -19,14 +19,6 @@ namespace quintor::cli {
 
 namespace {
 
-bool isOfferedSystem(const std::string& text) {
-    for (int n = 6; n <= kMaxTipNumbers; ++n) {
-        auto e = systemBoxEntries(n);
-        if (std::find(e.begin(), e.end(), text) != e.end()) return true;
-    }
-    return false;
-}
-
 // "--lot 1234567;0004567": every lot number seven digits.
 std::string invalidLotNumbers(const std::string& text) {
     std::string lot;
@@ -67,11 +59,8 @@ int runEvaluate(Context& ctx, const std::vector<std::string>& argv) {
     std::vector<std::string> entries = systemBoxEntries(perTip);
     std::string box = entries.empty() ? "" : entries.front();
     if (const auto* s = a.get("system")) {
-        if (!isOfferedSystem(*s))
-            return usageError(ctx, "evaluate", "Unbekanntes Spielsystem \"" + *s + "\" (z. B. Normal, Vollsystem, VEW:610).");
-        if (a.has("per-tip") && std::find(entries.begin(), entries.end(), *s) == entries.end())
-            return usageError(ctx, "evaluate",
-                              "Das System \"" + *s + "\" gibt es nicht für " + std::to_string(perTip) + " Zahlen pro Tipp.");
+        if (std::string why = systemTextProblem(*s, a.has("per-tip") ? perTip : 0); !why.empty())
+            return usageError(ctx, "evaluate", why);
         box = *s;
     }
 
@@ -83,7 +72,7 @@ int runEvaluate(Context& ctx, const std::vector<std::string>& argv) {
     } else {
         auto read = readTextLines(file);
         if (!read) {
-            ctx.err << "Fehler: Die Tippdatei \"" << file << "\" kann nicht gelesen werden.\n";
+            ctx.err << "Fehler: Die Tippdatei \"" << file << "\" " << unreadableReason(file) << ".\n";
             return 1;
         }
         lines = std::move(*read);

@@ -96,7 +96,7 @@ int runStats(Context& ctx, const std::vector<std::string>& argv) {
     if (tips) {
         auto lines = readTextLines(a.positional[1]);
         if (!lines) {
-            ctx.err << "Fehler: Die Tippdatei \"" << a.positional[1] << "\" kann nicht gelesen werden.\n";
+            ctx.err << "Fehler: Die Tippdatei \"" << a.positional[1] << "\" " << unreadableReason(a.positional[1]) << ".\n";
             return 1;
         }
         StatisticSeries series = tipDistribution(*lines);

@@ -13,10 +13,7 @@ int runTipfile(Context& ctx, const std::vector<std::string>& argv) {
     if (a.positional.size() != 1) return usageError(ctx, "tipfile", "Genau eine Tippdatei angeben.");
     std::string box = "Normal";
     if (const auto* s = a.get("system")) {
-        const bool known = *s == "Normal" || *s == "Vollsystem" ||
-                           (s->rfind("VEW:", 0) == 0 && isReducedSystemCode(s->substr(4)));
-        if (!known)
-            return usageError(ctx, "tipfile", "Unbekanntes Spielsystem \"" + *s + "\" (z. B. Normal, Vollsystem, VEW:610).");
+        if (std::string why = systemTextProblem(*s); !why.empty()) return usageError(ctx, "tipfile", why);
         box = *s;
     }
     std::string error;

@@ -1,6 +1,5 @@
 #include "cli/settings_args.h"
 
-#include <QFileInfo>
 #include <ostream>
 
 #include "app/qsettings_store.h"
@@ -70,11 +69,19 @@ std::string applySetting(const std::string& assignment, AppSettings& s, Unstored
 
 std::optional<int> readRunSettings(Context& ctx, const Args& a, const std::string& command, RunSettings& out) {
     if (const auto* file = a.get("settings")) {
-        if (!QFileInfo(QString::fromStdString(*file)).isFile()) {
-            ctx.err << "Fehler: Die Einstellungsdatei \"" << *file << "\" gibt es nicht.\n";
+        const auto bytes = readFileBytes(*file);
+        if (!bytes) {
+            ctx.err << "Fehler: Die Einstellungsdatei \"" << *file << "\" " << unreadableReason(*file) << ".\n";
             return 1;
         }
+        std::string why = settingsFileProblem(*bytes);
         QSettingsStore store(QString::fromStdString(*file));
+        if (why.empty() && store.settings().status() != QSettings::NoError) why = "ihr Format ist fehlerhaft";
+        if (!why.empty()) {
+            ctx.err << "Fehler: Die Einstellungsdatei \"" << *file << "\" kann nicht als Einstellungen gelesen werden: "
+                    << why << ".\n";
+            return 1;
+        }
         for (const auto& bad : loadSettings(store, out.settings))
             ctx.err << "Hinweis: Der Wert \"" << bad << "\" der Einstellungsdatei ist unbrauchbar; es gilt die Vorgabe.\n";
     }
@@ -83,6 +90,9 @@ std::optional<int> readRunSettings(Context& ctx, const Args& a, const std::strin
             return usageError(ctx, command, e);
     // As at start: the largest allowed overlap is never below the smallest required one.
     if (out.settings.spin(3) < out.settings.spin(1)) out.settings.setSpin(3, out.settings.spin(1));
+    if (out.unstored.systemText)
+        if (std::string why = systemTextProblem(*out.unstored.systemText, out.settings.spin(18)); !why.empty())
+            return usageError(ctx, command, "ComboBox1: " + why);
     return std::nullopt;
 }
 
@@ -104,7 +114,7 @@ std::optional<int> readExistingTips(Context& ctx, const Args& a, std::vector<std
     if (!file) return std::nullopt;
     auto read = readTextLines(*file);
     if (!read) {
-        ctx.err << "Fehler: Die Tippdatei \"" << *file << "\" kann nicht gelesen werden.\n";
+        ctx.err << "Fehler: Die Tippdatei \"" << *file << "\" " << unreadableReason(*file) << ".\n";
         return 1;
     }
     lines = cleanTipList(*read);

@@ -1,7 +1,10 @@
 #include "draws/history_file.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/textfile.h"
@@ -20,16 +23,6 @@ std::string validateRecord(const DrawRecord& r) {
         if (d > 9) return "Ziffer der Spiel-77-Zahl ist größer als 9";
     for (auto d : r.super6)
         if (d > 9) return "Ziffer der Super-6-Zahl ist größer als 9";
-    return {};
-}
-
-std::string checkNewDraw(const DrawRecord& r, DayNumber todayDate) {
-    if (!std::isfinite(r.date)) return "ungültiges Datum";
-    if (r.date < kFirstDrawDay)
-        return "das Datum " + formatDate(r.date) + " liegt vor der ersten Ziehung am " + formatDate(kFirstDrawDay);
-    if (std::floor(r.date) > std::floor(todayDate)) return "das Datum " + formatDate(r.date) + " liegt in der Zukunft";
-    std::string why = validateRecord(r);
-    if (!why.empty()) return why;
     for (size_t i = 0; i < 6; ++i)
         for (size_t j = i + 1; j < 6; ++j)
             if (r.numbers[i] == r.numbers[j])
@@ -38,6 +31,14 @@ std::string checkNewDraw(const DrawRecord& r, DayNumber todayDate) {
         if (r.zusatz != 0 && n == r.zusatz)
             return "die Zusatzzahl " + std::to_string(r.zusatz) + " ist eine der sechs Gewinnzahlen";
     return {};
+}
+
+std::string checkNewDraw(const DrawRecord& r, DayNumber todayDate) {
+    if (!std::isfinite(r.date)) return "ungültiges Datum";
+    if (r.date < kFirstDrawDay)
+        return "das Datum " + formatDate(r.date) + " liegt vor der ersten Ziehung am " + formatDate(kFirstDrawDay);
+    if (std::floor(r.date) > std::floor(todayDate)) return "das Datum " + formatDate(r.date) + " liegt in der Zukunft";
+    return validateRecord(r);
 }
 
 bool isUsualDrawDay(DayNumber d) {
@@ -56,15 +57,33 @@ SalvagedHistory salvageHistory(const std::string& b) {
     }
     if (b.size() % DrawRecord::kSize != 0)
         out.dropped.push_back(std::to_string(b.size() % DrawRecord::kSize) + " überzählige Bytes am Ende der Datei");
+    const auto byDate = [](const DrawRecord& x, const DrawRecord& y) { return x.date < y.date; };
+    if (!std::is_sorted(out.records.begin(), out.records.end(), byDate)) {
+        std::stable_sort(out.records.begin(), out.records.end(), byDate);
+        out.reordered = true;
+    }
     return out;
 }
 
+namespace {
+
+std::string recordName(size_t index, const DrawRecord& r) {
+    return "Datensatz " + std::to_string(index + 1) +
+           (std::isfinite(r.date) && r.date > 0 && r.date < 2958465 ? " vom " + formatDate(r.date) : "");
+}
+
+}  // namespace
+
 HistoryLoad loadHistory(const std::string& path) {
     HistoryLoad out;
+    const std::string repairHint = " Ein Import von Ziehungen (\u201eZiehungen importieren \u2026\u201c oder quintor-cli "
+                                   "import DATEI) repariert die Datei; die alte bleibt als " +
+                                   std::string(kHistoryFileName) + ".beschaedigt erhalten.";
     auto bytes = readFileBytes(path);
     if (!bytes) {
-        out.missing = !fileExists(path);
-        if (!out.missing) out.error = "Die Datei \"" + path + "\" kann nicht gelesen werden.";
+        struct stat st{};
+        out.missing = ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
+        if (!out.missing) out.error = "Die Ziehungsdatei \"" + path + "\" " + unreadableReason(path) + ".";
         return out;
     }
     const std::string& b = *bytes;
@@ -72,18 +91,20 @@ HistoryLoad loadHistory(const std::string& path) {
     out.records.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         DrawRecord r = DrawRecord::decode(reinterpret_cast<const std::uint8_t*>(b.data()) + i * DrawRecord::kSize);
-        std::string why = validateRecord(r);
-        if (!why.empty() && out.error.empty()) {
-            out.error = "Die Ziehungsdatei ist beschädigt: Datensatz " + std::to_string(i + 1) +
-                        (std::isfinite(r.date) && r.date > 0 && r.date < 2958465 ? " vom " + formatDate(r.date) : "") +
-                        ": " + why + ".";
+        if (out.error.empty()) {
+            if (std::string why = validateRecord(r); !why.empty()) {
+                out.error = "Die Ziehungsdatei ist beschädigt: " + recordName(i, r) + ": " + why + "." + repairHint;
+            } else if (i > 0 && r.date < out.records.back().date) {
+                out.error = "Die Ziehungsdatei ist nicht nach dem Datum geordnet: " + recordName(i, r) +
+                            " steht hinter " + recordName(i - 1, out.records.back()) + "." + repairHint;
+            }
         }
         out.records.push_back(r);
     }
     if (b.size() % DrawRecord::kSize != 0 && out.error.empty()) {
         out.error = "Die Ziehungsdatei ist beschädigt: ihre Länge (" + std::to_string(b.size()) +
                     " Bytes) ist kein Vielfaches von 32; nach Datensatz " + std::to_string(n) +
-                    " folgen " + std::to_string(b.size() % DrawRecord::kSize) + " überzählige Bytes.";
+                    " folgen " + std::to_string(b.size() % DrawRecord::kSize) + " überzählige Bytes." + repairHint;
     }
     return out;
 }
@@ -105,9 +126,17 @@ bool appendRecord(const std::string& path, const DrawRecord& r, std::string* err
         if (error) *error = "Die Ziehungsdatei \"" + path + "\" kann nicht geöffnet werden.";
         return false;
     }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size % static_cast<off_t>(DrawRecord::kSize) != 0) {
+        ::close(fd);
+        if (error) *error = "Die Ziehungsdatei \"" + path + "\" ist beschädigt; es wird nichts angehängt.";
+        return false;
+    }
     std::uint8_t buf[DrawRecord::kSize];
     r.encode(buf);
     bool ok = ::write(fd, buf, sizeof buf) == static_cast<ssize_t>(sizeof buf) && ::fsync(fd) == 0;
+    // A record written only in part (a full disk) is taken back, so the file stays whole.
+    if (!ok && ::ftruncate(fd, st.st_size) == 0) ::fsync(fd);
     ::close(fd);
     if (!ok && error) *error = "Die Ziehung konnte nicht an \"" + path + "\" angehängt werden.";
     return ok;

@@ -18,11 +18,13 @@ struct HistoryLoad {
 inline constexpr const char* kHistoryFileName = "Zahlen08.dat";
 inline std::string historyFilePath(const std::string& home) { return home + kHistoryFileName; }
 
-// Reads the whole file. A damaged file (length not a multiple of 32, numbers outside 1..49,
-// Superzahl above 9) yields an error naming the record; nothing is changed on disk.
+// Reads the whole file. A damaged file (length not a multiple of 32, numbers outside 1..49 or
+// twice in a draw, Superzahl above 9) or one whose records are not in date order yields an error
+// naming the first such record; nothing is changed on disk. A folder in its place is an error.
 HistoryLoad loadHistory(const std::string& path);
 
-// Checks one record; empty when it is a valid draw, otherwise a German reason.
+// Checks one record; empty when it is a valid draw (six different numbers 1..49, a Zusatzzahl
+// that is none of them), otherwise a German reason.
 std::string validateRecord(const DrawRecord& r);
 
 // 09.10.1955, the first draw of 6aus49.
@@ -35,11 +37,12 @@ std::string checkNewDraw(const DrawRecord& r, DayNumber today);
 // draws were on Sundays).
 bool isUsualDrawDay(DayNumber d);
 
-// Reading that keeps what can be kept: the valid records, in file order, and a German line for
-// every record (or trailing bytes) that was left out.
+// Reading that keeps what can be kept: the valid records in date order (records of one date in
+// file order), and a German line for every record (or trailing bytes) that was left out.
 struct SalvagedHistory {
     std::vector<DrawRecord> records;
     std::vector<std::string> dropped;
+    bool reordered = false;  // the file's records were not in date order
 };
 SalvagedHistory salvageHistory(const std::string& bytes);
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <map>
-#include <sstream>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -72,55 +72,173 @@ std::optional<long long> wholeNumber(const nlohmann::json& v) {
 
 }  // namespace
 
-ParsedDraws parseArchiveJson(const std::string& text) {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view withoutByteOrderMark(std::string_view text) {
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+    return text;
+}
+
+std::string trimmed(const std::string& text) {
+    const auto b = text.find_first_not_of(" \t");
+    if (b == std::string::npos) return {};
+    return text.substr(b, text.find_last_not_of(" \t") - b + 1);
+}
+
+// A draw date is the date alone: "01.08.2026", blanks around allowed, nothing after it.
+std::optional<DayNumber> parseDrawDate(const std::string& text) {
+    const std::string t = trimmed(text);
+    if (t.empty() || t.find_first_not_of("0123456789.") != std::string::npos) return std::nullopt;
+    return parseDate(t);
+}
+
+std::string quotedExcerpt(const std::string& value) { return "\"" + excerpt(value) + "\""; }
+
+// Where the entries of the top-level "data" list of a well-formed JSON text begin, and where the
+// values of their keys begin, as byte offsets; used only to name lines in messages.
+struct EntryPlace {
+    std::size_t start = 0;
+    std::map<std::string, std::size_t> values;
+};
+
+std::vector<EntryPlace> locateEntries(std::string_view text) {
+    enum Role { Other, Top, DataList, Entry };
+    struct Frame {
+        bool object;
+        Role role;
+        bool expectKey;
+        std::string key;
+    };
+    std::vector<Frame> stack;
+    std::vector<EntryPlace> entries;
+    auto valueStarts = [&](std::size_t at) {
+        if (stack.empty()) return;
+        if (stack.back().role == DataList) entries.push_back({at, {}});
+        else if (stack.back().role == Entry && !entries.empty()) entries.back().values[stack.back().key] = at;
+    };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ':') {
+            ++i;
+        } else if (c == ',') {
+            if (!stack.empty() && stack.back().object) stack.back().expectKey = true;
+            ++i;
+        } else if (c == '"') {
+            const std::size_t begin = i++;
+            while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+            const std::size_t end = std::min(i, text.size());
+            ++i;
+            if (!stack.empty() && stack.back().object && stack.back().expectKey) {
+                stack.back().key.assign(text.substr(begin + 1, end - begin - 1));
+                stack.back().expectKey = false;
+            } else {
+                valueStarts(begin);
+            }
+        } else if (c == '{' || c == '[') {
+            valueStarts(i);
+            Role role = Other;
+            if (stack.empty()) role = c == '{' ? Top : Other;
+            else if (stack.back().role == Top && c == '[' && stack.back().key == "data") role = DataList;
+            else if (stack.back().role == DataList && c == '{') role = Entry;
+            if (role == DataList) entries.clear();  // a later "data" key is the one that counts
+            stack.push_back({c == '{', role, c == '{', {}});
+            ++i;
+        } else if (c == '}' || c == ']') {
+            if (!stack.empty()) stack.pop_back();
+            ++i;
+        } else {
+            valueStarts(i);
+            while (i < text.size() && std::string_view(" \t\r\n,]}").find(text[i]) == std::string_view::npos) ++i;
+        }
+    }
+    return entries;
+}
+
+// 1-based line of a byte offset; lines end at LF, CR LF or CR.
+class LineCounter {
+public:
+    explicit LineCounter(std::string_view text) {
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+                breaks_.push_back(i);
+    }
+    int lineOf(std::size_t offset) const {
+        return static_cast<int>(std::lower_bound(breaks_.begin(), breaks_.end(), offset) - breaks_.begin()) + 1;
+    }
+
+private:
+    std::vector<std::size_t> breaks_;
+};
+
+}  // namespace
+
+ParsedDraws parseArchiveJson(const std::string& fileText) {
     ParsedDraws out;
+    const std::string_view text = withoutByteOrderMark(fileText);
     nlohmann::json doc;
     try {
-        doc = nlohmann::json::parse(text);
+        doc = nlohmann::json::parse(text.begin(), text.end());
     } catch (const nlohmann::json::parse_error& e) {
-        out.fatal = "Die JSON-Datei ist fehlerhaft: Fehler bei Byte " + std::to_string(e.byte) + ".";
+        const LineCounter lines(text);
+        out.fatal = "Die JSON-Datei ist fehlerhaft: Fehler in Zeile " +
+                    std::to_string(lines.lineOf(e.byte > 0 ? e.byte - 1 : 0)) + " (Byte " + std::to_string(e.byte) + ").";
+        return out;
+    } catch (const nlohmann::json::exception&) {
+        // A number beyond what a double holds ("1e957").
+        out.fatal = "Die JSON-Datei ist fehlerhaft: sie enthält eine Zahl außerhalb jedes gültigen Bereichs.";
         return out;
     }
     if (!doc.is_object() || !doc.contains("data") || !doc["data"].is_array()) {
         out.fatal = "Die JSON-Datei enthält keine Liste \"data\" mit Ziehungen.";
         return out;
     }
-    int index = 0;
+    const std::vector<EntryPlace> places = locateEntries(text);
+    const LineCounter lines(text);
+    std::size_t index = 0;
     for (const auto& e : doc["data"]) {
+        const EntryPlace* place = index < places.size() ? &places[index] : nullptr;
         ++index;
+        // The line of the named key's value, else of the entry.
+        auto lineOf = [&](const char* key) {
+            if (!place) return 0;
+            auto it = key ? place->values.find(key) : place->values.end();
+            return lines.lineOf(it != place->values.end() ? it->second : place->start);
+        };
         if (!e.is_object() || !e.contains("date") || !e["date"].is_string()) {
-            out.problems.push_back({index, "Eintrag ohne Datum"});
+            out.problems.push_back({lineOf(nullptr), "Eintrag ohne Datum"});
             continue;
         }
         const std::string dateText = e["date"].get<std::string>();
-        auto d = parseDate(dateText);
+        auto d = parseDrawDate(dateText);
         if (!d) {
-            out.problems.push_back({index, "ungültiges Datum \"" + dateText + "\""});
+            out.problems.push_back({lineOf("date"), "ungültiges Datum " + quotedExcerpt(dateText)});
             continue;
         }
         if (!e.contains("Lottozahl") || !e["Lottozahl"].is_array()) {
-            out.problems.push_back({index, "Eintrag vom " + dateText + " ohne Gewinnzahlen"});
+            out.problems.push_back({lineOf(nullptr), "Eintrag vom " + dateText + " ohne Gewinnzahlen"});
             continue;
         }
+        const char* notWhole = nullptr;  // the key of a value that is no whole number
         std::vector<long long> six;
-        bool whole = true;
         for (const auto& n : e["Lottozahl"]) {
             if (auto v = wholeNumber(n)) six.push_back(*v);
-            else whole = false;
+            else notWhole = "Lottozahl";
         }
         long long superzahl = 0, zusatz = 0;
-        if (e.contains("Superzahl") && !e["Superzahl"].is_null()) {
-            if (auto v = wholeNumber(e["Superzahl"])) superzahl = *v;
-            else whole = false;
-        }
-        if (e.contains("Zusatzzahl") && !e["Zusatzzahl"].is_null()) {
-            if (auto v = wholeNumber(e["Zusatzzahl"])) zusatz = *v;
-            else whole = false;
+        for (auto [key, target] : {std::pair<const char*, long long*>{"Superzahl", &superzahl}, {"Zusatzzahl", &zusatz}}) {
+            if (!e.contains(key) || e[key].is_null()) continue;
+            if (auto v = wholeNumber(e[key])) *target = *v;
+            else if (!notWhole) notWhole = key;
         }
         DrawRecord record;
-        std::string why = whole ? checkDraw(*d, six, zusatz, superzahl, record) : "eine Zahl ist keine ganze Zahl von 0 bis 49";
+        std::string why = notWhole ? std::string(notWhole == std::string("Lottozahl") ? "eine Gewinnzahl" : notWhole) +
+                                         " ist keine ganze Zahl"
+                                   : checkDraw(*d, six, zusatz, superzahl, record);
         if (!why.empty()) {
-            out.problems.push_back({index, "Ziehung vom " + dateText + ": " + why});
+            out.problems.push_back({lineOf(notWhole ? notWhole : "Lottozahl"), "Ziehung vom " + dateText + ": " + why});
             continue;
         }
         out.draws.push_back(record);
@@ -130,13 +248,10 @@ ParsedDraws parseArchiveJson(const std::string& text) {
 
 ParsedDraws parseDrawCsv(const std::string& text) {
     ParsedDraws out;
-    std::string norm = text;
-    std::istringstream in(norm);
-    std::string raw;
+    const std::vector<std::string> rows = splitLines(std::string(withoutByteOrderMark(text)));
     int lineNo = 0;
-    while (std::getline(in, raw)) {
+    for (const std::string& raw : rows) {
         ++lineNo;
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         std::string line = raw;
         while (!line.empty() && (line.back() == ' ' || line.back() == ';')) line.pop_back();
         size_t b = line.find_first_not_of(' ');
@@ -153,16 +268,16 @@ ParsedDraws parseDrawCsv(const std::string& text) {
                                                 std::to_string(f.size()) + " Felder"});
             continue;
         }
-        auto d = parseDate(f[0]);
+        auto d = parseDrawDate(f[0]);
         if (!d) {
-            out.problems.push_back({lineNo, "ungültiges Datum \"" + f[0] + "\""});
+            out.problems.push_back({lineNo, "ungültiges Datum " + quotedExcerpt(f[0])});
             continue;
         }
         std::vector<long long> vals;
         bool bad = false;
         for (size_t k = 1; k < f.size(); ++k) {
             auto v = parseInt(f[k]);
-            if (!v) { bad = true; out.problems.push_back({lineNo, "\"" + f[k] + "\" ist keine ganze Zahl"}); break; }
+            if (!v) { bad = true; out.problems.push_back({lineNo, quotedExcerpt(f[k]) + " ist keine ganze Zahl"}); break; }
             vals.push_back(*v);
         }
         if (bad) continue;
@@ -188,35 +303,38 @@ ParsedDraws parseDrawFile(const std::string& text) {
 
 MergeResult mergeDraws(std::vector<DrawRecord>& history, const std::vector<DrawRecord>& incoming) {
     MergeResult res;
-    std::map<long, DrawRecord> byDay;
-    for (const auto& r : history) byDay[r.day()] = r;
+    // Records of one date that the history already holds twice stay as they are unless the
+    // incoming draws bring that date.
+    std::map<long, std::vector<DrawRecord>> byDay;
+    for (const auto& r : history) byDay[r.day()].push_back(r);
     std::map<long, DrawRecord> latest;  // the last occurrence of a date in the file wins
     for (const auto& r : incoming) latest[r.day()] = r;
     for (auto& [day, r] : latest) {
         auto it = byDay.find(day);
         if (it == byDay.end()) {
-            byDay[day] = r;
+            byDay[day] = {r};
             ++res.added;
             res.addedDays.push_back(r.date);
             continue;
         }
+        const DrawRecord& existing = it->second.back();
         DrawRecord merged = r;
-        if (!r.hasSpiel77()) merged.spiel77 = it->second.spiel77;
-        if (!r.hasSuper6()) merged.super6 = it->second.super6;
-        if (r.zusatz == 0) merged.zusatz = it->second.zusatz;
+        if (!r.hasSpiel77()) merged.spiel77 = existing.spiel77;
+        if (!r.hasSuper6()) merged.super6 = existing.super6;
+        if (r.zusatz == 0) merged.zusatz = existing.zusatz;
         merged.reserved = {};
-        DrawRecord old = it->second;
+        DrawRecord old = existing;
         old.reserved = {};
-        if (merged == old) {
+        if (merged == old && it->second.size() == 1) {
             ++res.unchanged;
         } else {
-            res.replacements.push_back({it->second, merged});
-            it->second = merged;
+            res.replacements.push_back({existing, merged});
+            it->second = {merged};
             ++res.replaced;
         }
     }
     history.clear();
-    for (auto& [day, r] : byDay) history.push_back(r);
+    for (auto& [day, rs] : byDay) history.insert(history.end(), rs.begin(), rs.end());
     return res;
 }
 
@@ -259,6 +377,9 @@ std::string importSummary(const ImportReport& rep, std::size_t maxListed) {
                 rep.damagedCopy + "\"):";
         listed(text, rep.dropped);
     }
+    if (rep.reordered)
+        text += "\nDie Ziehungsdatei war nicht nach dem Datum geordnet; sie wurde geordnet neu geschrieben (die alte "
+                "Datei liegt unter \"" + rep.damagedCopy + "\").";
     if (!rep.unusualDays.empty()) {
         text += "\nGespeichert, obwohl nicht an einem Mittwoch, Samstag oder Sonntag:";
         std::vector<std::string> items;
@@ -311,6 +432,7 @@ ImportReport importDrawFile(const std::string& sourcePath, const std::string& hi
         }
         history = std::move(salvaged.records);
         rep.dropped = std::move(salvaged.dropped);
+        rep.reordered = salvaged.reordered;
         rep.damagedCopy = historyPath + ".beschaedigt";
     }
 
@@ -344,7 +466,7 @@ ImportReport importDrawFile(const std::string& sourcePath, const std::string& hi
     } else {
         rep.unusualDays = unusual;
     }
-    if (rep.merge.added + rep.merge.replaced > 0 || hist.missing || !rep.dropped.empty()) {
+    if (rep.merge.added + rep.merge.replaced > 0 || hist.missing || !rep.dropped.empty() || rep.reordered) {
         std::string err;
         if (!writeHistory(historyPath, merged, &err)) {
             rep.error = err;

@@ -9,7 +9,7 @@
 namespace quintor {
 
 struct ImportProblem {
-    int line = 0;  // 1-based line (CSV) or entry number (JSON)
+    int line = 0;  // 1-based line of the file
     std::string reason;
 };
 
@@ -52,9 +52,10 @@ struct ImportReport {
     MergeResult merge;
     std::vector<ImportProblem> problems;  // line 0: a draw the user chose not to store
     std::string error;                    // German; set when nothing was written
-    // A history with unreadable records was repaired: what was dropped, and where the damaged
-    // file was kept.
+    // A history with unreadable records or out of date order was repaired: what was dropped, and
+    // where the old file was kept.
     std::vector<std::string> dropped;
+    bool reordered = false;  // the history was not in date order and was rewritten in order
     std::string damagedCopy;
     // Stored draws dated on a day other than Wednesday, Saturday or Sunday (only without `ask`).
     std::vector<DayNumber> unusualDays;
@@ -65,7 +66,9 @@ struct ImportReport {
 std::string importSummary(const ImportReport& rep, std::size_t maxListed = static_cast<std::size_t>(-1));
 
 // Reads `sourcePath`, merges into the history file at `historyPath` and rewrites it atomically.
-// A history with unreadable records keeps its readable ones and gets the new draws. Draws on an
+// A history with unreadable records keeps its readable ones and gets the new draws; one out of date
+// order is rewritten in date order (records of one date in file order); the old file is kept as
+// "<history>.beschaedigt". Draws on an
 // unusual weekday are stored only when `ask` agrees (without `ask` they are stored and listed).
 ImportReport importDrawFile(const std::string& sourcePath, const std::string& historyPath, Prompts* ask = nullptr);
 

@@ -134,6 +134,9 @@ std::optional<ParsedDrawLine> parseDrawLine(const std::string& line, DayNumber d
             r.numbers[i] = static_cast<std::uint8_t>(*v);
         } else {
             if (*v < 0 || *v > 49) return fail();
+            // A Zusatzzahl is drawn after the six and is never one of them.
+            for (auto n : r.numbers)
+                if (*v != 0 && n == *v) return fail();
             r.zusatz = static_cast<std::uint8_t>(*v);
         }
         dropThrough(w, ',');

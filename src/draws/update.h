@@ -52,7 +52,7 @@ struct ParsedDrawLine {
 
 // Reads "x,n1,n2,n3,n4,n5,n6,z,s;spiel77;super6;..." for the draw on `date`. A line whose first
 // nine fields do not convert, or whose numbers are not six distinct numbers 1..49, a Zusatzzahl
-// 0..49 and a Superzahl 0..9, gives nullopt and the part of the line not yet read in `rest`.
+// 0..49 that is none of them and a Superzahl 0..9, gives nullopt and the part of the line not yet read in `rest`.
 std::optional<ParsedDrawLine> parseDrawLine(const std::string& line, DayNumber date, std::string* rest);
 
 // What the window shows and asks while a request runs. The defaults do nothing and fetch on

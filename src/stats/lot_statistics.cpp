@@ -1,8 +1,10 @@
 #include "stats/lot_statistics.h"
 
 #include <array>
+#include <string_view>
 
 #include "base/numbers.h"
+#include "tips/tip_line.h"
 #include "stats/window.h"
 
 namespace quintor {
@@ -68,14 +70,18 @@ StatisticSeries spiel77Digits(const std::vector<DrawRecord>& history, const Stat
 StatisticSeries tipDistribution(const std::vector<std::string>& tipLines) {
     std::array<int, 50> c{};
     for (const auto& line : tipLines) {
-        std::string rest = line.substr(0, line.find(':')) + ",";
-        std::size_t comma;
-        while ((comma = rest.find(',')) != std::string::npos) {
-            std::string piece = rest.substr(0, comma);
-            rest.erase(0, comma + 1);
-            auto x = parseInt(piece);
+        // The pieces before each "," of the text before the first ":" (read as if it ended in
+        // ","), up to the first that is not a whole number; a tip has at most 26 numbers, pieces
+        // after the 26th are skipped unread.
+        const std::string_view numbers = std::string_view(line).substr(0, line.find(':'));
+        std::size_t pos = 0;
+        for (int piece = 0; piece < kMaxTipNumbers && pos <= numbers.size(); ++piece) {
+            std::size_t comma = numbers.find(',', pos);
+            if (comma == std::string_view::npos) comma = numbers.size();
+            auto x = parseInt(std::string(numbers.substr(pos, comma - pos)));
             if (!x) break;
             if (*x >= 1 && *x <= 49) ++c[static_cast<std::size_t>(*x)];
+            pos = comma + 1;
         }
     }
     StatisticSeries s;

@@ -76,7 +76,7 @@ bool isUtf8(const std::string& s) {
 std::optional<std::vector<std::string>> readTipFile(const std::string& path, std::string* error) {
     auto bytes = readFileBytes(path);
     if (!bytes) {
-        if (error) *error = "Die Tippdatei \"" + path + "\" kann nicht gelesen werden.";
+        if (error) *error = "Die Tippdatei \"" + path + "\" " + unreadableReason(path) + ".";
         return std::nullopt;
     }
     std::string text = std::move(*bytes);

@@ -27,10 +27,10 @@ std::optional<int> TipLine::numberValue(int p) const {
 TipLine parseTipLine(std::string_view text) {
     TipLine t;
     if (text.empty()) return t;
-    std::string line(text);
-    if (auto colon = line.find(':'); colon != std::string::npos) {
+    std::string_view line = text;
+    if (auto colon = line.find(':'); colon != std::string_view::npos) {
         t.hasCode = true;
-        t.code = line.substr(colon + 1);
+        t.code = std::string(line.substr(colon + 1));
         if (auto s = t.code.find(":S"); s != std::string::npos) {
             auto digit = parseInt(t.code.substr(s + 2));
             // Anything but a single Superzahl 0..9 means "no Superzahl"; the code then keeps the
@@ -40,17 +40,19 @@ TipLine parseTipLine(std::string_view text) {
                 t.code.erase(s);
             }
         }
-        line.erase(colon);
+        line = line.substr(0, colon);
     }
-    line += ',';
-    if (line.front() == ',') line.erase(0, 1);
-
-    while (!line.empty() && t.count() < kMaxTipNumbers) {
-        line = trimBlanks(line);
-        auto comma = line.find(',');
-        if (comma == std::string::npos) break;
-        t.numbers.push_back(trimBlanks(std::string_view(line).substr(0, comma)));
-        line.erase(0, comma + 1);
+    // The numbers are the pieces before each ","; the line reads as if it ended in one more ","
+    // (at index line.size()), a leading "," is ignored. Pieces after the 26th are never looked
+    // at, so a line of any length is read in linear time.
+    if (line.empty()) return t;
+    std::size_t pos = line.front() == ',' ? 1 : 0;
+    while (pos <= line.size() && t.count() < kMaxTipNumbers) {
+        while (pos < line.size() && static_cast<unsigned char>(line[pos]) <= ' ') ++pos;
+        std::size_t comma = line.find(',', pos);
+        if (comma == std::string_view::npos) comma = line.size();
+        t.numbers.push_back(trimBlanks(line.substr(pos, comma - pos)));
+        pos = comma + 1;
     }
     return t;
 }
@@ -143,6 +145,21 @@ long long binomial(int a, int b) {
     long long r = 1;
     for (int i = 1; i <= b; ++i) r = r * (a - b + i) / i;
     return r;
+}
+
+std::string systemTextProblem(const std::string& text, int numbersPerTip) {
+    const auto offered = [&](int n) {
+        const auto e = systemBoxEntries(n);
+        return std::find(e.begin(), e.end(), text) != e.end();
+    };
+    bool known = false;
+    for (int n = 6; n <= kMaxTipNumbers && !known; ++n) known = offered(n);
+    std::string shown = text.substr(0, 40);
+    if (shown.size() < text.size()) shown += "\u2026";
+    if (!known) return "Unbekanntes Spielsystem \"" + shown + "\" (z. B. Normal, Vollsystem, VEW:610).";
+    if (numbersPerTip != 0 && !offered(numbersPerTip))
+        return "Das System \"" + text + "\" gibt es nicht für " + std::to_string(numbersPerTip) + " Zahlen pro Tipp.";
+    return {};
 }
 
 std::vector<std::string> systemBoxEntries(int n) {

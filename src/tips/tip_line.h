@@ -58,6 +58,10 @@ long long binomial(int a, int b);
 
 // Entries of the system box for a count of numbers per tip; empty when no system fits.
 std::vector<std::string> systemBoxEntries(int numbersPerTip);
+// Why a system text given from outside (a command line, a settings file) cannot stand in the
+// system box: it must be one of the box's entries for some count of numbers per tip, and for
+// `numbersPerTip` when that is not 0. Empty when it can; otherwise a German sentence.
+std::string systemTextProblem(const std::string& text, int numbersPerTip = 0);
 
 // Why a line cannot be a play under its system (its own code, else `systemBoxText`): a normal
 // row has exactly six numbers, a full system 7 to 13 matching its code, a reduced system the count

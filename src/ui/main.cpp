@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
@@ -8,25 +9,58 @@
 #include "ui/LottoZahlen.h"
 #include "ui/app_start.h"
 
+namespace {
+
+// For the guide's pictures and checks: brings a tab of the main window to the front (every
+// enclosing tab too) or shows a secondary window, then clicks a button of the main window.
+// Returns the window to picture.
+QWidget* showForPicture(quintor::ui::Application& app, const QString& name, const QString& button) {
+    auto* f = app.form1;
+    QWidget* target = f;
+    if (!name.isEmpty()) {
+        if (QWidget* page = f->tab(name)) {
+            for (QWidget* w = page; w && w != f; w = w->parentWidget())
+                if (auto* tw = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+                    tw->setCurrentWidget(w);
+        }
+        for (QWidget* w : app.windows)
+            if (w != f && w->objectName() == name) target = w;
+        if (target != f) {
+            target->show();
+            target->adjustSize();
+        }
+    }
+    if (!button.isEmpty())
+        if (auto* b = f->findChild<QAbstractButton*>(button)) QTimer::singleShot(0, b, &QAbstractButton::click);
+    return target;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(quintor::ui::kApplicationTitle);
     QApplication::setOrganizationName("Vorndahl");
+    QGuiApplication::setDesktopFileName("de.vorndahl.LottoQuintor");
+    QApplication::setWindowIcon(QIcon::fromTheme("de.vorndahl.LottoQuintor"));
     QCommandLineParser parser;
     parser.setApplicationDescription("Lotto-Quintor SG – Tippberechnung für 6aus49");
     parser.addHelpOption();
     QCommandLineOption homeOpt("home", "Datenordner des Programms", "ORDNER");
     parser.addOption(homeOpt);
-    // For documentation and checks: save a picture of the main window (optionally a tab) and quit.
+    // For documentation and checks: show a tab or window, click a button, save a picture and quit.
     QCommandLineOption shotOpt("screenshot", "Bild des Hauptfensters speichern und beenden", "DATEI");
-    QCommandLineOption tabOpt("tab", "Reiter oder Fenster für --screenshot (Objektname, z.B. TabSheet6, Form8)", "NAME");
+    QCommandLineOption tabOpt("tab", "Reiter oder Fenster zeigen (Objektname, z.B. TabSheet6, Form8)", "NAME");
+    QCommandLineOption clickOpt("click", "Knopf des Hauptfensters drücken (Objektname)", "NAME");
     QCommandLineOption sizeOpt("size", "Fenstergröße für --screenshot, BxH", "GROESSE");
     shotOpt.setFlags(QCommandLineOption::HiddenFromHelp);
     tabOpt.setFlags(QCommandLineOption::HiddenFromHelp);
     sizeOpt.setFlags(QCommandLineOption::HiddenFromHelp);
+    clickOpt.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(shotOpt);
     parser.addOption(tabOpt);
     parser.addOption(sizeOpt);
+    parser.addOption(clickOpt);
     parser.process(qapp);
     std::optional<std::string> home;
     if (parser.isSet(homeOpt)) home = parser.value(homeOpt).toStdString();
@@ -35,27 +69,14 @@ int main(int argc, char** argv) {
     auto app = quintor::ui::startApplication(dir);
     if (!err.empty()) app->form1->setPanel(1, QString::fromStdString(err));
     app->form1->show();
-    if (parser.isSet(shotOpt)) {
-        QString file = parser.value(shotOpt);
-        QString tab = parser.value(tabOpt);
-        QStringList size = parser.value(sizeOpt).split('x');
-        QTimer::singleShot(300, [&, file, tab, size] {
-            auto* f = app->form1;
-            if (size.size() == 2) f->resize(size[0].toInt(), size[1].toInt());
-            if (!tab.isEmpty()) {
-                QWidget* page = f->tab(tab);
-                for (QWidget* w = page; w && w != f; w = w->parentWidget())
-                    if (auto* tw = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
-                        tw->setCurrentWidget(w);
-            }
-            QTimer::singleShot(2500, [&, f, file, tab] {
-                QWidget* target = f;
-                for (QWidget* w : app->windows)
-                    if (w != f && w->objectName() == tab) target = w;
-                if (target != f) {
-                    target->show();
-                    target->adjustSize();
-                }
+    const QString file = parser.value(shotOpt), tab = parser.value(tabOpt), button = parser.value(clickOpt);
+    const QStringList size = parser.value(sizeOpt).split('x');
+    if (!file.isEmpty() || !tab.isEmpty() || !button.isEmpty()) {
+        QTimer::singleShot(300, [&app, file, tab, button, size] {
+            if (size.size() == 2) app->form1->resize(size[0].toInt(), size[1].toInt());
+            QWidget* target = showForPicture(*app, tab, button);
+            if (file.isEmpty()) return;
+            QTimer::singleShot(2500, [target, file] {
                 target->grab().save(file);
                 QApplication::quit();
             });

@@ -4,6 +4,11 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <set>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "base/dates.h"
 #include "base/numbers.h"
@@ -160,9 +165,76 @@ TEST(TextFiles, AFailedReplaceReportsInGermanAndKeepsTheTarget) {
     test::writeFile(dir.file("folder/keep"), "x");
     std::string err;
     EXPECT_FALSE(atomicReplace(dir.file("folder"), "data", &err));
-    EXPECT_NE(err.find("nicht ersetzt"), std::string::npos) << err;
+    EXPECT_NE(err.find("ist ein Ordner"), std::string::npos) << err;
     EXPECT_EQ(test::readFile(dir.file("folder/keep")), "x");
     EXPECT_FALSE(atomicReplace(dir.file("missing/dir/file"), "data", &err));
     EXPECT_FALSE(err.empty());
 }
 
+
+TEST(TextFiles, TemporariesOfAKilledWriterGoAtTheNextWrite) {
+    test::TempDir dir;
+    const std::string path = dir.file("Zahlen08.dat");
+    test::writeFile(path, "old");
+    // Leftovers of killed writers: no process holds them.
+    test::writeFile(path + ".tmp-a1B2c3", std::string(1000, 'x'));
+    test::writeFile(path + ".tmp-Zz9999", "half");
+    // Not ours: other files, other names, other patterns.
+    test::writeFile(dir.file("tipps.txt.tmp-a1B2c3"), "other file");
+    test::writeFile(path + ".tmp-short", "not a temporary of the writer");
+    test::writeFile(path + ".beschaedigt", "backup");
+    std::filesystem::create_directory(path + ".tmp-dir123");
+
+    AtomicFileWriter living(path);  // a writer still at work keeps its temporary
+    ASSERT_TRUE(living.write("from the living writer", 22));
+    ASSERT_TRUE(atomicReplace(path, "new"));
+    EXPECT_EQ(test::readFile(path), "new");
+    std::set<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(dir.path())) names.insert(e.path().filename().string());
+    const std::string livingName = std::filesystem::path(living.tempPath()).filename().string();
+    EXPECT_EQ(names, (std::set<std::string>{"Zahlen08.dat", livingName, "tipps.txt.tmp-a1B2c3", "Zahlen08.dat.tmp-short",
+                                            "Zahlen08.dat.beschaedigt", "Zahlen08.dat.tmp-dir123"}));
+    ASSERT_TRUE(living.commit()) << living.error();
+    EXPECT_EQ(test::readFile(path), "from the living writer");
+    EXPECT_EQ(removeStaleTemporaries(path), 0);
+}
+
+TEST(TextFiles, AFolderIsNoFileToRead) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir.file("sub"));
+    EXPECT_FALSE(readFileBytes(dir.file("sub")).has_value());
+    EXPECT_FALSE(readTextLines(dir.file("sub")).has_value());
+    EXPECT_EQ(unreadableReason(dir.file("sub")), "ist ein Ordner, keine Datei");
+    EXPECT_EQ(unreadableReason(dir.file("none")), "gibt es nicht");
+}
+
+TEST(TextFiles, ExcerptsStopAfterAFewCharacters) {
+    EXPECT_EQ(excerpt("kurz"), "kurz");
+    EXPECT_EQ(excerpt(std::string(50000000, '9'), 10), "9999999999\u2026");
+    EXPECT_EQ(excerpt("äöüßäöü", 4), "äöüß\u2026");
+    EXPECT_EQ(excerpt(std::string(40, 'a')), std::string(40, 'a'));
+}
+
+TEST(TextFiles, AWriteThatFailsOnAFullDiskKeepsTheOldFile) {
+    // A file-size limit stands in for a full disk: writes beyond it fail as on a full file system.
+    test::TempDir dir;
+    const std::string path = dir.file("Zahlen08.dat");
+    test::writeFile(path, "old content");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::string error;
+        const bool written = atomicReplace(path, std::string(100000, 'n'), &error);
+        ::_exit(!written && error.find("Schreibfehler") != std::string::npos ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write must fail with a German message";
+    EXPECT_EQ(test::readFile(path), "old content");
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.path())) (void)e, ++files;
+    EXPECT_EQ(files, 1) << "the temporary file is removed";
+}

@@ -117,7 +117,7 @@ TEST(EvaluateCommand, BadInputIsRefusedInGerman) {
         {"evaluate --per-tip 5 " + home.file("t.txt"), 2, "6 bis 26"},
         {"evaluate --system VEW:999 " + home.file("t.txt"), 2, "Unbekanntes Spielsystem"},
         {"evaluate --per-tip 8 --system VEW:610 " + home.file("t.txt"), 2, "gibt es nicht"},
-        {"evaluate " + home.file("fehlt.txt"), 1, "kann nicht gelesen werden"},
+        {"evaluate " + home.file("fehlt.txt"), 1, "gibt es nicht"},
         {"evaluate", 2, "Tippdatei"},
         {"evaluate --lot 123456 " + home.file("t.txt"), 2, "sieben Ziffern"},
         {"evaluate --lot '1234567;12345a7' " + home.file("t.txt"), 2, "\"12345a7\""},

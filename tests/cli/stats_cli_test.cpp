@@ -135,7 +135,7 @@ TEST(StatsCli, BadInputGivesGermanErrorAndNoOutput) {
         {&home, "super6 --pos 8", 2, "--pos erwartet eine Stelle von 1 bis 6 oder 7"},
         {&home, "spiel77 --view selten", 2, "--view erwartet"},
         {&home, "tippverteilung", 2, "genau eine Tippdatei"},
-        {&home, "tippverteilung /nicht/vorhanden.txt", 1, "kann nicht gelesen werden"},
+        {&home, "tippverteilung /nicht/vorhanden.txt", 1, "gibt es nicht"},
         {&empty, "zahlen", 1, "Lesen Sie zuerst die Daten der Ziehungen ein"},
     };
     for (const auto& c : cases) {

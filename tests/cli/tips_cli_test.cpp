@@ -123,7 +123,7 @@ TEST_F(TipsCli, BadInvocationsAreRefusedInGerman) {
         {"--seed 1 --set UpDown3", 2, "NAME=WERT"},
         {"--seed 1 --date 31.02.2016", 2, "Ungültiges Datum"},
         {"--seed 1 --settings /nicht/da.ini", 1, "gibt es nicht"},
-        {"--seed 1 --existing /nicht/da.txt", 1, "kann nicht gelesen werden"},
+        {"--seed 1 --existing /nicht/da.txt", 1, "gibt es nicht"},
     };
     for (const auto& c : cases) {
         CliRun r = tips(c.args);

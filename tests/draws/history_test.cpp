@@ -132,6 +132,85 @@ TEST(HistoryFile, DamagedFilesAreReportedAndRepairedByAnImport) {
     EXPECT_TRUE(loadHistory(dir.file("none.dat")).missing);
 }
 
+TEST(HistoryFile, OrderAndImpossibleNumbersAreNamedAndAnImportRepairs) {
+    test::TempDir dir;
+    const std::string path = dir.file("Zahlen08.dat");
+    const DrawRecord sa5 = draw(2025, 4, 5, {3, 11, 17, 28, 36, 44}, 0, 7), mi2 = draw(2025, 4, 2, {1, 2, 3, 4, 5, 6}),
+                     mi9a = draw(2025, 4, 9, {7, 8, 9, 10, 11, 12}), mi9b = draw(2025, 4, 9, {13, 14, 15, 16, 17, 18}),
+                     fives = draw(2025, 4, 12, {5, 5, 5, 5, 5, 5}), zusatzInSix = draw(2025, 4, 16, {1, 2, 3, 4, 5, 6}, 6);
+    struct Case {
+        const char* what;
+        std::vector<DrawRecord> records;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"shuffled", {mi9a, sa5, mi2, mi9b}, "nicht nach dem Datum geordnet: Datensatz 2 vom 05.04.2025 steht hinter Datensatz 1 vom 09.04.2025"},
+        {"5,5,5,5,5,5", {mi2, fives, sa5}, "Datensatz 2 vom 12.04.2025: die Zahl 5 kommt doppelt vor"},
+        {"Zusatzzahl among the six", {mi2, zusatzInSix}, "Datensatz 2 vom 16.04.2025: die Zusatzzahl 6 ist eine der sechs"},
+        {"the first fault counts", {sa5, fives, mi2}, "Datensatz 2 vom 12.04.2025"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::writeFile(path, encodeHistory(c.records));
+        HistoryLoad h = loadHistory(path);
+        EXPECT_FALSE(h.ok());
+        EXPECT_NE(h.error.find(c.error), std::string::npos) << h.error;
+        EXPECT_NE(h.error.find("repariert"), std::string::npos) << h.error;
+    }
+    // Two records of one date in order are no fault.
+    test::writeFile(path, encodeHistory({mi2, sa5, mi9a, mi9b}));
+    EXPECT_TRUE(loadHistory(path).ok());
+
+    // The repair: date order, records of one date in file order, impossible records named and
+    // dropped, the old file kept.
+    const std::string shuffled = encodeHistory({mi9b, sa5, fives, mi2, mi9a});
+    test::writeFile(path, shuffled);
+    test::writeFile(dir.file("new.csv"), "03.05.2025,1,2,3,4,5,6\n");
+    ImportReport rep = importDrawFile(dir.file("new.csv"), path);
+    ASSERT_TRUE(rep.ok) << rep.error;
+    EXPECT_TRUE(rep.reordered);
+    EXPECT_EQ(rep.dropped, std::vector<std::string>{"Datensatz 3: die Zahl 5 kommt doppelt vor"});
+    EXPECT_EQ(test::readFile(rep.damagedCopy), shuffled);
+    HistoryLoad repaired = loadHistory(path);
+    ASSERT_TRUE(repaired.ok()) << repaired.error;
+    EXPECT_EQ(repaired.records, (std::vector<DrawRecord>{mi2, sa5, mi9b, mi9a, draw(2025, 5, 3, {1, 2, 3, 4, 5, 6})}));
+    const std::string summary = importSummary(rep);
+    EXPECT_NE(summary.find("nicht nach dem Datum geordnet"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("Datensatz 3: die Zahl 5 kommt doppelt vor"), std::string::npos) << summary;
+
+    // Importing a date that the history holds twice replaces both.
+    test::writeFile(dir.file("new.csv"), "09.04.2025,20,21,22,23,24,25\n");
+    rep = importDrawFile(dir.file("new.csv"), path);
+    ASSERT_TRUE(rep.ok) << rep.error;
+    EXPECT_EQ(rep.merge.replaced, 1);
+    EXPECT_EQ(days(loadHistory(path).records), (std::vector<long>{dayFromCivil(2025, 4, 2), dayFromCivil(2025, 4, 5),
+                                                                 dayFromCivil(2025, 4, 9), dayFromCivil(2025, 5, 3)}));
+}
+
+TEST(HistoryFile, AFolderInItsPlaceIsAnError) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir.file("Zahlen08.dat"));
+    HistoryLoad h = loadHistory(dir.file("Zahlen08.dat"));
+    EXPECT_FALSE(h.missing);
+    EXPECT_NE(h.error.find("ist ein Ordner"), std::string::npos) << h.error;
+    test::writeFile(dir.file("new.csv"), "03.05.2025,1,2,3,4,5,6\n");
+    ImportReport rep = importDrawFile(dir.file("new.csv"), dir.file("Zahlen08.dat"));
+    EXPECT_FALSE(rep.ok);
+    EXPECT_NE(rep.error.find("ist ein Ordner"), std::string::npos) << rep.error;
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("Zahlen08.dat")));
+}
+
+TEST(HistoryFile, NothingIsAppendedBehindACutRecord) {
+    test::TempDir dir;
+    const std::string path = dir.file("Zahlen08.dat");
+    const std::string cut = encodeHistory({draw(2025, 4, 2, {1, 2, 3, 4, 5, 6})}) + std::string(17, '\x01');
+    test::writeFile(path, cut);
+    std::string error;
+    EXPECT_FALSE(appendRecord(path, draw(2025, 4, 5, {3, 11, 17, 28, 36, 44}), &error));
+    EXPECT_NE(error.find("beschädigt"), std::string::npos) << error;
+    EXPECT_EQ(test::readFile(path), cut);
+}
+
 TEST(DrawDayFilter, StatisticsAndSteppingRules) {
     // Sa 05.04.2025, So 06.04.2025, Mo 07.04.2025, Mi 09.04.2025
     const DayNumber sa = dayFromCivil(2025, 4, 5), so = sa + 1, mo = sa + 2, mi = sa + 4;
@@ -225,8 +304,71 @@ TEST(Import, CsvAndJsonWithBadLinesReported) {
     ASSERT_EQ(js.draws.size(), 2u);
     EXPECT_EQ(js.draws[1].superzahl, 3);
     ASSERT_EQ(js.problems.size(), 1u);
-    EXPECT_EQ(js.problems[0].line, 3);
+    EXPECT_EQ(js.problems[0].line, 1) << "the whole file is one line";
     EXPECT_FALSE(parseArchiveJson("{\"x\":1}").fatal.empty());
+}
+
+TEST(Import, JsonAndCsvAsOtherToolsWriteThem) {
+    // Pretty-printed, with a byte-order mark: problems are named by the line of the bad value.
+    const std::string pretty =
+        "\xEF\xBB\xBF{\n"
+        "  \"data\": [\n"
+        "    {\n"
+        "      \"date\": \"05.04.2025\",\n"
+        "      \"Lottozahl\": [3, 11, 17, 28, 36, 44],\n"
+        "      \"Superzahl\": 7\n"
+        "    },\n"
+        "    {\n"
+        "      \"date\": \"01.08.2025 garbage\",\n"                  // line 9
+        "      \"Lottozahl\": [1, 2, 3, 4, 5, 6]\n"
+        "    },\n"
+        "    {\n"
+        "      \"date\": \"02.08.2025\",\n"
+        "      \"Lottozahl\": [1, 2, 3, 4, 5, 6],\n"
+        "      \"Zusatzzahl\": 7.9\n"                                    // line 15
+        "    },\n"
+        "    {\"date\": \"06.08.2025\",\n"
+        "     \"Lottozahl\": [1, 2, 3, 4, 5, 5]},\n"                     // line 18
+        "    {\"date\": \"09.08.2025\", \"Lottozahl\": [1, 2, 3, 4, 5, \"6\"]}\n"  // line 19
+        "  ]\n"
+        "}\n";
+    ParsedDraws js = parseDrawFile(pretty);
+    ASSERT_TRUE(js.fatal.empty()) << js.fatal;
+    ASSERT_EQ(js.draws.size(), 1u);
+    EXPECT_EQ(js.draws[0].superzahl, 7);
+    struct Expected { int line; const char* reason; };
+    const Expected expected[] = {{9, "ungültiges Datum \"01.08.2025 garbage\""},
+                                 {15, "Zusatzzahl ist keine ganze Zahl"},
+                                 {18, "die Zahl 5 kommt doppelt vor"},
+                                 {19, "eine Gewinnzahl ist keine ganze Zahl"}};
+    ASSERT_EQ(js.problems.size(), std::size(expected));
+    for (size_t i = 0; i < js.problems.size(); ++i) {
+        EXPECT_EQ(js.problems[i].line, expected[i].line) << js.problems[i].reason;
+        EXPECT_NE(js.problems[i].reason.find(expected[i].reason), std::string::npos) << js.problems[i].reason;
+    }
+    // A broken JSON text names its line too.
+    ParsedDraws broken = parseArchiveJson("{\n\"data\": [\n{\"date\": \"05.04.2025\",,}\n]}");
+    EXPECT_NE(broken.fatal.find("Zeile 3"), std::string::npos) << broken.fatal;
+    // A number no double holds ends the reading with a message, not a crash (found by fuzzing).
+    EXPECT_NE(parseArchiveJson(R"({"data":[{"date":"05.04.2025","Lottozahl":[1e957,2,3,4,5,6]}]})").fatal.find("fehlerhaft"),
+              std::string::npos);
+
+    // CSV with CR-only line ends (old Mac tools), a byte-order mark and a trailing text after a date.
+    ParsedDraws csv = parseDrawFile("\xEF\xBB\xBF" "05.04.2025,3,11,17,28,36,44\r02.04.2025,1,2,3,4,5,6\r"
+                                    "09.04.2025 x,1,2,3,4,5,6\r");
+    EXPECT_EQ(csv.draws.size(), 2u);
+    ASSERT_EQ(csv.problems.size(), 1u);
+    EXPECT_EQ(csv.problems[0].line, 3);
+
+    // A huge bad value is quoted as a short excerpt only.
+    const std::string hugeDate(5'000'000, '7');
+    for (const std::string& text : {"{\"data\":[{\"date\":\"" + hugeDate + "\",\"Lottozahl\":[1,2,3,4,5,6]}]}",
+                                     hugeDate + ",1,2,3,4,5,6\n", "05.04.2025,1,2,3,4,5," + hugeDate + "\n"}) {
+        ParsedDraws p = parseDrawFile(text);
+        ASSERT_EQ(p.problems.size(), 1u);
+        EXPECT_LT(p.problems[0].reason.size(), 120u) << p.problems[0].reason.substr(0, 200);
+        EXPECT_NE(p.problems[0].reason.find("\u2026"), std::string::npos);
+    }
 }
 
 TEST(Import, MergeKeepsLotDigitsAndReplacesByDate) {

@@ -119,6 +119,13 @@ TEST(TipDistribution, CountsNumbersBeforeTheColonAndStopsAtAPieceThatIsNoNumber)
     StatisticSeries s = tipDistribution({"01,05,12,23,34,45:Normal"});
     EXPECT_EQ(s.points[4].colour, BarColour::Red);    // 5
     EXPECT_EQ(s.points[11].colour, BarColour::Green); // 12
+
+    // A line of five million numbers counts the 26 a tip can hold and is read in linear time.
+    std::string huge;
+    for (int i = 0; i < 5'000'000; ++i) huge += "07,";
+    s = tipDistribution({huge + ":Normal"});
+    EXPECT_EQ(s.points[6].y, 26);
+    EXPECT_EQ(s.max, 26);
 }
 
 }  // namespace

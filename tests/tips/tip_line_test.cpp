@@ -32,6 +32,12 @@ TEST(TipLineRead, GrammarAndTolerances) {
         {"03,,x7:Normal", {"03", "", "x7"}, true, "Normal", kNoSuperzahl},
         {"", {}, false, "", kNoSuperzahl},
         {":Normal", {}, true, "Normal", kNoSuperzahl},
+        // a trailing "," or blanks end in an empty number
+        {"03,11,17,:Normal", {"03", "11", "17", ""}, true, "Normal", kNoSuperzahl},
+        {"03,11, :Normal", {"03", "11", ""}, true, "Normal", kNoSuperzahl},
+        {" ", {""}, false, "", kNoSuperzahl},
+        {",", {""}, false, "", kNoSuperzahl},
+        {"03, ,11", {"03", "", "11"}, false, "", kNoSuperzahl},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -52,6 +58,44 @@ TEST(TipLineRead, AtMostTwentySixNumbersAndZeroBeyond) {
     EXPECT_EQ(t.numberText(27), "0");
     EXPECT_EQ(parseTipLine("05,06:Normal").numberText(3), "0");
     EXPECT_EQ(parseTipLine("05,x6:Normal").numberValue(2), std::nullopt);
+}
+
+TEST(TipLineRead, AHugeLineIsReadInLinearTime) {
+    // Five million numbers: only the first 26 are built; the rest is never split.
+    std::string line;
+    line.reserve(15'000'000);
+    for (int i = 0; i < 5'000'000; ++i) line += std::to_string(i % 49 + 1) + ",";
+    line += ":Normal";
+    TipLine t = parseTipLine(line);
+    EXPECT_EQ(t.count(), kMaxTipNumbers);
+    EXPECT_EQ(t.numberText(26), "26");
+    EXPECT_EQ(t.code, "Normal");
+}
+
+TEST(SystemText, OnlyTheEntriesOfTheSystemBoxComeIn) {
+    struct Case { std::string text; int perTip; const char* problem; };
+    const Case cases[] = {
+        {"Normal", 0, ""},
+        {"Normal", 6, ""},
+        {"Vollsystem", 9, ""},
+        {"VEW:626", 26, ""},
+        {"VEW:610", 0, ""},
+        {"VEW:626", 7, "Das System \"VEW:626\" gibt es nicht für 7 Zahlen pro Tipp."},
+        {"Normal", 8, "gibt es nicht für 8 Zahlen"},
+        {"VEW:../../../etc/passwd", 0, "Unbekanntes Spielsystem \"VEW:../../../etc/passwd\""},
+        {"VEW:627", 0, "Unbekanntes Spielsystem"},
+        {"008", 8, "Unbekanntes Spielsystem"},
+        {"", 6, "Unbekanntes Spielsystem \"\""},
+        {"normal", 6, "Unbekanntes Spielsystem"},
+        {std::string(100000, 'V'), 0, "Unbekanntes Spielsystem"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 30));
+        const std::string why = systemTextProblem(c.text, c.perTip);
+        if (*c.problem == 0) EXPECT_EQ(why, "");
+        else EXPECT_NE(why.find(c.problem), std::string::npos) << why;
+        EXPECT_LT(why.size(), 200u);
+    }
 }
 
 TEST(TipLineWrite, RoundTripsThroughTheReader) {

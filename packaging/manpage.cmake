@@ -1,0 +1,60 @@
+# cmake -DPAGE=page.1[.in] [-DCLI=quintor-cli] -DOUT=page.1 -P manpage.cmake  -> OUT and OUT.gz
+# cmake -DIN=file -DOUT=file.gz -P manpage.cmake                              -> OUT
+# With CLI, the line @COMMANDS@ of the page becomes the command list of `quintor-cli --help`.
+
+function(gzip_file in out)
+  # -n: no name or time stamp, so the same text always gives the same file.
+  execute_process(COMMAND gzip -9 -n -c ${in} OUTPUT_FILE ${out} RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "gzip ${in}: ${rc}")
+  endif()
+endfunction()
+
+function(roff_escape text out)
+  string(REPLACE "\\" "\\e" text "${text}")
+  string(REPLACE "-" "\\-" text "${text}")
+  string(REGEX REPLACE "^([.'])" "\\\\&\\1" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+if(DEFINED IN)
+  gzip_file(${IN} ${OUT})
+  return()
+endif()
+
+file(READ ${PAGE} page)
+if(DEFINED CLI)
+  execute_process(COMMAND ${CLI} --help OUTPUT_VARIABLE help RESULT_VARIABLE rc
+                  ENCODING UTF-8)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${CLI} --help: ${rc}")
+  endif()
+  # Commands are "  NAME USAGE" followed by "      SUMMARY"; read line by line without CMake
+  # lists, whose separators and brackets the usage texts contain.
+  set(commands "")
+  while(NOT help STREQUAL "")
+    string(FIND "${help}" "\n" end)
+    if(end EQUAL -1)
+      set(line "${help}")
+      set(help "")
+    else()
+      string(SUBSTRING "${help}" 0 ${end} line)
+      math(EXPR end "${end} + 1")
+      string(SUBSTRING "${help}" ${end} -1 help)
+    endif()
+    if(line MATCHES "^      (.+)$")
+      roff_escape("${CMAKE_MATCH_1}" summary)
+      string(APPEND commands "${summary}\n")
+    elseif(line MATCHES "^  ([a-z0-9-]+) ?(.*)$" AND NOT CMAKE_MATCH_1 STREQUAL "quintor-cli")
+      roff_escape("${CMAKE_MATCH_1}" name)
+      roff_escape("${CMAKE_MATCH_2}" usage)
+      string(APPEND commands ".TP\n.B quintor\\-cli \\fR[\\fB\\-\\-home\\fR \\fIORDNER\\fR] \\fB${name}\\fR ${usage}\n")
+    endif()
+  endwhile()
+  if(commands STREQUAL "")
+    message(FATAL_ERROR "${CLI} --help lists no commands")
+  endif()
+  string(REPLACE "@COMMANDS@\n" "${commands}" page "${page}")
+endif()
+file(WRITE ${OUT} "${page}")
+gzip_file(${OUT} ${OUT}.gz)
