@@ -46,7 +46,7 @@ private slots:
 void ShopHandOffViewTest::clickScriptRouteThroughTheScriptDialog() {
     QTemporaryDir dir;
     const std::string home = dir.path().toStdString() + "/";
-    QCOMPARE(QString::fromStdString(populateHome(home)), QString());  // the shipped templates
+    QCOMPARE(QString::fromStdString(populateHome(home, QUINTOR_DATA_DIR)), QString());  // the shipped templates
     auto secrets = std::make_unique<SessionSecretStore>();
     SessionSecretStore* keyring = secrets.get();
     auto app = startApplication(home, dir.filePath("settings.ini"), std::move(secrets));
