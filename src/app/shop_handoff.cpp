@@ -32,9 +32,9 @@ void markRecorded(std::vector<std::string>& tipList, size_t first, size_t count,
 }
 
 // The connection to the script and shop part of the update service; nullopt after a message.
-std::optional<ServiceConnection> shopConnection(const Workspace& ws, HttpClient& client, std::string* why) {
-    ServiceConnection c = serviceConnection(ws.settings);
-    c.server = ws.settings.scriptServer;
+std::optional<ServiceConnection> shopConnection(const AppSettings& settings, HttpClient& client, std::string* why) {
+    ServiceConnection c = serviceConnection(settings);
+    c.server = settings.scriptServer;
     auto proxy = proxyOf(c, why);
     if (!proxy) return std::nullopt;
     client.setProxy(*proxy);
@@ -42,6 +42,14 @@ std::optional<ServiceConnection> shopConnection(const Workspace& ws, HttpClient&
 }
 
 }  // namespace
+
+ShopPrefix askShopPrefix(const AppSettings& settings, int tipsPerSlip, HttpClient& client, const Fetch& fetch) {
+    if (settings.scriptServer.empty()) return shopPrefixWithoutService(settings.shop);
+    ShopPrefix failed;
+    auto c = shopConnection(settings, client, &failed.error);
+    if (!c) return failed;
+    return shopPrefixFrom(fetch(client, shopPrefixRequestUrl(c->server, tipsPerSlip)), settings.shop);
+}
 
 bool recordBasketSlip(Database& db, const SlipForm& form, double stake, DayNumber now, Prompts& ask) {
     auto slip = slipFromForm(form, now, false);
@@ -73,23 +81,10 @@ HandOffResult handOffToBasket(Workspace& ws, SyndicateBooks& books, HandOffHost&
     HandOffResult r;
     const int perSlip = ws.settings.spin(8);
     const SubmissionState& sub = ws.submission;
-    const Fees fees = feesFromTexts(ws.settings.einpreis, ws.settings.zweipreis);
 
-    // The prefix, asked once per hand-off.
-    std::string why;
-    auto connection = shopConnection(ws, client, &why);
-    if (!connection) return failed(r, ask, why);
-    ShopPrefix prefix;
-    if (connection->server.empty()) {
-        HttpResponse none;
-        none.status = 404;  // no service: the fallback address, when one is set
-        prefix = shopPrefixFrom(none, ws.settings.shop);
-        if (prefix.kind == ShopPrefix::Kind::Failed)
-            prefix.error = std::string(kNoServerText) + ", und unter „Internet-Optionen“ ist keine Ersatzadresse des "
-                                                        "Web-Shops eingestellt. Die Tipps wurden nicht übergeben.";
-    } else {
-        prefix = shopPrefixFrom(host.fetch(client, shopPrefixRequestUrl(connection->server, perSlip)), ws.settings.shop);
-    }
+    const ShopPrefix prefix = askShopPrefix(ws.settings, perSlip, client, [&host](HttpClient& c, const std::string& url) {
+        return host.fetch(c, url);
+    });
     if (prefix.kind == ShopPrefix::Kind::Notice) {
         const std::string page = ws.home + kNoticePageName;
         std::string error;
@@ -121,7 +116,7 @@ HandOffResult handOffToBasket(Workspace& ws, SyndicateBooks& books, HandOffHost&
         }
         ++r.slipsHandedOver;
 
-        const double stake = basketStake(static_cast<int>(block.size()), sub.boxes, fees);
+        const double stake = basketStake(static_cast<int>(block.size()), sub.boxes, sub.fees);
         ws.settings.preis = stake;
         const DayNumber today = books.today();
         SlipForm& form = books.slipForm;
@@ -161,8 +156,8 @@ HandOffResult handOffToBasket(Workspace& ws, SyndicateBooks& books, HandOffHost&
     return r;
 }
 
-HandOffResult handOffToClickScript(Workspace& ws, SyndicateBooks& books, HandOffHost& host, HttpClient& client,
-                                   Prompts& ask, ClickScriptSettings& settings,
+HandOffResult handOffToClickScript(Workspace& ws, SyndicateBooks& books, HandOffHost& host, Prompts& ask,
+                                   ClickScriptSettings& settings,
                                    const std::function<void(const ClickScriptSettings&)>& saveSettings) {
     HandOffResult r;
     const std::string program = clickScriptProgram(settings.programFolder);
@@ -179,8 +174,8 @@ HandOffResult handOffToClickScript(Workspace& ws, SyndicateBooks& books, HandOff
     if (saveSettings) saveSettings(settings);
 
     auto bytes = readFileBytes(settings.script);
-    if (!bytes || isDirectory(settings.script))
-        return failed(r, ask, "Die Skriptvorlage \"" + settings.script + "\" kann nicht gelesen werden.");
+    if (!bytes)
+        return failed(r, ask, "Die Skriptvorlage \"" + settings.script + "\" " + unreadableReason(settings.script) + ".");
     const std::string templ = cp1252ToUtf8(*bytes);
     const std::string folder = ws.home + kFilledScriptFolderName;
     std::error_code ignored;
@@ -236,7 +231,7 @@ HandOffResult handOffToClickScript(Workspace& ws, SyndicateBooks& books, HandOff
 bool updateClickScriptTemplate(const Workspace& ws, HandOffHost& host, HttpClient& client,
                                const std::string& templatePath) {
     std::string why;
-    auto connection = shopConnection(ws, client, &why);
+    auto connection = shopConnection(ws.settings, client, &why);
     if (!connection) return false;
     const std::string url = templateUpdateRequest(templatePath, ws.home + kScriptFolderName, connection->server);
     if (url.empty()) return false;

@@ -58,14 +58,19 @@ struct HandOffResult {
     std::string error;  // German; also shown as a message
 };
 
+// The basket address's prefix, asked once per hand-off of the service "Update-Server (Skripte,
+// Shop)" through `fetch`; without a service the fallback address of the settings.
+using Fetch = std::function<HttpResponse(HttpClient& client, const std::string& url)>;
+ShopPrefix askShopPrefix(const AppSettings& settings, int tipsPerSlip, HttpClient& client, const Fetch& fetch);
+
 // "Warenkorb": each slip to the web shop's basket.
 HandOffResult handOffToBasket(Workspace& ws, SyndicateBooks& books, HandOffHost& host, HttpClient& client,
                               Prompts& ask, const AmountDialogRun& amount);
 
 // "&Klickläufer": each slip as a filled script to the click-script program. `settings` are the
 // automation settings, written back when the script dialog closes with OK.
-HandOffResult handOffToClickScript(Workspace& ws, SyndicateBooks& books, HandOffHost& host, HttpClient& client,
-                                   Prompts& ask, ClickScriptSettings& settings,
+HandOffResult handOffToClickScript(Workspace& ws, SyndicateBooks& books, HandOffHost& host, Prompts& ask,
+                                   ClickScriptSettings& settings,
                                    const std::function<void(const ClickScriptSettings&)>& saveSettings);
 
 // The script dialog's OK: a newer version of the template in Home's "Script" folder from the

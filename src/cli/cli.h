@@ -53,6 +53,9 @@ std::optional<DrawDayFilter> parseDays(const std::string& text);
 bool readIntOption(Context& ctx, const Args& a, const std::string& command, const std::string& name, int lo, int hi,
                    int& target);
 
+// The fees "--ein" and "--zwei" (texts as on "Internet-Optionen"; absent or no number: 0,50 and 1,00).
+Fees readFees(const Args& a);
+
 // The submission dialog's boxes from "--days" (preset by today's weekday when absent) and the
 // flags "--spiel77", "--super6", "--glueck"; false after a usage message.
 bool readSubmissionBoxes(Context& ctx, const Args& a, const std::string& command, SubmissionBoxes& boxes);

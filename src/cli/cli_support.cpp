@@ -93,6 +93,12 @@ bool readIntOption(Context& ctx, const Args& a, const std::string& command, cons
     return true;
 }
 
+Fees readFees(const Args& a) {
+    const auto* ein = a.get("ein");
+    const auto* zwei = a.get("zwei");
+    return feesFromTexts(ein ? *ein : "0,50", zwei ? *zwei : "1,00");
+}
+
 bool readSubmissionBoxes(Context& ctx, const Args& a, const std::string& command, SubmissionBoxes& boxes) {
     presetDrawDays(boxes, today());
     if (const auto* d = a.get("days")) {

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "app/internet_update.h"
+#include "app/shop_handoff.h"
 #include "app/qsettings_store.h"
 #include "app/settings_model.h"
 #include "base/numbers.h"
@@ -20,7 +21,7 @@ namespace {
 std::optional<std::vector<std::string>> readTipFile(Context& ctx, const std::string& path) {
     auto lines = readTextLines(path);
     if (!lines) {
-        ctx.err << "Fehler: Die Tippdatei \"" << path << "\" kann nicht gelesen werden.\n";
+        ctx.err << "Fehler: Die Tippdatei \"" << path << "\" " << unreadableReason(path) << ".\n";
         return std::nullopt;
     }
     std::vector<std::string> tips;
@@ -70,9 +71,7 @@ int runBasket(Context& ctx, const std::vector<std::string>& argv) {
     if (a.positional.size() != 1) return usageError(ctx, cmd, "Genau eine Datei mit Tippzeilen angeben.");
     SlipOptions o;
     if (!readSlipOptions(ctx, a, cmd, o)) return 2;
-    const auto* ein = a.get("ein");
-    const auto* zwei = a.get("zwei");
-    const Fees fees = feesFromTexts(ein ? *ein : "0,50", zwei ? *zwei : "1,00");
+    const Fees fees = readFees(a);
     auto tips = readTipFile(ctx, a.positional[0]);
     if (!tips) return 1;
 
@@ -83,28 +82,16 @@ int runBasket(Context& ctx, const std::vector<std::string>& argv) {
         QSettingsStore store;
         AppSettings settings;
         loadSettings(store, settings);
-        ServiceConnection c = serviceConnection(settings);
-        c.server = settings.scriptServer;
-        if (const auto* s = a.get("server")) c.server = *s;
-        if (c.server.empty()) {
-            ctx.err << "Fehler: " << kNoServerText << " (--server ADRESSE oder --prefix TEXT angeben).\n";
-            return 1;
-        }
-        std::string why;
-        auto proxy = proxyOf(c, &why);
-        if (!proxy) {
-            ctx.err << "Fehler: " << why << "\n";
-            return 1;
-        }
+        if (const auto* s = a.get("server")) settings.scriptServer = *s;
         HttpClient client;
-        client.setProxy(*proxy);
-        const ShopPrefix sp = shopPrefixFrom(client.get(shopPrefixRequestUrl(c.server, o.perSlip)), settings.shop);
+        const ShopPrefix sp =
+            askShopPrefix(settings, o.perSlip, client, [](HttpClient& c, const std::string& url) { return c.get(url); });
         if (sp.kind == ShopPrefix::Kind::Notice) {
             ctx.err << "Mitteilung des Update-Servers:\n" << sp.notice << "\n";
             return 1;
         }
         if (sp.kind == ShopPrefix::Kind::Failed) {
-            ctx.err << "Fehler: " << sp.error << "\n";
+            ctx.err << "Fehler: " << sp.error << " (--server ADRESSE oder --prefix TEXT angeben)\n";
             return 1;
         }
         prefix = sp.prefix;
@@ -145,8 +132,8 @@ int runScript(Context& ctx, const std::vector<std::string>& argv) {
     auto tips = readTipFile(ctx, a.positional[0]);
     if (!tips) return 1;
     auto bytes = readFileBytes(*templatePath);
-    if (!bytes || isDirectory(*templatePath)) {
-        ctx.err << "Fehler: Die Skriptvorlage \"" << *templatePath << "\" kann nicht gelesen werden.\n";
+    if (!bytes) {
+        ctx.err << "Fehler: Die Skriptvorlage \"" << *templatePath << "\" " << unreadableReason(*templatePath) << ".\n";
         return 1;
     }
     const std::string templ = cp1252ToUtf8(*bytes);

@@ -57,9 +57,7 @@ int runCost(Context& ctx, const std::vector<std::string>& argv) {
 
     SubmissionBoxes boxes;
     if (!readSubmissionBoxes(ctx, a, cmd, boxes)) return 2;
-    const auto* ein = a.get("ein");
-    const auto* zwei = a.get("zwei");
-    const Fees fees = feesFromTexts(ein ? *ein : "0,50", zwei ? *zwei : "1,00");
+    const Fees fees = readFees(a);
 
     const double rows = rowAmountOfList(*lines);
     const int slips = slipCount(total, perSlip);

@@ -3,32 +3,37 @@
 #include <algorithm>
 
 #include "base/numbers.h"
+#include "draws/update.h"
 #include "tips/tip_line.h"
 
 namespace quintor {
 
 namespace {
 
-// Line ends and blanks around a reply cannot be part of an address.
-std::string trimmed(const std::string& s) {
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    size_t b = 0, e = s.size();
-    while (b < e && isSpace(s[b])) ++b;
-    while (e > b && isSpace(s[e - 1])) --e;
-    return s.substr(b, e - b);
+// The fallback address, or Failed saying `why` there is none.
+ShopPrefix fallbackOr(const ShopFallback& fallback, const std::string& why) {
+    ShopPrefix p;
+    if (!fallback.usable()) {
+        p.error = why + ", und unter „Internet-Optionen“ ist keine Ersatzadresse des Web-Shops eingestellt. Die "
+                        "Tipps wurden nicht übergeben.";
+        return p;
+    }
+    p.kind = ShopPrefix::Kind::Fallback;
+    p.prefix = fallbackBasketPrefix(fallback);
+    return p;
 }
 
 const char* yesNoFlag(bool on) { return on ? "1" : "0"; }
 
 }  // namespace
 
-bool ShopFallback::usable() const { return !trimmed(network).empty() && !trimmed(shopHost).empty(); }
+bool ShopFallback::usable() const { return !trimBlanks(network).empty() && !trimBlanks(shopHost).empty(); }
 
 std::string fallbackBasketPrefix(const ShopFallback& shop) {
-    std::string network = trimmed(shop.network);
+    std::string network = trimBlanks(shop.network);
     while (!network.empty() && network.back() == '/') network.pop_back();
     return network + "/click.asp?ref=" + urlEncode(shop.ref) + "&site=" + urlEncode(shop.site) +
-           "&type=text&tnb=" + urlEncode(shop.tnb) + "&diurl=https%3A%2F%2F" + urlEncode(trimmed(shop.shopHost)) +
+           "&type=text&tnb=" + urlEncode(shop.tnb) + "&diurl=https%3A%2F%2F" + urlEncode(trimBlanks(shop.shopHost)) +
            "%2Flotto%2Fin-den-warenkorb-legen?mc=" + urlEncode(shop.mc) + "%26";
 }
 
@@ -43,7 +48,7 @@ ShopPrefix shopPrefixFrom(const HttpResponse& reply, const ShopFallback& fallbac
         return p;
     }
     if (reply.status < 400) {
-        p.prefix = trimmed(reply.text);
+        p.prefix = trimBlanks(reply.text);
         if (!p.prefix.empty()) {
             p.kind = ShopPrefix::Kind::Service;
             return p;
@@ -53,14 +58,11 @@ ShopPrefix shopPrefixFrom(const HttpResponse& reply, const ShopFallback& fallbac
         p.notice = reply.text;
         return p;
     }
-    if (!fallback.usable()) {
-        p.error = "Der Update-Server kennt keine Adresse des Web-Shops, und unter „Internet-Optionen“ ist keine "
-                  "Ersatzadresse eingestellt. Die Tipps wurden nicht übergeben.";
-        return p;
-    }
-    p.kind = ShopPrefix::Kind::Fallback;
-    p.prefix = fallbackBasketPrefix(fallback);
-    return p;
+    return fallbackOr(fallback, "Der Update-Server kennt keine Adresse des Web-Shops");
+}
+
+ShopPrefix shopPrefixWithoutService(const ShopFallback& fallback) {
+    return fallbackOr(fallback, kNoServerText);
 }
 
 std::vector<std::vector<std::string>> slipBlocks(const std::vector<std::string>& lines, int perSlip) {

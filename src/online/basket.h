@@ -52,6 +52,8 @@ struct ShopPrefix {
     std::string error;
 };
 ShopPrefix shopPrefixFrom(const HttpResponse& reply, const ShopFallback& fallback);
+// No update server is set: the fallback address, or Failed when none is set either.
+ShopPrefix shopPrefixWithoutService(const ShopFallback& fallback);
 
 // The tip list in slips of `perSlip` lines from the first line on; the last may be shorter. An
 // empty list gives no slip.

@@ -60,11 +60,7 @@ std::string fillClickScript(std::string text, const std::vector<std::string>& sl
     return text;
 }
 
-std::string filledScriptFileName(DayNumber day) {
-    const CivilDate c = civilFromDay(day);
-    auto two = [](int v) { return std::string(v < 10 ? "0" : "") + formatInt(v); };
-    return formatInt(c.year) + two(c.month) + two(c.day) + kScriptExtension;
-}
+std::string filledScriptFileName(DayNumber day) { return formatDateYmd(day) + kScriptExtension; }
 
 std::vector<std::string> clickScriptArguments(const std::string& scriptPath, const ScriptParameters& p) {
     return {"START", scriptPath, p.zahl1, p.text1, p.zahl2, p.text2};

@@ -46,7 +46,7 @@ void ShopHandOffView::toClickScript() {
     if (!books.db.isOpen() && !books.open(*app_.prompts)) return;
     auto settings = automationSettings();
     ClickScriptSettings values = loadClickScriptSettings(*settings, *app_.secrets);
-    handOffToClickScript(app_.workspace, books, *this, client_, *app_.prompts, values,
+    handOffToClickScript(app_.workspace, books, *this, *app_.prompts, values,
                          [&](const ClickScriptSettings& s) { saveClickScriptSettings(*settings, *app_.secrets, s); });
     app_.syndicateTab->refresh();
 }

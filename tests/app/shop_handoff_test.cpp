@@ -218,7 +218,9 @@ TEST_F(ShopHandOffTest, ASlipRecordedAlreadyIsPlayedAgainOverwrittenOrLeftAlone)
         const auto slips = listSlips(db);
         ASSERT_EQ(slips.size(), 1u);
         EXPECT_DOUBLE_EQ(slips[0].Einsatz, c.stake);
-        if (c.answers.size() == 1 || !c.answers.back()) EXPECT_DOUBLE_EQ(slips[0].Gewonnen, c.won);
+        if (c.answers.size() == 1 || !c.answers.back()) {
+            EXPECT_DOUBLE_EQ(slips[0].Gewonnen, c.won);
+        }
         EXPECT_EQ(answers.messages.front(), std::string(kStakeAgainCaption) + ": " + kStakeAgainText);
     }
 }
@@ -246,7 +248,7 @@ TEST_F(ShopHandOffTest, ClickScriptRouteFillsAndStartsOneScriptPerSlip) {
     host.slipAnswers = {true, false, true};
     std::vector<ClickScriptSettings> saved;
 
-    HandOffResult r = handOffToClickScript(ws, books, host, client, ask, settings,
+    HandOffResult r = handOffToClickScript(ws, books, host, ask, settings,
                                            [&](const ClickScriptSettings& s) { saved.push_back(s); });
     EXPECT_EQ(r.error, "");
     EXPECT_EQ(r.slipsHandedOver, 3);
@@ -277,7 +279,7 @@ TEST_F(ShopHandOffTest, ClickScriptRouteWithoutProgramOrCancelled) {
     ClickScriptSettings settings;
     settings.programFolder = home.file("fehlt");
     ws.settings.updateServer = "http://dienst.example:8080";
-    HandOffResult r = handOffToClickScript(ws, books, host, client, ask, settings, nullptr);
+    HandOffResult r = handOffToClickScript(ws, books, host, ask, settings, nullptr);
     EXPECT_EQ(r.slipsHandedOver, 0);
     EXPECT_EQ(ask.messages, std::vector<std::string>{kInstallClickScriptText});
     EXPECT_EQ(host.calls, std::vector<std::string>{"open http://dienst.example:8080/dateien/klicklaufp.exe"});
@@ -287,7 +289,7 @@ TEST_F(ShopHandOffTest, ClickScriptRouteWithoutProgramOrCancelled) {
     settings.programFolder = home.file("klick");
     host.calls.clear();
     host.scriptAnswer = std::nullopt;  // cancelled
-    r = handOffToClickScript(ws, books, host, client, ask, settings, [](const ClickScriptSettings&) { FAIL(); });
+    r = handOffToClickScript(ws, books, host, ask, settings, [](const ClickScriptSettings&) { FAIL(); });
     EXPECT_EQ(host.calls, std::vector<std::string>{"script dialog"});
     EXPECT_FALSE(std::filesystem::exists(home.file("Tipps")));
 }

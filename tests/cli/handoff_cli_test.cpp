@@ -67,7 +67,7 @@ TEST(HandOffCli, BasketRefusesBadInput) {
         {"--prefix x --lot 12345 " + file, "7 Ziffern"},
         {"--prefix x --lot 1234567 --per-slip 0 " + file, "--per-slip"},
         {"--prefix x --lot 1234567 --days so " + file, "--days"},
-        {"--prefix x --lot 1234567 " + home.file("fehlt.txt"), "kann nicht gelesen werden"},
+        {"--prefix x --lot 1234567 " + home.file("fehlt.txt"), "gibt es nicht"},
     };
     for (const auto& c : cases) {
         CliRun r = test::runCli(home, "basket " + c.args);
