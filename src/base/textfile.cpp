@@ -111,7 +111,9 @@ std::string excerpt(const std::string& text, std::size_t maxChars) {
     while (i < text.size()) {
         if (chars == maxChars) return text.substr(0, i) + "\u2026";
         ++i;
-        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+        // At most three continuation bytes belong to a character: bytes that are no UTF-8 count
+        // one by one, so the excerpt stays short for any input.
+        for (int k = 0; k < 3 && i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; ++k) ++i;
         ++chars;
     }
     return text;

@@ -97,7 +97,7 @@ EvaluationWindow::EvaluationWindow(QWidget* parent, Prompts* prompts) : QDialog(
     status->setSizeGripEnabled(false);
     panel0_ = new QLabel(status);
     panel0_->setObjectName("StatusPanel0");
-    panel0_->setFixedWidth(150);
+    panel0_->setMinimumWidth(150);  // grows with a longer status text
     panel1_ = new QLabel(status);
     panel1_->setObjectName("StatusPanel1");
     panel1_->setMinimumWidth(50);

@@ -57,7 +57,7 @@ MainWindow::MainWindow(Workspace& ws, SettingsStore& store, SecretStore& secrets
     statusBar_->setObjectName("StatusBar1");
     panel0_ = new QLabel(statusBar_);
     panel0_->setObjectName("Panel0");
-    panel0_->setFixedWidth(150);
+    panel0_->setMinimumWidth(150);  // grows with a longer status text
     panel1_ = new QLabel(statusBar_);
     panel1_->setObjectName("Panel1");
     panel1_->setMinimumWidth(50);

@@ -213,6 +213,8 @@ TEST(TextFiles, ExcerptsStopAfterAFewCharacters) {
     EXPECT_EQ(excerpt(std::string(50000000, '9'), 10), "9999999999\u2026");
     EXPECT_EQ(excerpt("äöüßäöü", 4), "äöüß\u2026");
     EXPECT_EQ(excerpt(std::string(40, 'a')), std::string(40, 'a'));
+    // Bytes that are no UTF-8 (here a long run of continuation bytes) keep the excerpt short too.
+    EXPECT_LE(excerpt(" " + std::string(100000, '\xa8'), 10).size(), 10u * 4 + 3);
 }
 
 TEST(TextFiles, AWriteThatFailsOnAFullDiskKeepsTheOldFile) {

@@ -83,7 +83,7 @@ void MainWindowTest::tabsAndControlsByName() {
     QVERIFY(f->findChild<QListWidget*>("ListBox2"));
     QVERIFY(f->findChild<QComboBox*>("ComboBox1"));
     QVERIFY(f->findChild<QStatusBar*>("StatusBar1"));
-    QCOMPARE(f->findChild<QLabel*>("Panel0")->width(), 150);
+    QCOMPARE(f->findChild<QLabel*>("Panel0")->minimumWidth(), 150);
     QCOMPARE(f->minimumHeight(), 587);
     QCOMPARE(f->minimumWidth(), 625);
     // the windows that live as long as the program, in their order, with their captions
@@ -197,6 +197,14 @@ void MainWindowTest::tipListIsEvaluatedAgainstTheShownDraw() {
     QCOMPARE(lb2->item(2)->text(), QString("3 + S"));
     // The update at the end of the activation has no server to ask and says so in panel 0.
     QCOMPARE(f->findChild<QLabel*>("Panel0")->text(), QString("Kein Update-Server eingestellt"));
+    {
+        // The panel is at least 150 pixels wide and grows until the whole text can be read.
+        QLabel* panel0 = f->findChild<QLabel*>("Panel0");
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QTRY_VERIFY(panel0->width() >= panel0->fontMetrics().horizontalAdvance(panel0->text()));
+        QVERIFY(panel0->width() >= 150);
+    }
     QTest::mouseClick(f->findChild<QToolButton*>("SpeedButton5"), Qt::LeftButton);
     QVERIFY(f->findChild<QLabel*>("Panel0")->text().contains("Max-Gewinn 4er"));
     // stepping back evaluates against the earlier draw
