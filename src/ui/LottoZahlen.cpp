@@ -186,16 +186,16 @@ void MainWindow::buildTabs() {
 QCheckBox* MainWindow::plainBox(int box, QWidget* parent, const QString& caption) {
     QString text = caption;
     if (text.isEmpty())
-        if (const FlagDef* f = flagDef(box)) text = QString::fromUtf8(f->caption);
+        if (const SwitchDef* f = switchByControl(box)) text = QString::fromUtf8(f->caption);
     auto* cb = new QCheckBox(text, parent);
     cb->setObjectName(QString("CheckBox%1").arg(box));
-    if (const FlagDef* f = flagDef(box)) cb->setChecked(f->defaultOn);
+    if (const SwitchDef* f = switchByControl(box)) cb->setChecked(f->defaultOn);
     boxes_[box] = cb;
     return cb;
 }
 
 GapCheckBox* MainWindow::gapBox(int box, std::initializer_list<int> spins, QWidget* parent) {
-    const FlagDef* f = flagDef(box);
+    const SwitchDef* f = switchByControl(box);
     auto* cb = new GapCheckBox(QString::fromUtf8(f->caption), parent);
     cb->setObjectName(QString("CheckBox%1").arg(box));
     cb->setChecked(f->defaultOn);
@@ -749,15 +749,16 @@ void MainWindow::bindControls() {
     spins_.at(18)->installEventFilter(this);
     // Every option change reaches the workspace at once, so a running calculation sees it.
     for (auto& [n, cb] : boxes_) {
-        int box = n;
+        const Switch box = switchByControl(n)->id;
         connect(cb, &QCheckBox::toggled, this, [this, box](bool on) { ws_.settings.setFlag(box, on); });
     }
     for (auto& [n, sb] : spins_) {
-        int num = n;
+        const Value num = valueByControl(n)->id;
         connect(sb, &QSpinBox::valueChanged, this, [this, num](int v) {
             // "about to change": the attempts limit takes the position before the change; a run
             // sets it afresh from the current position when it starts.
-            if (num == 7) ws_.laufMax = laufMaxFor(ws_.settings.spin(7));
+            if (num == Value::AttemptsInThousands)
+                ws_.laufMax = laufMaxFor(ws_.settings.spin(Value::AttemptsInThousands));
             ws_.settings.setSpin(num, v);
         });
     }
@@ -802,17 +803,20 @@ bool onSpinArrow(QSpinBox* sb, const QPoint& pos) {
 void MainWindow::spinArrow(int updown, bool pressed) {
     SpinControls controls{};
     for (auto& [n, sb] : spins_)
-        if (n >= 1 && n <= 24) controls[static_cast<size_t>(n)] = {sb->value(), sb->minimum(), sb->maximum()};
-    auto changed = applySpinCoupling(controls, updown, pressed ? SpinArrow::Pressed : SpinArrow::Released);
-    for (int n : changed) {
-        QSpinBox* sb = spins_.at(n);
-        const SpinControl& c = controls[static_cast<size_t>(n)];
+        if (const ValueDef* d = valueByControl(n)) controls[index(d->id)] = {sb->value(), sb->minimum(), sb->maximum()};
+    const ValueDef* arrowOf = valueByControl(updown);
+    if (!arrowOf) return;
+    const Value value = arrowOf->id;
+    auto changed = applySpinCoupling(controls, value, pressed ? SpinArrow::Pressed : SpinArrow::Released);
+    for (Value v : changed) {
+        QSpinBox* sb = spins_.at(def(v).control);
+        const SpinControl& c = controls[index(v)];
         sb->setRange(c.min, c.max);
         sb->setValue(c.position);
     }
-    if (!pressed && updown == 18) rebuildSystemBox();
-    if (!pressed && (updown == 12 || updown == 13 || updown == 14))
-        pageControl1_->findChild<QLabel*>("Label76")->setText(qs(label76ClickText(updown, spins_.at(updown)->value())));
+    if (!pressed && value == Value::TipSize) rebuildSystemBox();
+    if (!pressed && (value == Value::FrequentPercent || value == Value::OverduePercent || value == Value::RarePercent))
+        pageControl1_->findChild<QLabel*>("Label76")->setText(qs(percentNoteText(value, spins_.at(updown)->value())));
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
@@ -833,8 +837,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
 
 void MainWindow::settingsToControls() {
     const AppSettings& s = ws_.settings;
-    for (auto& [n, cb] : boxes_) cb->setChecked(s.flag(n));
-    for (auto& [n, sb] : spins_) sb->setValue(s.spin(n));
+    for (auto& [n, cb] : boxes_) cb->setChecked(s.flag(switchByControl(n)->id));
+    for (auto& [n, sb] : spins_) sb->setValue(s.spin(valueByControl(n)->id));
     pageControl1_->findChild<QButtonGroup*>("RadioGroup1Buttons")->button(s.radioGroup1)->setChecked(true);
     pageControl1_->findChild<QButtonGroup*>("RadioGroup2Buttons")->button(s.radioGroup2)->setChecked(true);
     pageControl1_->findChild<QCheckBox*>("CheckBox21")->setChecked(s.browser);
@@ -857,8 +861,8 @@ void MainWindow::settingsToControls() {
 
 void MainWindow::controlsToSettings() {
     AppSettings& s = ws_.settings;
-    for (auto& [n, cb] : boxes_) s.setFlag(n, cb->isChecked());
-    for (auto& [n, sb] : spins_) s.setSpin(n, sb->value());
+    for (auto& [n, cb] : boxes_) s.setFlag(switchByControl(n)->id, cb->isChecked());
+    for (auto& [n, sb] : spins_) s.setSpin(valueByControl(n)->id, sb->value());
     s.radioGroup1 = std::max(0, pageControl1_->findChild<QButtonGroup*>("RadioGroup1Buttons")->checkedId());
     s.radioGroup2 = std::max(0, pageControl1_->findChild<QButtonGroup*>("RadioGroup2Buttons")->checkedId());
     s.browser = pageControl1_->findChild<QCheckBox*>("CheckBox21")->isChecked();
@@ -977,7 +981,7 @@ void MainWindow::runActivationSequence() {
     // Restoring the system clears panel 0; the best hit of the evaluation just done stays visible.
     if (ws_.panel0.empty() && ws_.lastEvaluation.evaluated) setPanel(0, qs(ws_.lastEvaluation.panel0));
     if (setSubmissionBoxes) setSubmissionBoxes();
-    if (ws_.settings.flag(39) && loadActiveSlips) loadActiveSlips();
+    if (ws_.settings.flag(Switch::LoadActiveSlipsAtStart) && loadActiveSlips) loadActiveSlips();
     if (updateFromService) updateFromService();
     inActivate_ = false;
     // Activations caused by our own message boxes during the sequence do not start it again.

@@ -136,7 +136,7 @@ void installSyndicateTab(Application& a) {
     Workspace& ws = a.workspace;
     SubmissionDialog* form5 = a.form5;
     QObject::connect(tab, &SyndicateTab::tipListChanged, form1, [form1, form5, &ws] {
-        form1->upDown(9)->setValue(ws.settings.spin(9));
+        form1->upDown(9)->setValue(ws.settings.spin(Value::TipsTotal));
         form1->findChild<QLabel*>("Scheinnummer")->setText(QString::fromStdString(ws.settings.scheinnummer));
         form5->refresh();  // digits and boxes from the workspace
         form1->showLists();
