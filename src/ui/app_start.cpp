@@ -6,13 +6,13 @@
 #include <QTranslator>
 
 #include "app/home.h"
-#include "ui/LottoZahlen.h"
+#include "ui/main_window.h"
 #include "ui/qt_prompts.h"
 #include "ui/secondary_windows.h"
 #include "app/secret_store.h"
 #include "ui/submission_dialog.h"
-#include "ui/auswert.h"
-#include "ui/Zahlenwahl.h"
+#include "ui/evaluation_window.h"
+#include "ui/number_choice_window.h"
 #include "ui/generator_host.h"
 #include "ui/census_view.h"
 #include "ui/stats_panel.h"
@@ -48,11 +48,10 @@ public:
     EvaluationQuotaWindow(EvaluationWindow& window, Application& app) : window_(window), app_(app) {}
     void prepare(DayNumber date, const std::optional<QuotaRow>&) override {
         const Workspace& ws = app_.workspace;
-        window_.prepareQuotas(date, app_.quotas.get(), qs(ws.settings.proxyHost), qs(ws.settings.proxyPort),
-                              qs(ws.home));
+        window_.prepareQuotas(date, app_.quotas.get(), qs(ws.settings.proxyHost), qs(ws.settings.proxyPort));
     }
     QuotaDownload download(DayNumber date) override {
-        window_.Datum = date;
+        window_.drawDate = date;
         return window_.downloadQuotas();
     }
     void showModal() override { window_.exec(); }
@@ -84,7 +83,7 @@ bool installGermanQtTranslations() {
 namespace {
 
 // "Email senden": one mail per active player with the tips of the list for the next draw.
-void mailThePlayers(Application& a, MainWindow& form1, MailWindow& mail) {
+void mailThePlayers(Application& a, MainWindow& mainWindow, MailWindow& mail) {
     Workspace& ws = a.workspace;
     if (!ws.current.valid()) {
         a.prompts->message("Lesen Sie zuerst die Daten der Ziehungen ein");
@@ -101,55 +100,55 @@ void mailThePlayers(Application& a, MainWindow& form1, MailWindow& mail) {
     PlayerMailInput in;
     in.shownDraw = ws.current.datum1;
     in.tips = ws.tipList;
-    in.tipsTotal = form1.upDown(9)->value();
-    in.tipsPerSlip = form1.upDown(8)->value();
+    in.tipsTotal = mainWindow.upDown(9)->value();
+    in.tipsPerSlip = mainWindow.upDown(8)->value();
     const auto mails = playerMails(players, in);
-    const int sent = mail.mailPlayers(mails, form1.checkBox(35)->isChecked());
-    form1.setPanel(1, QString("E-Mails gesendet: %1 von %2").arg(sent).arg(mails.size()));
+    const int sent = mail.mailPlayers(mails, mainWindow.checkBox(35)->isChecked());
+    mainWindow.setPanel(1, QString("E-Mails gesendet: %1 von %2").arg(sent).arg(mails.size()));
 }
 
 // The tab "Spielschein/Mitspieler" takes the place of the main window's placeholder page.
 void installSyndicateTab(Application& a) {
-    MainWindow* form1 = a.form1;
+    MainWindow* mainWindow = a.mainWindow;
     a.books = std::make_unique<SyndicateBooks>(a.workspace, a.database);
     auto* tab = new SyndicateTab(a.workspace, *a.books, *a.prompts, *a.slipDialog, *a.amountDialog);
     a.syndicateTab = tab;
-    QTabWidget* pages = form1->pageControl1();
-    QWidget* placeholder = form1->tab("TabSheet4");
+    QTabWidget* pages = mainWindow->tabs();
+    QWidget* placeholder = mainWindow->tab("TabSheet4");
     const int at = pages->indexOf(placeholder);
-    tab->addToSlipPage(form1->checkBox(39));
-    tab->addToPlayerPage(form1->findChild<QPushButton*>("BitBtn18"));
-    tab->addToPlayerPage(form1->checkBox(35));
+    tab->addToSlipPage(mainWindow->checkBox(39));
+    tab->addToPlayerPage(mainWindow->findChild<QPushButton*>("BitBtn18"));
+    tab->addToPlayerPage(mainWindow->checkBox(35));
     pages->removeTab(at);
     pages->insertTab(at, tab, "Spielschein/Mitspieler");
     delete placeholder;
     auto* tipList = pages->findChild<QListWidget*>("ListBox1");
-    tab->selectedTipLine = [tipList, form1] {
-        form1->listToWorkspace();  // the block is taken from the workspace's list
+    tab->selectedTipLine = [tipList, mainWindow] {
+        mainWindow->listToWorkspace();  // the block is taken from the workspace's list
         return tipList->currentRow();
     };
-    EvaluationWindow* form8 = a.form8;
-    tab->quotasInForce = [form8] { return form8->sheet(); };
+    EvaluationWindow* evaluationWindow = a.evaluationWindow;
+    tab->quotasInForce = [evaluationWindow] { return evaluationWindow->sheet(); };
     QObject::connect(pages, &QTabWidget::currentChanged, tab, [tab, pages](int index) {
         if (pages->widget(index) == tab) tab->tabSelected();
     });
     Workspace& ws = a.workspace;
-    SubmissionDialog* form5 = a.form5;
-    QObject::connect(tab, &SyndicateTab::tipListChanged, form1, [form1, form5, &ws] {
-        form1->upDown(9)->setValue(ws.settings.spin(Value::TipsTotal));
-        form1->findChild<QLabel*>("Scheinnummer")->setText(QString::fromStdString(ws.settings.scheinnummer));
-        form5->refresh();  // digits and boxes from the workspace
-        form1->showLists();
-        form1->Komplettcheck();
+    SubmissionDialog* submissionDialog = a.submissionDialog;
+    QObject::connect(tab, &SyndicateTab::tipListChanged, mainWindow, [mainWindow, submissionDialog, &ws] {
+        mainWindow->upDown(9)->setValue(ws.settings.spin(Value::TipsTotal));
+        mainWindow->findChild<QLabel*>("Scheinnummer")->setText(QString::fromStdString(ws.settings.scheinnummer));
+        submissionDialog->refresh();  // digits and boxes from the workspace
+        mainWindow->showLists();
+        mainWindow->evaluateTipList();
     });
-    QObject::connect(tab, &SyndicateTab::showLottotipp, form1, [pages] { pages->setCurrentIndex(0); });
+    QObject::connect(tab, &SyndicateTab::showLottotipp, mainWindow, [pages] { pages->setCurrentIndex(0); });
     QObject::connect(pages->findChild<QPushButton*>("Button12"), &QPushButton::clicked, tab,
-                     [tab, form1] {
-                         form1->listToWorkspace();
+                     [tab, mainWindow] {
+                         mainWindow->listToWorkspace();
                          tab->recordTipList();
                      });
-    form1->loadActiveSlips = [tab] { tab->loadActiveSlips(); };
-    tab->columnsCreated = [form1] { form1->fitGridColumns(); };
+    mainWindow->loadActiveSlips = [tab] { tab->loadActiveSlips(); };
+    tab->columnsCreated = [mainWindow] { mainWindow->fitGridColumns(); };
 }
 
 }  // namespace
@@ -165,26 +164,26 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
     app->secrets = secrets ? std::move(secrets) : std::make_unique<KeychainSecretStore>();
     app->prompts = std::make_unique<QtPrompts>();
 
-    auto* form1 = new MainWindow(app->workspace, *app->settings, *app->secrets, *app->prompts);
-    app->prompts->setParent(form1);
-    app->form1 = form1;
-    app->windows.push_back(form1);
-    form1->loadAtStart();
+    auto* mainWindow = new MainWindow(app->workspace, *app->settings, *app->secrets, *app->prompts);
+    app->prompts->setParent(mainWindow);
+    app->mainWindow = mainWindow;
+    app->windows.push_back(mainWindow);
+    mainWindow->loadAtStart();
     Application* a = app.get();
     {
-        CensusView::of(*form1);
-        BacktestController::of(*form1);
-        GeneratorController* gc = GeneratorController::of(*form1);
-        gc->showStatistic = [form1](const StatisticSeries& s) {
-            if (form1->statsPanel()) form1->statsPanel()->showOnChart1(s);
+        CensusView::of(*mainWindow);
+        BacktestController::of(*mainWindow);
+        GeneratorController* gc = GeneratorController::of(*mainWindow);
+        gc->showStatistic = [mainWindow](const StatisticSeries& s) {
+            if (mainWindow->statsPanel()) mainWindow->statsPanel()->showOnDiagram(s);
         };
     }
-    form1->openDatabase = [a, form1] {
+    mainWindow->openDatabase = [a, mainWindow] {
         try {
             a->database.open(databasePath(a->workspace.home));
             a->databaseError.clear();
         } catch (const DatabaseError& e) {
-            form1->setPanel(1, QString::fromStdString(e.what()));
+            mainWindow->setPanel(1, QString::fromStdString(e.what()));
             // The rest of the activation overwrites the status bar; a broken or locked database
             // must not look like a good one. Told once until the error changes.
             if (a->databaseError != e.what()) {
@@ -195,56 +194,56 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
     };
 
     auto add = [&](QWidget* w) { app->windows.push_back(w); };
-    auto* form8 = new EvaluationWindow(nullptr, app->prompts.get());
-    form8->setObjectName("Form8");
-    app->form8 = form8;
-    add(form8);
+    auto* evaluationWindow = new EvaluationWindow(nullptr, app->prompts.get());
+    evaluationWindow->setObjectName("Form8");
+    app->evaluationWindow = evaluationWindow;
+    add(evaluationWindow);
     app->quotas = std::make_unique<DatabaseQuotaSource>(app->database);
-    form1->showEvaluationWindowCounts = [form8](const PrizeClassCounts& c) { form8->showEvaluation(c); };
-    QObject::connect(form1->findChild<QPushButton*>("auswertung"), &QPushButton::clicked, form1, [a, form1, form8] {
+    mainWindow->showEvaluationWindowCounts = [evaluationWindow](const PrizeClassCounts& c) { evaluationWindow->showEvaluation(c); };
+    QObject::connect(mainWindow->findChild<QPushButton*>("auswertung"), &QPushButton::clicked, mainWindow, [a, mainWindow, evaluationWindow] {
         Workspace& ws = a->workspace;
-        form8->showForDraw(ws.current.valid() ? ws.current.datum1 : ws.picker1, a->quotas.get(),
+        evaluationWindow->showForDraw(ws.current.valid() ? ws.current.datum1 : ws.picker1, a->quotas.get(),
                                QString::fromStdString(ws.settings.proxyHost),
-                               QString::fromStdString(ws.settings.proxyPort), QString::fromStdString(ws.home));
-        (void)form1;
+                               QString::fromStdString(ws.settings.proxyPort));
+        (void)mainWindow;
     });
     {
         app->quotaStore = std::make_unique<DatabaseQuotaStore>(app->database);
-        app->quotaWindow = std::make_unique<EvaluationQuotaWindow>(*form8, *a);
+        app->quotaWindow = std::make_unique<EvaluationQuotaWindow>(*evaluationWindow, *a);
         UpdateControls controls;
-        controls.updateButton = form1->findChild<QPushButton*>("BitBtn1");
-        controls.quickButton = form1->findChild<QToolButton*>("SpeedButton10");
-        controls.stopButton = form1->findChild<QToolButton*>("SpeedButton8");
-        controls.setPanels = [form1](const std::string& p0, const std::string& p1) {
-            form1->setPanel(0, qs(p0));
-            form1->setPanel(1, qs(p1));
+        controls.updateButton = mainWindow->findChild<QPushButton*>("BitBtn1");
+        controls.quickButton = mainWindow->findChild<QToolButton*>("SpeedButton10");
+        controls.stopButton = mainWindow->findChild<QToolButton*>("SpeedButton8");
+        controls.setPanels = [mainWindow](const std::string& p0, const std::string& p1) {
+            mainWindow->setPanel(0, qs(p0));
+            mainWindow->setPanel(1, qs(p1));
         };
-        controls.setPicker = [form1](DayNumber d) { form1->findChild<DatePicker*>("DateTimePicker1")->setDay(d); };
-        controls.showDraw = [form1](const ParsedDrawLine& d) { form1->showUpdatedDraw(d); };
-        controls.showWorkspace = [form1] {
-            form1->showCurrentDraw();
-            form1->showLists();
+        controls.setPicker = [mainWindow](DayNumber d) { mainWindow->findChild<DatePicker*>("DateTimePicker1")->setDay(d); };
+        controls.showDraw = [mainWindow](const ParsedDrawLine& d) { mainWindow->showUpdatedDraw(d); };
+        controls.showWorkspace = [mainWindow] {
+            mainWindow->showCurrentDraw();
+            mainWindow->showLists();
         };
-        a->update = new UpdateController(a->workspace, controls, *a->quotaStore, *a->quotaWindow, *a->prompts, form1);
-        form1->updateFromService = [a] { a->update->run(); };
-        form1->updateRunning = [a] { return a->update->running(); };
-        form8->setQuotaService([a] {
+        a->update = new UpdateController(a->workspace, controls, *a->quotaStore, *a->quotaWindow, *a->prompts, mainWindow);
+        mainWindow->updateFromService = [a] { a->update->run(); };
+        mainWindow->updateRunning = [a] { return a->update->running(); };
+        evaluationWindow->setQuotaService([a] {
             return EvaluationWindow::QuotaService{&a->update->client(), a->quotaStore.get(), a->workspace.settings.updateServer};
         });
     }
     add(new ShellWindow("Form3", "Zahlen der Ziehung eingeben", nullptr));
-    app->form5 = new SubmissionDialog(app->workspace, *app->prompts);
-    add(app->form5);
+    app->submissionDialog = new SubmissionDialog(app->workspace, *app->prompts);
+    add(app->submissionDialog);
     {
-        SubmissionDialog* f5 = app->form5;
-        form1->setSubmissionBoxes = [f5] { f5->refresh(); };
-        form1->showSubmissionDialog = [f5] { return f5->showModal(); };
+        SubmissionDialog* f5 = app->submissionDialog;
+        mainWindow->setSubmissionBoxes = [f5] { f5->refresh(); };
+        mainWindow->showSubmissionDialog = [f5] { return f5->showModal(); };
     }
     {
-        auto* form6 = new NumberChoiceWindow(nullptr, app->prompts.get());
-        form6->setObjectName("Form6");
-        add(form6);
-        form1->tipListControls()->numberChoiceForm = [form6] { return form6; };
+        auto* numberChoiceWindow = new NumberChoiceWindow(nullptr, app->prompts.get());
+        numberChoiceWindow->setObjectName("Form6");
+        add(numberChoiceWindow);
+        mainWindow->tipListControls()->numberChoiceForm = [numberChoiceWindow] { return numberChoiceWindow; };
     }
     add(new ShellWindow("Form7", "Berechnung läuft", nullptr));
     app->amountDialog = new AmountDialog(nullptr);
@@ -255,12 +254,12 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
                                     mailSettingsFile(static_cast<QSettingsStore&>(*app->settings).settings()));
         app->mailWindow = mail;
         add(mail);
-        form1->sendPlayerMails = [a, form1, mail] { mailThePlayers(*a, *form1, *mail); };
+        mainWindow->sendPlayerMails = [a, mainWindow, mail] { mailThePlayers(*a, *mainWindow, *mail); };
     }
-    app->handOff = new ShopHandOffView(*app, form1);
+    app->handOff = new ShopHandOffView(*app, mainWindow);
     add(app->handOff->scriptDialog());
-    form1->submitToBasket = [a] { a->handOff->toBasket(); };
-    form1->submitByClickScript = [a] { a->handOff->toClickScript(); };
+    mainWindow->submitToBasket = [a] { a->handOff->toBasket(); };
+    mainWindow->submitByClickScript = [a] { a->handOff->toClickScript(); };
     app->slipDialog = new SlipDialog(*app->prompts, nullptr);
     add(app->slipDialog);
     installSyndicateTab(*app);

@@ -37,9 +37,9 @@ struct Application {
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<SecretStore> secrets;
     std::unique_ptr<QtPrompts> prompts;
-    MainWindow* form1 = nullptr;
-    SubmissionDialog* form5 = nullptr;
-    EvaluationWindow* form8 = nullptr;
+    MainWindow* mainWindow = nullptr;
+    SubmissionDialog* submissionDialog = nullptr;
+    EvaluationWindow* evaluationWindow = nullptr;
     MailWindow* mailWindow = nullptr;
     std::unique_ptr<QuotaSource> quotas;
     std::unique_ptr<SyndicateBooks> books;  // the tab "Spielschein/Mitspieler" and its dialogs
@@ -50,7 +50,7 @@ struct Application {
     std::unique_ptr<QuotaStore> quotaStore;    // the quota download stores into "Quote"
     std::unique_ptr<QuotaWindow> quotaWindow;  // the evaluation window as the update's quota check uses it
     UpdateController* update = nullptr;        // the internet update of the main window
-    std::vector<QWidget*> windows;  // in creation order, Form1 first
+    std::vector<QWidget*> windows;  // in creation order, the main window first
 
     ~Application();
 };

@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include "ui/LottoZahlen.h"
+#include "ui/main_window.h"
 #include "ui/widgets.h"
 
 namespace quintor::ui {
@@ -81,13 +81,13 @@ BacktestController::BacktestController(MainWindow& window) : QObject(&window), w
         const int offset = d.offset;
         connect(b, &QPushButton::clicked, this, [this, offset] {
             if (offset == 0) runHistoricalAnalysis();
-            else repeatTestClick(offset);
+            else repeatTest(offset);
         });
         buttons_ << b;
     }
 
     // The search of the tip list in the history, below the lucky number on the tab "Lottotipp".
-    if (auto* search = window.pageControl1()->findChild<QToolButton*>("SpeedButton4")) {
+    if (auto* search = window.tabs()->findChild<QToolButton*>("SpeedButton4")) {
         connect(search, &QToolButton::clicked, this, [this] { searchTipsInHistory(); });
         buttons_ << search;
     }
@@ -108,7 +108,7 @@ void BacktestController::runTest(const QString& title, bool reviewOff,
     const bool reviewWas = review && review->isChecked();
     if (review && reviewOff) review->setChecked(false);
     window->listToWorkspace();
-    window->workspace().picker1 = window->pageControl1()->findChild<DatePicker*>("DateTimePicker1")->day();
+    window->workspace().picker1 = window->tabs()->findChild<DatePicker*>("DateTimePicker1")->day();
 
     BacktestOutcome outcome;
     {
@@ -120,7 +120,7 @@ void BacktestController::runTest(const QString& title, bool reviewOff,
     window->showCurrentDraw();
     window->showEvaluation();
     window->showLists();
-    if (auto* p2 = window->pageControl1()->findChild<DatePicker*>("DateTimePicker2"))
+    if (auto* p2 = window->tabs()->findChild<DatePicker*>("DateTimePicker2"))
         p2->setDay(window->workspace().settings.dateTimePicker2);
     for (QWidget* b : buttons_) b->setEnabled(true);
     last_ = outcome;
@@ -134,7 +134,7 @@ void BacktestController::runHistoricalAnalysis() {
     });
 }
 
-void BacktestController::repeatTestClick(int offset) {
+void BacktestController::repeatTest(int offset) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     runTest("Wiederholungstest", true, [this, offset](BacktestHost& host) {
         return startRepeatTest(window_->workspace(), offset, host, window_->prompts());

@@ -5,7 +5,7 @@
 // the tips in the history (SpeedButton4). While a test runs, a progress display shows the pass
 // and the date of the draw and offers "Stoppen"; the window keeps repainting.
 //
-//     BacktestController::of(form1);   // once: adds and wires the buttons
+//     BacktestController::of(mainWindow);   // once: adds and wires the buttons
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -26,7 +26,7 @@ public:
     static BacktestController* of(MainWindow& window);
 
     void runHistoricalAnalysis();
-    void repeatTestClick(int offset);
+    void repeatTest(int offset);
     void searchTipsInHistory();
 
     bool running() const { return running_; }

@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "ui/LottoZahlen.h"
+#include "ui/main_window.h"
 #include "ui/widgets.h"
 
 namespace quintor::ui {

@@ -14,8 +14,8 @@
 #include "base/numbers.h"
 #include "draws/history_file.h"
 #include "tips/reduced_system.h"
-#include "ui/LottoZahlen.h"
-#include "ui/Zahlenwahl.h"
+#include "ui/main_window.h"
+#include "ui/number_choice_window.h"
 #include "ui/widgets.h"
 
 namespace quintor::ui {
@@ -70,13 +70,13 @@ void GeneratorHost::clearTipList() {
     ws.tipList.clear();
     ws.resultList.clear();
     for (const char* name : {"ListBox1", "ListBox2"})
-        if (auto* lb = window_->pageControl1()->findChild<QListWidget*>(name)) lb->clear();
+        if (auto* lb = window_->tabs()->findChild<QListWidget*>(name)) lb->clear();
 }
 
 void GeneratorHost::appendTip(const std::string& line) {
     if (!window_) return;
     window_->workspace().tipList.push_back(line);
-    if (auto* lb = window_->pageControl1()->findChild<QListWidget*>("ListBox1")) {
+    if (auto* lb = window_->tabs()->findChild<QListWidget*>("ListBox1")) {
         lb->addItem(qs(line));
         lb->scrollToBottom();
         lb->repaint();
@@ -116,7 +116,7 @@ void GeneratorHost::showStatistic(const StatisticSeries& series) {
 void GeneratorHost::setStatisticsStart(DayNumber start) {
     if (!window_) return;
     window_->workspace().settings.dateTimePicker2 = start;
-    if (auto* p = window_->pageControl1()->findChild<DatePicker*>("DateTimePicker2")) p->setDay(start);
+    if (auto* p = window_->tabs()->findChild<DatePicker*>("DateTimePicker2")) p->setDay(start);
 }
 
 void GeneratorHost::setBusy(bool busy) {
@@ -128,13 +128,13 @@ void GeneratorHost::setBusy(bool busy) {
 
 void GeneratorHost::showPage(RunPage page) {
     if (!window_) return;
-    QTabWidget* pc1 = window_->pageControl1();
+    QTabWidget* pc1 = window_->tabs();
     if (page == RunPage::TipList) {
         pc1->setCurrentWidget(window_->tab("TabSheet1"));
         return;
     }
     pc1->setCurrentWidget(window_->tab("TabSheet6"));
-    if (auto* pc2 = window_->pageControl1()->findChild<QTabWidget*>("PageControl2")) pc2->setCurrentWidget(window_->tab("TabSheet7"));
+    if (auto* pc2 = window_->tabs()->findChild<QTabWidget*>("PageControl2")) pc2->setCurrentWidget(window_->tab("TabSheet7"));
 }
 
 GeneratorController::GeneratorController(MainWindow& window) : QObject(&window), window_(&window) {
@@ -150,7 +150,7 @@ GeneratorController::GeneratorController(MainWindow& window) : QObject(&window),
     ownReview_ = std::make_unique<QtNumberChoiceDialog>(&window, &window.prompts());
     review_ = ownReview_.get();
     connect(b, &QPushButton::clicked, this, [this] { startOrStopCalculation(); });
-    if (auto* lucky = window.pageControl1()->findChild<QToolButton*>("SpeedButton13"))
+    if (auto* lucky = window.tabs()->findChild<QToolButton*>("SpeedButton13"))
         connect(lucky, &QToolButton::clicked, this, [this] { calculateWithLuckyNumber(); });
 }
 
@@ -160,7 +160,7 @@ GeneratorController* GeneratorController::of(MainWindow& window) {
 }
 
 QPushButton* GeneratorController::button() const {
-    return window_ ? window_->pageControl1()->findChild<QPushButton*>("BitBtn4") : nullptr;
+    return window_ ? window_->tabs()->findChild<QPushButton*>("BitBtn4") : nullptr;
 }
 
 void GeneratorController::startOrStopCalculation() {

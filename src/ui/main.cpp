@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "app/home.h"
-#include "ui/LottoZahlen.h"
+#include "ui/main_window.h"
 #include "ui/app_start.h"
 
 namespace {
@@ -15,7 +15,7 @@ namespace {
 // enclosing tab too) or shows a secondary window, then clicks a button of the main window.
 // Returns the window to picture.
 QWidget* showForPicture(quintor::ui::Application& app, const QString& name, const QString& button) {
-    auto* f = app.form1;
+    auto* f = app.mainWindow;
     QWidget* target = f;
     if (!name.isEmpty()) {
         if (QWidget* page = f->tab(name)) {
@@ -67,13 +67,13 @@ int main(int argc, char** argv) {
     std::string dir = quintor::resolveHome(home);
     std::string err = quintor::populateHome(dir);
     auto app = quintor::ui::startApplication(dir);
-    if (!err.empty()) app->form1->setPanel(1, QString::fromStdString(err));
-    app->form1->show();
+    if (!err.empty()) app->mainWindow->setPanel(1, QString::fromStdString(err));
+    app->mainWindow->show();
     const QString file = parser.value(shotOpt), tab = parser.value(tabOpt), button = parser.value(clickOpt);
     const QStringList size = parser.value(sizeOpt).split('x');
     if (!file.isEmpty() || !tab.isEmpty() || !button.isEmpty()) {
         QTimer::singleShot(300, [&app, file, tab, button, size] {
-            if (size.size() == 2) app->form1->resize(size[0].toInt(), size[1].toInt());
+            if (size.size() == 2) app->mainWindow->resize(size[0].toInt(), size[1].toInt());
             QWidget* target = showForPicture(*app, tab, button);
             if (file.isEmpty()) return;
             QTimer::singleShot(2500, [target, file] {

@@ -10,7 +10,7 @@
 #include <QUrl>
 
 #include "app/program_starter.h"
-#include "ui/LottoZahlen.h"
+#include "ui/main_window.h"
 #include "ui/app_start.h"
 #include "ui/script_dialog.h"
 #include "ui/slip_dialog.h"
@@ -32,7 +32,7 @@ ShopHandOffView::ShopHandOffView(Application& app, QObject* parent)
 }
 
 void ShopHandOffView::toBasket() {
-    app_.form1->listToWorkspace();
+    app_.mainWindow->listToWorkspace();
     SyndicateBooks& books = *app_.books;
     if (!books.db.isOpen() && !books.open(*app_.prompts)) return;
     handOffToBasket(app_.workspace, books, *this, client_, *app_.prompts,
@@ -41,7 +41,7 @@ void ShopHandOffView::toBasket() {
 }
 
 void ShopHandOffView::toClickScript() {
-    app_.form1->listToWorkspace();
+    app_.mainWindow->listToWorkspace();
     SyndicateBooks& books = *app_.books;
     if (!books.db.isOpen() && !books.open(*app_.prompts)) return;
     auto settings = automationSettings();
@@ -75,13 +75,13 @@ bool ShopHandOffView::start(const std::string& program, const std::vector<std::s
     return starter.start(program, arguments);
 }
 
-void ShopHandOffView::setStatus(const std::string& text) { app_.form1->setPanel(1, qs(text)); }
+void ShopHandOffView::setStatus(const std::string& text) { app_.mainWindow->setPanel(1, qs(text)); }
 
 void ShopHandOffView::showSyndicatePage(int page) {
-    MainWindow* f = app_.form1;
+    MainWindow* f = app_.mainWindow;
     f->raise();
     f->activateWindow();
-    f->pageControl1()->setCurrentWidget(app_.syndicateTab);
+    f->tabs()->setCurrentWidget(app_.syndicateTab);
     app_.syndicateTab->pages()->setCurrentIndex(page);
 }
 
@@ -96,9 +96,9 @@ void ShopHandOffView::slipRecorded() {
 }
 
 void ShopHandOffView::showSubmissionDialog() {
-    app_.form1->raise();
-    app_.form5->refresh();
-    app_.form5->showModal();
+    app_.mainWindow->raise();
+    app_.submissionDialog->refresh();
+    app_.submissionDialog->showModal();
 }
 
 void ShopHandOffView::wait(int milliseconds) {

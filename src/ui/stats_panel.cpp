@@ -96,21 +96,21 @@ QPushButton* pushButton(const QString& name, const QString& text, QWidget* paren
 
 }  // namespace
 
-StatsPanel::StatsPanel(QWidget* diagramBody, QWidget* super6Body, QWidget* spiel77Body, DatePicker* dateTimePicker2,
+StatsPanel::StatsPanel(QWidget* diagramBody, QWidget* super6Body, QWidget* spiel77Body, DatePicker* statisticsStartPicker,
                        StatsHooks hooks, QObject* parent)
-    : QObject(parent), hooks_(std::move(hooks)), picker2_(dateTimePicker2) {
+    : QObject(parent), hooks_(std::move(hooks)), statisticsStartPicker_(statisticsStartPicker) {
     buildDiagram(diagramBody);
-    chart2_ = new StatisticChart(super6Body);
-    chart2_->setObjectName("Chart2");
-    radio3_ = buildLot(super6Body, chart2_, "RadioGroup3",
+    super6Chart_ = new StatisticChart(super6Body);
+    super6Chart_->setObjectName("Chart2");
+    super6View_ = buildLot(super6Body, super6Chart_, "RadioGroup3",
                        {"1xxxxx", "x1xxxx", "xx1xxx", "xxx1xx", "xxxx1x", "xxxxx1", "123456"}, false);
-    chart2_->setTitleLines({"Beim Online-Tipp können Sie so eine Losnummer wählen, welche noch nie gezogen wurde. ",
+    super6Chart_->setTitleLines({"Beim Online-Tipp können Sie so eine Losnummer wählen, welche noch nie gezogen wurde. ",
                             "Mehr Optionen unter \"Berechnung=>Allgemein\""});
-    chart3_ = new StatisticChart(spiel77Body);
-    chart3_->setObjectName("Chart3");
-    radio4_ = buildLot(spiel77Body, chart3_, "RadioGroup4",
+    spiel77Chart_ = new StatisticChart(spiel77Body);
+    spiel77Chart_->setObjectName("Chart3");
+    spiel77View_ = buildLot(spiel77Body, spiel77Chart_, "RadioGroup4",
                        {"1xxxxxx", "x1xxxxx", "xx1xxxx", "xxx1xxx", "xxxx1xx", "xxxxx1x", "xxxxxx1", "1234567"}, true);
-    chart3_->setTitleLines({"Beim Online-Tipp können Sie so eine Losnummer wählen noch nie gezogen wurde. ",
+    spiel77Chart_->setTitleLines({"Beim Online-Tipp können Sie so eine Losnummer wählen noch nie gezogen wurde. ",
                             "Mehr Optionen unter \"Berechnung=>Allgemein\""});
     // The hints are brought up to date whenever one of the two tabs is shown.
     lotBodies_ = {super6Body, spiel77Body};
@@ -169,9 +169,9 @@ void StatsPanel::buildDiagram(QWidget* body) {
     counts->addStretch(1);
     lay->addLayout(counts);
 
-    chart1_ = new StatisticChart(body);
-    chart1_->setObjectName("Chart1");
-    lay->addWidget(chart1_, 1);
+    diagramChart_ = new StatisticChart(body);
+    diagramChart_->setObjectName("Chart1");
+    lay->addWidget(diagramChart_, 1);
 }
 
 QButtonGroup* StatsPanel::buildLot(QWidget* body, StatisticChart* chart, const QString& radioName,
@@ -194,12 +194,12 @@ QButtonGroup* StatsPanel::buildLot(QWidget* body, StatisticChart* chart, const Q
     row->setSpacing(2);
     const QString prefix = spiel77 ? "Spiel77Button" : "Super6Button";
     for (int i = 0; i < captions.size(); ++i) {
-        const int zahlPos = i + 1;
-        QPushButton* b = pushButton(prefix + QString::number(zahlPos), captions[i], body);
+        const int position = i + 1;
+        QPushButton* b = pushButton(prefix + QString::number(position), captions[i], body);
         b->setMinimumWidth(b->fontMetrics().horizontalAdvance(captions[i]) + 12);
-        connect(b, &QPushButton::clicked, this, [this, zahlPos, spiel77] {
-            if (spiel77) Verteilung77(zahlPos);
-            else Verteilung(zahlPos);
+        connect(b, &QPushButton::clicked, this, [this, position, spiel77] {
+            if (spiel77) showSpiel77Digits(position);
+            else showSuper6Digits(position);
         });
         row->addWidget(b);
     }
@@ -223,19 +223,19 @@ QButtonGroup* StatsPanel::buildLot(QWidget* body, StatisticChart* chart, const Q
     return group;
 }
 
-int StatsPanel::radioGroup3() const { return radio3_->checkedId(); }
-int StatsPanel::radioGroup4() const { return radio4_->checkedId(); }
+int StatsPanel::super6View() const { return super6View_->checkedId(); }
+int StatsPanel::spiel77View() const { return spiel77View_->checkedId(); }
 
 StatsContext StatsPanel::context() const {
     StatsContext c;
     c.reference = hooks_.referenceDate ? hooks_.referenceDate() : today();
-    c.start = picker2_ ? picker2_->day() : c.reference - 365;
+    c.start = statisticsStartPicker_ ? statisticsStartPicker_->day() : c.reference - 365;
     if (hooks_.days) c.days = hooks_.days();
     return c;
 }
 
 void StatsPanel::writeBackStart(const StatisticSeries& s) {
-    if (s.startCorrected && picker2_) picker2_->setDay(s.start);
+    if (s.startCorrected && statisticsStartPicker_) statisticsStartPicker_->setDay(s.start);
 }
 
 std::optional<StatisticSeries> StatsPanel::run(DrawStatistic which, bool diagramFirst) {
@@ -247,16 +247,16 @@ std::optional<StatisticSeries> StatsPanel::run(DrawStatistic which, bool diagram
         BusyCursor busy;
         s = computeDrawStatistic(which, *history, context());
         writeBackStart(s);
-        chart1_->showSeries(s);
+        diagramChart_->showSeries(s);
     }
     if (showsDiagramAfter(which) && hooks_.showDiagramTab) hooks_.showDiagramTab();
     return s;
 }
 
-void StatsPanel::showOnChart1(const StatisticSeries& series) { chart1_->showSeries(series); }
+void StatsPanel::showOnDiagram(const StatisticSeries& series) { diagramChart_->showSeries(series); }
 
 void StatsPanel::showTipDistribution() {
-    chart1_->showSeries(tipDistribution(hooks_.tipLines ? hooks_.tipLines() : std::vector<std::string>{}));
+    diagramChart_->showSeries(tipDistribution(hooks_.tipLines ? hooks_.tipLines() : std::vector<std::string>{}));
     if (hooks_.showDiagramTab) hooks_.showDiagramTab();
 }
 
@@ -268,26 +268,26 @@ void StatsPanel::showLotNumberHints(const std::vector<DrawRecord>& history) {
     spiel77Hint_->setVisible(!anySpiel77);
 }
 
-void StatsPanel::Verteilung(int ZahlPos) {
+void StatsPanel::showSuper6Digits(int position) {
     auto history = hooks_.history ? hooks_.history() : std::nullopt;
     if (!history) return;
     showLotNumberHints(*history);
     BusyCursor busy;
-    const DigitView view = radioGroup3() == 0 ? DigitView::HowOften : DigitView::Outstanding;
-    StatisticSeries s = superSixDigits(*history, context(), ZahlPos, view);
+    const DigitView view = super6View() == 0 ? DigitView::HowOften : DigitView::Outstanding;
+    StatisticSeries s = superSixDigits(*history, context(), position, view);
     writeBackStart(s);
-    chart2_->showSeries(s);
+    super6Chart_->showSeries(s);
 }
 
-void StatsPanel::Verteilung77(int ZahlPos) {
+void StatsPanel::showSpiel77Digits(int position) {
     auto history = hooks_.history ? hooks_.history() : std::nullopt;
     if (!history) return;
     showLotNumberHints(*history);
     BusyCursor busy;
-    const DigitView view = radioGroup4() == 0 ? DigitView::HowOften : DigitView::Outstanding;
-    StatisticSeries s = spiel77Digits(*history, context(), ZahlPos, view);
+    const DigitView view = spiel77View() == 0 ? DigitView::HowOften : DigitView::Outstanding;
+    StatisticSeries s = spiel77Digits(*history, context(), position, view);
     writeBackStart(s);
-    chart3_->showSeries(s);
+    spiel77Chart_->showSeries(s);
 }
 
 void StatsPanel::bindTriggers(QWidget* root) {

@@ -41,12 +41,12 @@ public:
     // `super6Body` with Chart2, the position buttons and RadioGroup3, `spiel77Body` likewise with
     // Chart3 and RadioGroup4. `dateTimePicker2` stays where the main window put it; a statistic
     // that corrects the start date writes it back there.
-    StatsPanel(QWidget* diagramBody, QWidget* super6Body, QWidget* spiel77Body, DatePicker* dateTimePicker2,
+    StatsPanel(QWidget* diagramBody, QWidget* super6Body, QWidget* spiel77Body, DatePicker* statisticsStartPicker,
                StatsHooks hooks, QObject* parent = nullptr);
 
-    StatisticChart* chart1() const { return chart1_; }
-    StatisticChart* chart2() const { return chart2_; }
-    StatisticChart* chart3() const { return chart3_; }
+    StatisticChart* diagramChart() const { return diagramChart_; }
+    StatisticChart* super6Chart() const { return super6Chart_; }
+    StatisticChart* spiel77Chart() const { return spiel77Chart_; }
 
     // Connects the statistic controls elsewhere in the window, found below `root` by object
     // name: Button2..Button6, Button8..Button11, SpeedButton17..SpeedButton21,
@@ -59,7 +59,7 @@ public:
     // they finish do so anyway. Returns the series shown, nullopt when no history could be read.
     std::optional<StatisticSeries> run(DrawStatistic which, bool diagramFirst = false);
     // Shows a series computed elsewhere (the generator's sources) on Chart1.
-    void showOnChart1(const StatisticSeries& series);
+    void showOnDiagram(const StatisticSeries& series);
 
     // The handlers by their names.
     void showNumberFrequency() { run(DrawStatistic::NumberFrequency); }
@@ -75,15 +75,15 @@ public:
     void showOddPerDraw() { run(DrawStatistic::OddPerDraw); }
     void showEvenPerDraw() { run(DrawStatistic::EvenPerDraw); }
     void showTipDistribution();               // tip distribution of ListBox1
-    void Verteilung(int ZahlPos);      // Super 6: 1..6 one position, 7 all
-    void Verteilung77(int ZahlPos);    // Spiel 77: 1..7 one position, 8 all
+    void showSuper6Digits(int position);      // Super 6: 1..6 one position, 7 all
+    void showSpiel77Digits(int position);    // Spiel 77: 1..7 one position, 8 all
     // The Super 6 and Spiel 77 tabs say so when the history holds none of their numbers.
     void showLotNumberHints(const std::vector<DrawRecord>& history);
     void refreshLotNumberHints();  // reads the history
 
     // "wie oft" = 0, "ausstehend" = 1
-    int radioGroup3() const;
-    int radioGroup4() const;
+    int super6View() const;
+    int spiel77View() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -97,15 +97,15 @@ private:
     void fire(int trigger);
 
     StatsHooks hooks_;
-    QPointer<DatePicker> picker2_;
-    StatisticChart* chart1_ = nullptr;
-    StatisticChart* chart2_ = nullptr;
-    StatisticChart* chart3_ = nullptr;
+    QPointer<DatePicker> statisticsStartPicker_;
+    StatisticChart* diagramChart_ = nullptr;
+    StatisticChart* super6Chart_ = nullptr;
+    StatisticChart* spiel77Chart_ = nullptr;
     QLabel* super6Hint_ = nullptr;
     QLabel* spiel77Hint_ = nullptr;
     std::array<QWidget*, 2> lotBodies_{};
-    QButtonGroup* radio3_ = nullptr;
-    QButtonGroup* radio4_ = nullptr;
+    QButtonGroup* super6View_ = nullptr;
+    QButtonGroup* spiel77View_ = nullptr;
     std::vector<QObject*> bound_;
 };
 

@@ -18,7 +18,7 @@
 #include "base/random.h"
 #include "tiplist/tip_file.h"
 #include "tiplist/tip_list_edit.h"
-#include "ui/Zahlenwahl.h"
+#include "ui/number_choice_window.h"
 #include "ui/widgets.h"
 
 namespace quintor::ui {

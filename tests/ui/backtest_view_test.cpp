@@ -16,7 +16,7 @@
 #include "draws/current_draw.h"
 #include "draws/history_file.h"
 #include "generator/generator_fixtures.h"
-#include "ui/LottoZahlen.h"
+#include "ui/main_window.h"
 #include "ui/app_start.h"
 #include "ui/backtest_view.h"
 #include "app/secret_store.h"
@@ -41,7 +41,7 @@ struct Fixture {
         std::string error;
         writeHistory(home + "Zahlen08.dat", history, &error);
         app = startApplication(home, dir.filePath("settings.ini"), std::make_unique<SessionSecretStore>());
-        f = app->form1;
+        f = app->mainWindow;
         f->show();
         tests = BacktestController::of(*f);
         tests->openReport = [this](const std::string& path) { opened.push_back(path); };

@@ -11,7 +11,7 @@
 #include "generator/census.h"
 #include "generator/generator_fixtures.h"
 #include "draws/history_file.h"
-#include "ui/LottoZahlen.h"
+#include "ui/main_window.h"
 #include "ui/app_start.h"
 #include "ui/census_view.h"
 #include "app/secret_store.h"
@@ -179,7 +179,7 @@ private slots:
         std::string error;
         QVERIFY(writeHistory(home + "Zahlen08.dat", test::syntheticHistory(400), &error));
         auto app = startApplication(home, dir.filePath("settings.ini"), std::make_unique<SessionSecretStore>());
-        MainWindow* f = app->form1;
+        MainWindow* f = app->mainWindow;
         CensusView* view = CensusView::of(*f);
         QCOMPARE(CensusView::of(*f), view);
         auto* label = f->findChild<QLabel*>("CensusLabel");

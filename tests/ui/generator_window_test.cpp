@@ -12,7 +12,7 @@
 #include "draws/history_file.h"
 #include "generator/generator_fixtures.h"
 #include "generator/run.h"
-#include "ui/LottoZahlen.h"
+#include "ui/main_window.h"
 #include "ui/app_start.h"
 #include "ui/generator_host.h"
 #include "app/secret_store.h"
@@ -35,7 +35,7 @@ struct Fixture {
         std::string error;
         writeHistory(home + "Zahlen08.dat", test::syntheticHistory(400), &error);
         app = startApplication(home, dir.filePath("settings.ini"), std::make_unique<SessionSecretStore>());
-        f = app->form1;
+        f = app->mainWindow;
         f->show();
         f->findChild<DatePicker*>("DateTimePicker1")->setDay(dayFromCivil(2030, 1, 1));
         GeneratorController::of(*f);

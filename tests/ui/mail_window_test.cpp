@@ -17,7 +17,7 @@
 #include "support/local_smtp.h"
 #include "support/test_support.h"
 #include "syndicate/database.h"
-#include "ui/LottoZahlen.h"
+#include "ui/main_window.h"
 #include "ui/app_start.h"
 #include "ui/mail_window.h"
 
@@ -261,7 +261,7 @@ void MailWindowTest::emailSendenMailsTheActivePlayersDirectly() {
     auto secrets = std::make_unique<SessionSecretStore>();
     secrets->write(kMailPasswordKey, QString::fromStdString(kPassword));
     auto app = startApplication(home, dir.filePath("settings.ini"), std::move(secrets));
-    MainWindow* f = app->form1;
+    MainWindow* f = app->mainWindow;
     f->showDrawForChosenDate();
     f->checkBox(35)->setChecked(true);
     const size_t before = server_->smtp.received().size();

@@ -16,7 +16,7 @@
 #include <QTimer>
 
 #include "draws/history_file.h"
-#include "ui/LottoZahlen.h"
+#include "ui/main_window.h"
 #include "ui/app_start.h"
 #include "app/secret_store.h"
 #include "ui/widgets.h"
@@ -51,9 +51,9 @@ void MainWindowTest::tabsAndControlsByName() {
     QTemporaryDir dir;
     auto app = startApplication(dir.path().toStdString() + "/", dir.filePath("settings.ini"),
                                 std::make_unique<SessionSecretStore>());
-    MainWindow* f = app->form1;
+    MainWindow* f = app->mainWindow;
     QCOMPARE(f->windowTitle(), QString("Lotto-Quintor für SpielGemeinschaften - 6aus49 für Normal/VEW/Vollsystem"));
-    QTabWidget* pc = f->pageControl1();
+    QTabWidget* pc = f->tabs();
     QStringList visible;
     for (int i = 0; i < pc->count(); ++i)
         if (pc->isTabVisible(i)) visible << pc->tabText(i);
@@ -113,7 +113,7 @@ void MainWindowTest::settingsSurviveARestart() {
     }
     {
         auto app = startApplication(home, ini, std::make_unique<SessionSecretStore>());
-        MainWindow* f = app->form1;
+        MainWindow* f = app->mainWindow;
         QCOMPARE(f->height(), 587);
         QCOMPARE(f->upDown(3)->value(), 4);
         QCOMPARE(f->findChild<QLineEdit*>("ProxyPortEdit")->text(), QString("80"));
@@ -125,7 +125,7 @@ void MainWindowTest::settingsSurviveARestart() {
     }
     {
         auto app = startApplication(home, ini, std::make_unique<SessionSecretStore>());
-        MainWindow* f = app->form1;
+        MainWindow* f = app->mainWindow;
         QVERIFY(f->checkBox(1)->isChecked());
         QCOMPARE(f->upDown(9)->value(), 33);
         auto* lb = f->findChild<QListWidget*>("ListBox1");
@@ -144,7 +144,7 @@ void MainWindowTest::currentDrawAndStepping() {
                           draw(2025, 4, 9, {7, 8, 9, 10, 11, 12}, 2)},
                          nullptr));
     auto app = startApplication(home, dir.filePath("settings.ini"), std::make_unique<SessionSecretStore>());
-    MainWindow* f = app->form1;
+    MainWindow* f = app->mainWindow;
     f->findChild<DatePicker*>("DateTimePicker1")->setDay(dayFromCivil(2025, 4, 4));
     f->runActivationSequence();
     QCOMPARE(f->findChild<QLabel*>("Label35")->text(), QString("Sa 05.04.25     3  11  17  28  36  44     S:7"));
@@ -162,7 +162,7 @@ void MainWindowTest::passwordStaysOutOfTheSettingsFile() {
     QTemporaryDir dir;
     QString ini = dir.filePath("settings.ini");
     auto app = startApplication(dir.path().toStdString() + "/", ini, std::make_unique<SessionSecretStore>());
-    MainWindow* f = app->form1;
+    MainWindow* f = app->mainWindow;
     auto* pw = f->findChild<QLineEdit*>("MaskEdit1");
     QCOMPARE(pw->echoMode(), QLineEdit::Password);
     pw->setText("geheim123");
@@ -188,7 +188,7 @@ void MainWindowTest::tipListIsEvaluatedAgainstTheShownDraw() {
     tips.write("03,11,17,28,40,41:Normal\r\n\r\n07,08,09,10,12,13:Normal\r\n01,02,03,36,44,45:Normal:S7\r\n");
     tips.close();
     auto app = startApplication(home, dir.filePath("settings.ini"), std::make_unique<SessionSecretStore>());
-    MainWindow* f = app->form1;
+    MainWindow* f = app->mainWindow;
     f->findChild<DatePicker*>("DateTimePicker1")->setDay(dayFromCivil(2025, 4, 5));
     f->runActivationSequence();
     auto* lb1 = f->findChild<QListWidget*>("ListBox1");
@@ -241,13 +241,13 @@ void MainWindowTest::brokenDatabaseIsShownInAMessageBox() {
     QTimer timer;
     connect(&timer, &QTimer::timeout, closeBoxes);
     timer.start(50);
-    app->form1->runActivationSequence();
+    app->mainWindow->runActivationSequence();
     timer.stop();
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown[0].contains("tessaro.abs"), qPrintable(shown.join(" | ")));
     // a second activation with the same error does not ask again
     timer.start(50);
-    app->form1->runActivationSequence();
+    app->mainWindow->runActivationSequence();
     timer.stop();
     QCOMPARE(shown.size(), 1);
 }
@@ -257,7 +257,7 @@ void MainWindowTest::numberFieldsTakeOnlyNumbers() {
     auto app = startApplication(dir.path().toStdString() + "/", dir.filePath("settings.ini"),
                                 std::make_unique<SessionSecretStore>());
     for (const char* name : {"ProxyPortEdit", "Edit3", "Edit4"}) {
-        auto* e = app->form1->findChild<QLineEdit*>(name);
+        auto* e = app->mainWindow->findChild<QLineEdit*>(name);
         e->clear();
         QTest::keyClicks(e, "1a,5x0");
         QCOMPARE(e->text(), QString(name == std::string("ProxyPortEdit") ? "150" : "1,50"));
@@ -270,10 +270,10 @@ void MainWindowTest::buttonsOfTheTipTabDoNotOverlap() {
     QTemporaryDir dir;
     auto app = startApplication(dir.path().toStdString() + "/", dir.filePath("settings.ini"),
                                 std::make_unique<SessionSecretStore>());
-    MainWindow* f = app->form1;
+    MainWindow* f = app->mainWindow;
     f->show();
     QVERIFY(QTest::qWaitForWindowExposed(f));
-    QWidget* page = f->pageControl1()->widget(0);
+    QWidget* page = f->tabs()->widget(0);
     QList<QAbstractButton*> buttons;
     for (QAbstractButton* b : page->findChildren<QAbstractButton*>())
         if (b->isVisible()) buttons << b;

@@ -17,7 +17,7 @@
 #include "app/secret_store.h"
 #include "base/textfile.h"
 #include "support/window_controls.h"
-#include "ui/LottoZahlen.h"
+#include "ui/main_window.h"
 #include "ui/app_start.h"
 #include "ui/script_dialog.h"
 #include "ui/shop_handoff_view.h"
@@ -67,7 +67,7 @@ void ShopHandOffViewTest::clickScriptRouteThroughTheScriptDialog() {
         return program == home + "klick/Klicklauf";
     };
     app->workspace.tipList = {"03,11,17,28,36,44:Normal", "04,11,19,23,38,45:Normal"};
-    app->form1->showLists();
+    app->mainWindow->showLists();
 
     QStringList offered;
     QString shownPassword, chosen;
@@ -119,8 +119,8 @@ void ShopHandOffViewTest::basketRouteOpensTheAddressAndSaysWhatToCheck() {
         opened.push_back(what);
         return true;
     };
-    app->form1->show();
-    auto field = [&](const char* name) { return app->form1->findChild<QLineEdit*>(name); };
+    app->mainWindow->show();
+    auto field = [&](const char* name) { return app->mainWindow->findChild<QLineEdit*>(name); };
     QVERIFY(field("ShopNetworkEdit") && field("ShopHostEdit"));
     QTest::keyClicks(field("ShopNetworkEdit"), "https://partner.example");
     QTest::keyClicks(field("ShopHostEdit"), "shop.example");
@@ -128,16 +128,16 @@ void ShopHandOffViewTest::basketRouteOpensTheAddressAndSaysWhatToCheck() {
     app->workspace.submission.boxes.saturday = true;
     app->workspace.submission.digits = {1, 2, 3, 4, 5, 6, 7};
     app->workspace.tipList = {"03,11,17,28,36,44:Normal:S7"};
-    app->form1->showLists();
+    app->mainWindow->showLists();
     whenModal([](QWidget* slip) { slip->close(); });
     view->toBasket();
     QCOMPARE(opened.size(), size_t(1));
     QVERIFY(opened[0].rfind("https://partner.example/click.asp?ref=&site=&type=text&tnb=&diurl=https%3A%2F%2Fshop.example", 0) == 0);
     QVERIFY(opened[0].find("%26kasten1%3D3%2C11%2C17%2C28%2C36%2C44%26kasten2%3D") != std::string::npos);
-    QCOMPARE(app->form1->findChild<QLabel*>("Panel1")->text(), QString(kCheckBasketHint));
-    saveShot(app->form1, "basket-done.png");
-    app->form1->pageControl1()->setCurrentWidget(app->form1->tab("TabSheet3"));
-    saveShot(app->form1, "internet-options.png");
+    QCOMPARE(app->mainWindow->findChild<QLabel*>("Panel1")->text(), QString(kCheckBasketHint));
+    saveShot(app->mainWindow, "basket-done.png");
+    app->mainWindow->tabs()->setCurrentWidget(app->mainWindow->tab("TabSheet3"));
+    saveShot(app->mainWindow, "internet-options.png");
 }
 
 QTEST_MAIN(ShopHandOffViewTest)

@@ -14,7 +14,7 @@
 #include "app/workspace.h"
 #include "draws/history_file.h"
 #include "stats/stats_fixtures.h"
-#include "ui/LottoZahlen.h"
+#include "ui/main_window.h"
 #include "ui/app_start.h"
 #include "app/secret_store.h"
 #include "ui/submission_dialog.h"
@@ -64,7 +64,7 @@ void SubmissionDialogTest::tipAbgebenThroughTheRealButton() {
     QVERIFY(writeHistory(home + "Zahlen08.dat", test::weeklySuperzahlen("02.01.2021", {0, 1, 2, 3, 4, 5, 6, 7, 0}),
                          &error));
     auto app = startApplication(home, ini, std::make_unique<SessionSecretStore>());
-    MainWindow* f = app->form1;
+    MainWindow* f = app->mainWindow;
     f->findChild<DatePicker*>("DateTimePicker2")->setDay(test::day("01.01.2020"));
     f->findChild<DatePicker*>("DateTimePicker1")->setDay(test::day("31.12.2022"));
     auto* list = control<QListWidget>(f, "ListBox1");
@@ -72,7 +72,7 @@ void SubmissionDialogTest::tipAbgebenThroughTheRealButton() {
     for (int i = 0; i < 12; ++i) list->addItem("03,11,17,28,36,44:Normal");
     f->upDown(9)->setValue(12);
     f->upDown(8)->setValue(12);
-    f->pageControl1()->setCurrentIndex(1);
+    f->tabs()->setCurrentIndex(1);
     int basket = 0, clickScript = 0;
     f->submitToBasket = [&] { ++basket; };
     f->submitByClickScript = [&] { ++clickScript; };
@@ -117,7 +117,7 @@ void SubmissionDialogTest::tipAbgebenThroughTheRealButton() {
     QCOMPARE(ws.settings.preis, 14.4 + 0.5);
     QCOMPARE(basket, 1);
     QCOMPARE(clickScript, 0);
-    QCOMPARE(f->pageControl1()->currentWidget(), f->tab("TabSheet1"));
+    QCOMPARE(f->tabs()->currentWidget(), f->tab("TabSheet1"));
     QVERIFY(!ws.submission.boxes.spiel77);  // the user's choice stays
 
     seen.clear();

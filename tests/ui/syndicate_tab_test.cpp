@@ -20,7 +20,7 @@
 #include "base/textfile.h"
 #include "support/test_support.h"
 #include "support/window_controls.h"
-#include "ui/LottoZahlen.h"
+#include "ui/main_window.h"
 #include "ui/amount_dialog.h"
 #include "ui/app_start.h"
 #include "ui/slip_dialog.h"
@@ -195,9 +195,9 @@ private slots:
             saveSlip(db, s);
         }
         auto app = startApplication(home.path(), qs(home.file("settings.ini")), std::make_unique<SessionSecretStore>());
-        MainWindow* main = app->form1;
+        MainWindow* main = app->mainWindow;
         main->resize(1000, 700);  // not shown: its activation would read the (absent) draws
-        main->pageControl1()->setCurrentWidget(app->syndicateTab);
+        main->tabs()->setCurrentWidget(app->syndicateTab);
         for (const char* name : {"DBGrid1", "DBGrid2"}) {
             auto* grid = control<QTableView>(*main, name);
             QVERIFY(grid->model() && grid->model()->columnCount() > 0);

@@ -9,7 +9,7 @@
 
 #include "draws/history_file.h"
 #include "support/test_support.h"
-#include "ui/LottoZahlen.h"
+#include "ui/main_window.h"
 #include "ui/app_start.h"
 #include "app/secret_store.h"
 #include "ui/tip_list_controls.h"
@@ -75,7 +75,7 @@ private:
         QTest::qWait(800);
         QProcess::execute("import", {"-window", "root", file});
     }
-    MainWindow* form() { return app_->form1; }
+    MainWindow* form() { return app_->mainWindow; }
     QListWidget* list(const char* name) { return form()->findChild<QListWidget*>(name); }
     QString label(const char* name) { return form()->findChild<QLabel*>(name)->text(); }
 
@@ -165,7 +165,7 @@ void TipListTest::addEditDeleteThroughTheButtons() {
 void TipListTest::bothListsAndThePositionFollowTheSelection() {
     Workspace& ws = app_->workspace;
     for (int i = 0; i < 13; ++i) list("ListBox1")->addItem(QString("01,02,03,04,05,%1:Normal").arg(10 + i));
-    form()->Komplettcheck();
+    form()->evaluateTipList();
     form()->upDown(8)->setValue(12);
     form()->show();
     QVERIFY(QTest::qWaitForWindowExposed(form()));

@@ -10,9 +10,9 @@
 #include "draws/history_file.h"
 #include "syndicate/database.h"
 #include "support/standin_server.h"
-#include "ui/LottoZahlen.h"
+#include "ui/main_window.h"
 #include "ui/app_start.h"
-#include "ui/auswert.h"
+#include "ui/evaluation_window.h"
 #include "app/secret_store.h"
 #include "ui/update_controller.h"
 #include "ui/widgets.h"
@@ -67,7 +67,7 @@ void UpdateWindowTest::stopTakesEffectBeforeTheNextRequestWhileTheWindowPaints()
     });
 
     auto app = startApplication(home, dir.filePath("settings.ini"), std::make_unique<SessionSecretStore>());
-    MainWindow* f = app->form1;
+    MainWindow* f = app->mainWindow;
     f->show();
     QVERIFY(QTest::qWaitForWindowExposed(f));
     f->runActivationSequence();  // opens the database the quota check reads
@@ -128,18 +128,18 @@ void UpdateWindowTest::serverFieldsArePersisted() {
     const QString ini = dir.filePath("settings.ini");
     {
         auto app = startApplication(home, ini, std::make_unique<SessionSecretStore>());
-        auto* first = app->form1->findChild<QLineEdit*>("UpdateServerEdit");
-        auto* second = app->form1->findChild<QLineEdit*>("ScriptServerEdit");
+        auto* first = app->mainWindow->findChild<QLineEdit*>("UpdateServerEdit");
+        auto* second = app->mainWindow->findChild<QLineEdit*>("ScriptServerEdit");
         QVERIFY(first && second);
         QVERIFY(first->text().isEmpty() && second->text().isEmpty());
         QTest::keyClicks(first, "http://192.168.1.20:8080");
         QTest::keyClicks(second, "http://skripte.example");
         QCOMPARE(app->workspace.settings.updateServer, std::string("http://192.168.1.20:8080"));
-        app->form1->saveAtClose();
+        app->mainWindow->saveAtClose();
     }
     QCOMPARE(QSettings(ini, QSettings::IniFormat).value("UpdateServerEdit").toString(), QString("http://192.168.1.20:8080"));
     auto again = startApplication(home, ini, std::make_unique<SessionSecretStore>());
-    QCOMPARE(again->form1->findChild<QLineEdit*>("ScriptServerEdit")->text(), QString("http://skripte.example"));
+    QCOMPARE(again->mainWindow->findChild<QLineEdit*>("ScriptServerEdit")->text(), QString("http://skripte.example"));
 }
 
 QTEST_MAIN(UpdateWindowTest)

@@ -1,4 +1,4 @@
-#include "ui/auswert.h"
+#include "ui/evaluation_window.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -162,11 +162,10 @@ void EvaluationWindow::fillEstimatedQuotas() {
 }
 
 void EvaluationWindow::prepareQuotas(DayNumber datum, const QuotaSource* quotas, const QString& proxyHost,
-                           const QString& proxyPort, const QString& homeFolder) {
-    Port = proxyPort;
-    proxy = proxyHost;
-    home = homeFolder;
-    Datum = datum;
+                           const QString& proxyPort) {
+    proxyPort_ = proxyPort;
+    proxyHost_ = proxyHost;
+    drawDate = datum;
     pullFields();
     sheet_.loadQuotasFor(datum, quotas);
     pushFields();
@@ -174,8 +173,8 @@ void EvaluationWindow::prepareQuotas(DayNumber datum, const QuotaSource* quotas,
 }
 
 int EvaluationWindow::showForDraw(DayNumber datum, const QuotaSource* quotas, const QString& proxyHost,
-                            const QString& proxyPort, const QString& homeFolder) {
-    prepareQuotas(datum, quotas, proxyHost, proxyPort, homeFolder);
+                            const QString& proxyPort) {
+    prepareQuotas(datum, quotas, proxyHost, proxyPort);
     return exec();
 }
 
@@ -212,8 +211,8 @@ QuotaDownload EvaluationWindow::downloadQuotas() {
         panel0_->setText(qs(p0));
         panel1_->setText(qs(p1));
     });
-    ServiceConnection connection{svc.server, ss(proxy), ss(Port)};
-    d = quintor::downloadQuotas(Datum, connection, *svc.client, *svc.store, progress);
+    ServiceConnection connection{svc.server, ss(proxyHost_), ss(proxyPort_)};
+    d = quintor::downloadQuotas(drawDate, connection, *svc.client, *svc.store, progress);
     pullFields();
     applyQuotaDownload(sheet_, d);
     pushFields();

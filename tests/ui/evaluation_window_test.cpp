@@ -8,7 +8,7 @@
 
 #include "base/prompts.h"
 #include "support/window_controls.h"
-#include "ui/auswert.h"
+#include "ui/evaluation_window.h"
 
 using namespace quintor;
 using quintor::ui::EvaluationWindow;
@@ -33,7 +33,7 @@ struct OneDraw : QuotaSource {
 
 }  // namespace
 
-class AuswertTest : public QObject {
+class EvaluationWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -103,7 +103,7 @@ private slots:
         QCOMPARE(label(form, 20), QString("500040,00"));
 
         OneDraw src;
-        form.prepareQuotas(45752, &src, "proxy.example", "8080", "/home/q/");
+        form.prepareQuotas(45752, &src, "proxy.example", "8080");
         QCOMPARE(form.windowTitle(), QString("Spieleinsatz: 39.876.543 \u20ac"));
         QCOMPARE(control<QLabel>(form, "StatusPanel0")->text(), QString("Angabe ohne Gewähr"));
         QCOMPARE(control<QLabel>(form, "StatusPanel1")->text(), QString("Quote vom 05.04.2025"));
@@ -111,10 +111,10 @@ private slots:
         QCOMPARE(label(form, 18), QString("1234567,80"));
         QCOMPARE(label(form, 12), QString("44,00"));
         QCOMPARE(label(form, 20), QString("1234611,80"));
-        QCOMPARE(form.Port, QString("8080"));
-        QCOMPARE(form.Datum, 45752.0);
+        QCOMPARE(form.proxyPort(), QString("8080"));
+        QCOMPARE(form.drawDate, 45752.0);
 
-        form.prepareQuotas(45755, &src, "", "", "");
+        form.prepareQuotas(45755, &src, "", "");
         QCOMPARE(form.windowTitle(), QString("keine Daten vorhanden"));
         QCOMPARE(control<QLabel>(form, "StatusPanel1")->text(), QString(""));
         QCOMPARE(edit(form, 15)->text(), QString("1234567,8"));  // kept
@@ -134,5 +134,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(AuswertTest)
-#include "auswert_test.moc"
+QTEST_MAIN(EvaluationWindowTest)
+#include "evaluation_window_test.moc"

@@ -1,4 +1,4 @@
-#include "ui/LottoZahlen.h"
+#include "ui/main_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -41,7 +41,7 @@
 #include "app/qsettings_store.h"
 #include "base/dates.h"
 #include "base/random.h"
-#include "ui/LoEingab.h"
+#include "ui/draw_entry_dialog.h"
 #include "app/secret_store.h"
 #include "ui/stats_panel.h"
 #include "ui/tip_list_controls.h"
@@ -100,20 +100,20 @@ MainWindow::MainWindow(Workspace& ws, SettingsStore& store, SecretStore& secrets
     resize(kDesignWidth, kDesignHeight);
     setMinimumSize(kMinWindowWidth, kMinWindowHeight);
     buildTabs();
-    statusBar1_ = new QStatusBar(this);
-    statusBar1_->setObjectName("StatusBar1");
-    panel0_ = new QLabel(statusBar1_);
+    statusBar_ = new QStatusBar(this);
+    statusBar_->setObjectName("StatusBar1");
+    panel0_ = new QLabel(statusBar_);
     panel0_->setObjectName("Panel0");
     panel0_->setFixedWidth(150);
-    panel1_ = new QLabel(statusBar1_);
+    panel1_ = new QLabel(statusBar_);
     panel1_->setObjectName("Panel1");
     panel1_->setMinimumWidth(50);
-    statusBar1_->addWidget(panel0_);
-    statusBar1_->addWidget(panel1_, 1);
-    setStatusBar(statusBar1_);
+    statusBar_->addWidget(panel0_);
+    statusBar_->addWidget(panel1_, 1);
+    setStatusBar(statusBar_);
     bindControls();
     {
-        auto* find = pageControl1_;
+        auto* find = tabs_;
         tipListControls_ = new TipListControls(
             ws_, prompts_,
             {find->findChild<QListWidget*>("ListBox1"), find->findChild<QListWidget*>("ListBox2"),
@@ -129,31 +129,31 @@ MainWindow::MainWindow(Workspace& ws, SettingsStore& store, SecretStore& secrets
     {
         StatsHooks h;
         h.history = [this] { return ws_.readHistory(prompts_, false); };
-        h.referenceDate = [this] { return pageControl1_->findChild<DatePicker*>("DateTimePicker1")->day(); };
+        h.referenceDate = [this] { return tabs_->findChild<DatePicker*>("DateTimePicker1")->day(); };
         h.days = [this] { return ws_.days; };
         h.tipLines = [this] {
             listToWorkspace();
             return ws_.tipList;
         };
-        h.showDiagramTab = [this] { pageControl1_->setCurrentWidget(tab("TabSheet5")); };
-        statsPanel_ = new StatsPanel(pageControl1_->findChild<QWidget*>("DiagrammBody"), pageControl1_->findChild<QWidget*>("TabSheet12Body"),
-                                     pageControl1_->findChild<QWidget*>("TabSheet13Body"), pageControl1_->findChild<DatePicker*>("DateTimePicker2"),
+        h.showDiagramTab = [this] { tabs_->setCurrentWidget(tab("TabSheet5")); };
+        statsPanel_ = new StatsPanel(tabs_->findChild<QWidget*>("DiagrammBody"), tabs_->findChild<QWidget*>("TabSheet12Body"),
+                                     tabs_->findChild<QWidget*>("TabSheet13Body"), tabs_->findChild<DatePicker*>("DateTimePicker2"),
                                      h, this);
         statsPanel_->bindTriggers(this);
         drawNumberChart = [this] { statsPanel_->showNumberFrequency(); };
     }
-    groesse_ = height();
-    basePointSize_ = pageControl1_->font().pointSizeF();
-    ws_.evaluateList = [this] { Komplettcheck(); };
+    scaledHeight_ = height();
+    basePointSize_ = tabs_->font().pointSizeF();
+    ws_.evaluateList = [this] { evaluateTipList(); };
 }
 
 MainWindow::~MainWindow() = default;
 
-QWidget* MainWindow::tab(const QString& objectName) const { return pageControl1_->findChild<QWidget*>(objectName); }
+QWidget* MainWindow::tab(const QString& objectName) const { return tabs_->findChild<QWidget*>(objectName); }
 QCheckBox* MainWindow::checkBox(int n) const {
     auto it = boxes_.find(n);
     if (it != boxes_.end()) return it->second;
-    return pageControl1_->findChild<QCheckBox*>(QString("CheckBox%1").arg(n));
+    return tabs_->findChild<QCheckBox*>(QString("CheckBox%1").arg(n));
 }
 QSpinBox* MainWindow::upDown(int n) const {
     auto it = spins_.find(n);
@@ -168,19 +168,19 @@ void MainWindow::setPanel(int index, const QString& text) {
 // ---------------------------------------------------------------------------------------- layout
 
 void MainWindow::buildTabs() {
-    pageControl1_ = new QTabWidget(this);
-    pageControl1_->setObjectName("PageControl1");
-    setCentralWidget(pageControl1_);
-    pageControl1_->addTab(buildLottotipp(), "Lottotipp");
-    pageControl1_->addTab(buildOptionen(), "Optionen");
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName("PageControl1");
+    setCentralWidget(tabs_);
+    tabs_->addTab(buildLottotipp(), "Lottotipp");
+    tabs_->addTab(buildOptionen(), "Optionen");
     QWidget* hidden = page("TabSheet2");
-    pageControl1_->addTab(hidden, "Zahlen der letzten Ziehung");
-    pageControl1_->setTabVisible(pageControl1_->indexOf(hidden), false);
-    pageControl1_->addTab(buildDiagramm(), "Diagramm");
-    pageControl1_->addTab(buildLotTab("TabSheet12", "Super 6", "Label77", "SpeedButton30", "SpeedButton22"), "Super 6");
-    pageControl1_->addTab(buildLotTab("TabSheet13", "Spiel 77", "Label79", "SpeedButton23", "SpeedButton24"), "Spiel 77");
-    pageControl1_->addTab(buildSpielschein(), "Spielschein/Mitspieler");
-    pageControl1_->addTab(buildInternet(), "Internet-Optionen");
+    tabs_->addTab(hidden, "Zahlen der letzten Ziehung");
+    tabs_->setTabVisible(tabs_->indexOf(hidden), false);
+    tabs_->addTab(buildDiagramm(), "Diagramm");
+    tabs_->addTab(buildLotTab("TabSheet12", "Super 6", "Label77", "SpeedButton30", "SpeedButton22"), "Super 6");
+    tabs_->addTab(buildLotTab("TabSheet13", "Spiel 77", "Label79", "SpeedButton23", "SpeedButton24"), "Spiel 77");
+    tabs_->addTab(buildSpielschein(), "Spielschein/Mitspieler");
+    tabs_->addTab(buildInternet(), "Internet-Optionen");
 }
 
 QCheckBox* MainWindow::plainBox(int box, QWidget* parent, const QString& caption) {
@@ -716,31 +716,31 @@ QWidget* MainWindow::buildInternet() {
 // ---------------------------------------------------------------------------------------- binding
 
 void MainWindow::bindControls() {
-    auto* lb1 = pageControl1_->findChild<QListWidget*>("ListBox1");
-    auto* lb2 = pageControl1_->findChild<QListWidget*>("ListBox2");
+    auto* lb1 = tabs_->findChild<QListWidget*>("ListBox1");
+    auto* lb2 = tabs_->findChild<QListWidget*>("ListBox2");
     // The hit column scrolls with the tip list.
     connect(lb1->verticalScrollBar(), &QScrollBar::valueChanged, lb2->verticalScrollBar(), &QScrollBar::setValue);
-    connect(pageControl1_->findChild<QToolButton*>("SpeedButton5"), &QToolButton::clicked, this, [this] { showDrawForChosenDate(); });
+    connect(tabs_->findChild<QToolButton*>("SpeedButton5"), &QToolButton::clicked, this, [this] { showDrawForChosenDate(); });
     for (const char* n : {"SpeedButton6", "SpeedButton30", "SpeedButton23"})
-        connect(pageControl1_->findChild<QToolButton*>(n), &QToolButton::clicked, this, [this] { showPreviousDraw(); });
+        connect(tabs_->findChild<QToolButton*>(n), &QToolButton::clicked, this, [this] { showPreviousDraw(); });
     for (const char* n : {"SpeedButton7", "SpeedButton22", "SpeedButton24"})
-        connect(pageControl1_->findChild<QToolButton*>(n), &QToolButton::clicked, this, [this] { showNextDraw(); });
-    connect(pageControl1_->findChild<QPushButton*>("BitBtn8"), &QPushButton::clicked, this, [this] { enterDraw(); });
-    connect(pageControl1_->findChild<QPushButton*>("BitBtn6"), &QPushButton::clicked, this, [this] { deleteShownDraw(); });
-    connect(pageControl1_->findChild<QPushButton*>("BitBtn3"), &QPushButton::clicked, this, [this] { exportChosenDate(); });
-    connect(pageControl1_->findChild<QPushButton*>("ImportButton"), &QPushButton::clicked, this, [this] { importDrawsFromFile(); });
-    connect(pageControl1_->findChild<QToolButton*>("SpeedButton12"), &QToolButton::clicked, this, [this] { submitTips(); });
-    for (const char* n : {"Label43", "Label12"}) pageControl1_->findChild<QLabel*>(n)->installEventFilter(this);
-    for (const char* n : {"Label52", "Label54", "Label56"}) pageControl1_->findChild<QLabel*>(n)->installEventFilter(this);
-    auto* p1 = pageControl1_->findChild<DatePicker*>("DateTimePicker1");
+        connect(tabs_->findChild<QToolButton*>(n), &QToolButton::clicked, this, [this] { showNextDraw(); });
+    connect(tabs_->findChild<QPushButton*>("BitBtn8"), &QPushButton::clicked, this, [this] { enterDraw(); });
+    connect(tabs_->findChild<QPushButton*>("BitBtn6"), &QPushButton::clicked, this, [this] { deleteShownDraw(); });
+    connect(tabs_->findChild<QPushButton*>("BitBtn3"), &QPushButton::clicked, this, [this] { exportChosenDate(); });
+    connect(tabs_->findChild<QPushButton*>("ImportButton"), &QPushButton::clicked, this, [this] { importDrawsFromFile(); });
+    connect(tabs_->findChild<QToolButton*>("SpeedButton12"), &QToolButton::clicked, this, [this] { submitTips(); });
+    for (const char* n : {"Label43", "Label12"}) tabs_->findChild<QLabel*>(n)->installEventFilter(this);
+    for (const char* n : {"Label52", "Label54", "Label56"}) tabs_->findChild<QLabel*>(n)->installEventFilter(this);
+    auto* p1 = tabs_->findChild<DatePicker*>("DateTimePicker1");
     connect(p1, &QDateEdit::dateChanged, this, [this, p1] { ws_.picker1 = p1->day(); });
-    auto* p2 = pageControl1_->findChild<DatePicker*>("DateTimePicker2");
+    auto* p2 = tabs_->findChild<DatePicker*>("DateTimePicker2");
     connect(p2, &QDateEdit::dateChanged, this, [this, p2] { ws_.settings.dateTimePicker2 = p2->day(); });
-    connect(pageControl1_->findChild<QCheckBox*>("CheckBox16"), &QCheckBox::toggled, this, [this](bool on) { ws_.days.saturday = on; });
-    connect(pageControl1_->findChild<QCheckBox*>("CheckBox17"), &QCheckBox::toggled, this, [this](bool on) { ws_.days.wednesday = on; });
-    connect(pageControl1_->findChild<QCheckBox*>("CheckBox28"), &QCheckBox::toggled, this,
+    connect(tabs_->findChild<QCheckBox*>("CheckBox16"), &QCheckBox::toggled, this, [this](bool on) { ws_.days.saturday = on; });
+    connect(tabs_->findChild<QCheckBox*>("CheckBox17"), &QCheckBox::toggled, this, [this](bool on) { ws_.days.wednesday = on; });
+    connect(tabs_->findChild<QCheckBox*>("CheckBox28"), &QCheckBox::toggled, this,
             [this](bool on) { ws_.loeschenVorBerechnung = on; });
-    auto* combo = pageControl1_->findChild<QComboBox*>("ComboBox1");
+    auto* combo = tabs_->findChild<QComboBox*>("ComboBox1");
     connect(combo, &QComboBox::currentTextChanged, this, [this](const QString& t) { ws_.systemText = ss(t); });
     connect(combo, &QComboBox::activated, this, [this](int i) {
         ws_.settings.system = i;
@@ -763,7 +763,7 @@ void MainWindow::bindControls() {
         });
     }
     for (int n : {1, 3, 12, 13, 14, 16, 17, 24}) spins_.at(n)->installEventFilter(this);
-    auto* mask = pageControl1_->findChild<QLineEdit*>("MaskEdit1");
+    auto* mask = tabs_->findChild<QLineEdit*>("MaskEdit1");
     connect(mask, &QLineEdit::editingFinished, this, [this, mask] {
         bool kept = secrets_.write("Passwort", mask->text());
         if (!kept && !mask->text().isEmpty() && !passwordWarned_) {
@@ -816,7 +816,7 @@ void MainWindow::spinArrow(int updown, bool pressed) {
     }
     if (!pressed && value == Value::TipSize) rebuildSystemBox();
     if (!pressed && (value == Value::FrequentPercent || value == Value::OverduePercent || value == Value::RarePercent))
-        pageControl1_->findChild<QLabel*>("Label76")->setText(qs(percentNoteText(value, spins_.at(updown)->value())));
+        tabs_->findChild<QLabel*>("Label76")->setText(qs(percentNoteText(value, spins_.at(updown)->value())));
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
@@ -839,23 +839,23 @@ void MainWindow::settingsToControls() {
     const AppSettings& s = ws_.settings;
     for (auto& [n, cb] : boxes_) cb->setChecked(s.flag(switchByControl(n)->id));
     for (auto& [n, sb] : spins_) sb->setValue(s.spin(valueByControl(n)->id));
-    pageControl1_->findChild<QButtonGroup*>("RadioGroup1Buttons")->button(s.radioGroup1)->setChecked(true);
-    pageControl1_->findChild<QButtonGroup*>("RadioGroup2Buttons")->button(s.radioGroup2)->setChecked(true);
-    pageControl1_->findChild<QCheckBox*>("CheckBox21")->setChecked(s.browser);
-    pageControl1_->findChild<QLabel*>("Scheinnummer")->setText(qs(s.scheinnummer));
-    pageControl1_->findChild<QLineEdit*>("URLEdit")->setText(qs(s.urlEdit));
-    pageControl1_->findChild<QLineEdit*>("ProxyHostEdit")->setText(qs(s.proxyHost));
-    pageControl1_->findChild<QLineEdit*>("ProxyPortEdit")->setText(qs(s.proxyPort));
-    pageControl1_->findChild<QLineEdit*>("UpdateServerEdit")->setText(qs(s.updateServer));
-    pageControl1_->findChild<QLineEdit*>("ScriptServerEdit")->setText(qs(s.scriptServer));
+    tabs_->findChild<QButtonGroup*>("RadioGroup1Buttons")->button(s.radioGroup1)->setChecked(true);
+    tabs_->findChild<QButtonGroup*>("RadioGroup2Buttons")->button(s.radioGroup2)->setChecked(true);
+    tabs_->findChild<QCheckBox*>("CheckBox21")->setChecked(s.browser);
+    tabs_->findChild<QLabel*>("Scheinnummer")->setText(qs(s.scheinnummer));
+    tabs_->findChild<QLineEdit*>("URLEdit")->setText(qs(s.urlEdit));
+    tabs_->findChild<QLineEdit*>("ProxyHostEdit")->setText(qs(s.proxyHost));
+    tabs_->findChild<QLineEdit*>("ProxyPortEdit")->setText(qs(s.proxyPort));
+    tabs_->findChild<QLineEdit*>("UpdateServerEdit")->setText(qs(s.updateServer));
+    tabs_->findChild<QLineEdit*>("ScriptServerEdit")->setText(qs(s.scriptServer));
     for (const auto& f : shopFallbackFields())
-        pageControl1_->findChild<QLineEdit*>(f.key)->setText(qs(s.shop.*f.member));
-    pageControl1_->findChild<QLineEdit*>("Edit2")->setText(qs(s.spielername));
-    pageControl1_->findChild<QLineEdit*>("Edit3")->setText(qs(s.einpreis));
-    pageControl1_->findChild<QLineEdit*>("Edit4")->setText(qs(s.zweipreis));
-    pageControl1_->findChild<QLineEdit*>("Lottodruck")->setText(qs(s.lottodruck));
-    pageControl1_->findChild<DatePicker*>("DateTimePicker2")->setDay(s.dateTimePicker2);
-    pageControl1_->findChild<DatePicker*>("DateTimePicker1")->setDay(ws_.picker1);
+        tabs_->findChild<QLineEdit*>(f.key)->setText(qs(s.shop.*f.member));
+    tabs_->findChild<QLineEdit*>("Edit2")->setText(qs(s.spielername));
+    tabs_->findChild<QLineEdit*>("Edit3")->setText(qs(s.einpreis));
+    tabs_->findChild<QLineEdit*>("Edit4")->setText(qs(s.zweipreis));
+    tabs_->findChild<QLineEdit*>("Lottodruck")->setText(qs(s.lottodruck));
+    tabs_->findChild<DatePicker*>("DateTimePicker2")->setDay(s.dateTimePicker2);
+    tabs_->findChild<DatePicker*>("DateTimePicker1")->setDay(ws_.picker1);
     resize(s.width, s.height);
 }
 
@@ -863,18 +863,18 @@ void MainWindow::controlsToSettings() {
     AppSettings& s = ws_.settings;
     for (auto& [n, cb] : boxes_) s.setFlag(switchByControl(n)->id, cb->isChecked());
     for (auto& [n, sb] : spins_) s.setSpin(valueByControl(n)->id, sb->value());
-    s.radioGroup1 = std::max(0, pageControl1_->findChild<QButtonGroup*>("RadioGroup1Buttons")->checkedId());
-    s.radioGroup2 = std::max(0, pageControl1_->findChild<QButtonGroup*>("RadioGroup2Buttons")->checkedId());
-    s.browser = pageControl1_->findChild<QCheckBox*>("CheckBox21")->isChecked();
-    s.scheinnummer = ss(pageControl1_->findChild<QLabel*>("Scheinnummer")->text());
-    s.urlEdit = ss(pageControl1_->findChild<QLineEdit*>("URLEdit")->text());
+    s.radioGroup1 = std::max(0, tabs_->findChild<QButtonGroup*>("RadioGroup1Buttons")->checkedId());
+    s.radioGroup2 = std::max(0, tabs_->findChild<QButtonGroup*>("RadioGroup2Buttons")->checkedId());
+    s.browser = tabs_->findChild<QCheckBox*>("CheckBox21")->isChecked();
+    s.scheinnummer = ss(tabs_->findChild<QLabel*>("Scheinnummer")->text());
+    s.urlEdit = ss(tabs_->findChild<QLineEdit*>("URLEdit")->text());
     connectionToSettings();
-    s.spielername = ss(pageControl1_->findChild<QLineEdit*>("Edit2")->text());
-    s.einpreis = ss(pageControl1_->findChild<QLineEdit*>("Edit3")->text());
-    s.zweipreis = ss(pageControl1_->findChild<QLineEdit*>("Edit4")->text());
-    s.lottodruck = ss(pageControl1_->findChild<QLineEdit*>("Lottodruck")->text());
-    s.dateTimePicker2 = pageControl1_->findChild<DatePicker*>("DateTimePicker2")->day();
-    s.system = std::max(0, pageControl1_->findChild<QComboBox*>("ComboBox1")->currentIndex());
+    s.spielername = ss(tabs_->findChild<QLineEdit*>("Edit2")->text());
+    s.einpreis = ss(tabs_->findChild<QLineEdit*>("Edit3")->text());
+    s.zweipreis = ss(tabs_->findChild<QLineEdit*>("Edit4")->text());
+    s.lottodruck = ss(tabs_->findChild<QLineEdit*>("Lottodruck")->text());
+    s.dateTimePicker2 = tabs_->findChild<DatePicker*>("DateTimePicker2")->day();
+    s.system = std::max(0, tabs_->findChild<QComboBox*>("ComboBox1")->currentIndex());
     s.windowNormal = !(isMaximized() || isMinimized() || isFullScreen());
     if (s.windowNormal) {
         s.height = height();
@@ -887,50 +887,50 @@ void MainWindow::submitTips() {
     controlsToSettings();
     std::optional<StatisticSeries> chart;
     const bool prepared = ws_.prepareSubmission(prompts_, &chart);
-    if (chart && statsPanel_) statsPanel_->showOnChart1(*chart);
+    if (chart && statsPanel_) statsPanel_->showOnDiagram(*chart);
     if (!prepared || !showSubmissionDialog) return;
     const SubmissionRoute route = showSubmissionDialog();
     ws_.submissionClosed(route);
-    pageControl1_->setCurrentWidget(tab("TabSheet1"));
+    tabs_->setCurrentWidget(tab("TabSheet1"));
     if (route == SubmissionRoute::Basket && submitToBasket) submitToBasket();
     else if (route == SubmissionRoute::ClickScript && submitByClickScript) submitByClickScript();
 }
 
 void MainWindow::connectionToSettings() {
     AppSettings& s = ws_.settings;
-    s.proxyHost = ss(pageControl1_->findChild<QLineEdit*>("ProxyHostEdit")->text());
-    s.proxyPort = ss(pageControl1_->findChild<QLineEdit*>("ProxyPortEdit")->text());
-    s.updateServer = ss(pageControl1_->findChild<QLineEdit*>("UpdateServerEdit")->text());
-    s.scriptServer = ss(pageControl1_->findChild<QLineEdit*>("ScriptServerEdit")->text());
+    s.proxyHost = ss(tabs_->findChild<QLineEdit*>("ProxyHostEdit")->text());
+    s.proxyPort = ss(tabs_->findChild<QLineEdit*>("ProxyPortEdit")->text());
+    s.updateServer = ss(tabs_->findChild<QLineEdit*>("UpdateServerEdit")->text());
+    s.scriptServer = ss(tabs_->findChild<QLineEdit*>("ScriptServerEdit")->text());
     for (const auto& f : shopFallbackFields())
-        s.shop.*f.member = ss(pageControl1_->findChild<QLineEdit*>(f.key)->text());
+        s.shop.*f.member = ss(tabs_->findChild<QLineEdit*>(f.key)->text());
 }
 
 void MainWindow::showUpdatedDraw(const ParsedDrawLine& d) {
-    pageControl1_->findChild<QLabel*>("Label29")->setText(qs(d.drawLabel));
-    pageControl1_->findChild<QLabel*>("Label35")->setText(qs(d.drawLabel));
-    pageControl1_->findChild<QLabel*>("Label13")->setText(qs(d.crossSum));
-    pageControl1_->findChild<QLabel*>("Label77")->setText(qs(d.super6Label));
-    pageControl1_->findChild<QLabel*>("Label79")->setText(qs(d.spiel77Label));
+    tabs_->findChild<QLabel*>("Label29")->setText(qs(d.drawLabel));
+    tabs_->findChild<QLabel*>("Label35")->setText(qs(d.drawLabel));
+    tabs_->findChild<QLabel*>("Label13")->setText(qs(d.crossSum));
+    tabs_->findChild<QLabel*>("Label77")->setText(qs(d.super6Label));
+    tabs_->findChild<QLabel*>("Label79")->setText(qs(d.spiel77Label));
 }
 
 void MainWindow::showCurrentDraw() {
     const CurrentDraw& c = ws_.current;
     if (c.valid()) {
-        pageControl1_->findChild<QLabel*>("Label29")->setText(qs(c.label29));
-        pageControl1_->findChild<QLabel*>("Label35")->setText(qs(c.label29));
-        pageControl1_->findChild<QLabel*>("Label13")->setText(qs(c.label13));
-        pageControl1_->findChild<QLabel*>("Label77")->setText(qs(c.label77));
-        pageControl1_->findChild<QLabel*>("Label79")->setText(qs(c.label79));
+        tabs_->findChild<QLabel*>("Label29")->setText(qs(c.label29));
+        tabs_->findChild<QLabel*>("Label35")->setText(qs(c.label29));
+        tabs_->findChild<QLabel*>("Label13")->setText(qs(c.label13));
+        tabs_->findChild<QLabel*>("Label77")->setText(qs(c.label77));
+        tabs_->findChild<QLabel*>("Label79")->setText(qs(c.label79));
     }
-    pageControl1_->findChild<DatePicker*>("DateTimePicker1")->setDay(ws_.picker1);
+    tabs_->findChild<DatePicker*>("DateTimePicker1")->setDay(ws_.picker1);
     panel0_->setText(qs(ws_.panel0));
     panel1_->setText(qs(ws_.panel1));
 }
 
 void MainWindow::showLists() {
-    auto* lb1 = pageControl1_->findChild<QListWidget*>("ListBox1");
-    auto* lb2 = pageControl1_->findChild<QListWidget*>("ListBox2");
+    auto* lb1 = tabs_->findChild<QListWidget*>("ListBox1");
+    auto* lb2 = tabs_->findChild<QListWidget*>("ListBox2");
     const int row = lb1->currentRow();
     lb1->clear();
     for (const auto& l : ws_.tipList) lb1->addItem(qs(l));
@@ -941,7 +941,7 @@ void MainWindow::showLists() {
 }
 
 void MainWindow::listToWorkspace() {
-    auto* lb1 = pageControl1_->findChild<QListWidget*>("ListBox1");
+    auto* lb1 = tabs_->findChild<QListWidget*>("ListBox1");
     ws_.tipList.clear();
     for (int i = 0; i < lb1->count(); ++i) ws_.tipList.push_back(ss(lb1->item(i)->text()));
 }
@@ -953,7 +953,7 @@ void MainWindow::loadAtStart() {
     auto bad = ws_.loadAtStart(store_);
     settingsToControls();
     QString pw = secrets_.read("Passwort");
-    pageControl1_->findChild<QLineEdit*>("MaskEdit1")->setText(pw);
+    tabs_->findChild<QLineEdit*>("MaskEdit1")->setText(pw);
     if (!secrets_.persistent())
         setPanel(1, "Kein Schlüsselbund verfügbar: Passwörter gelten nur bis zum Programmende.");
     if (!bad.empty()) {
@@ -962,7 +962,7 @@ void MainWindow::loadAtStart() {
         setPanel(1, "Ungültige gespeicherte Einstellungen ersetzt durch Vorgaben: " + names);
     }
     showLists();
-    groesse_ = height();
+    scaledHeight_ = height();
     created_ = true;
 }
 
@@ -975,7 +975,7 @@ void MainWindow::runActivationSequence() {
     rebuildSystemBox();
     showDrawForChosenDate();
     if (drawNumberChart) drawNumberChart();
-    auto* combo = pageControl1_->findChild<QComboBox*>("ComboBox1");
+    auto* combo = tabs_->findChild<QComboBox*>("ComboBox1");
     if (ws_.settings.system >= 0 && ws_.settings.system < combo->count()) combo->setCurrentIndex(ws_.settings.system);
     applyChosenSystem();
     // Restoring the system clears panel 0; the best hit of the evaluation just done stays visible.
@@ -1009,20 +1009,20 @@ void MainWindow::resizeEvent(QResizeEvent* e) {
 }
 
 void MainWindow::scaleFontsToHeight() {
-    if (!pageControl1_ || groesse_ <= 0 || height() == groesse_) return;
+    if (!tabs_ || scaledHeight_ <= 0 || height() == scaledHeight_) return;
     // Fonts grow and shrink with the window height; the layouts scale positions and sizes.
     double ratio = static_cast<double>(height()) / kDesignHeight;
-    QFont f = pageControl1_->font();
+    QFont f = tabs_->font();
     if (basePointSize_ > 0) {
         f.setPointSizeF(std::clamp(basePointSize_ * ratio, basePointSize_ * 0.85, basePointSize_ * 1.8));
-        pageControl1_->setFont(f);
+        tabs_->setFont(f);
     }
-    groesse_ = height();
+    scaledHeight_ = height();
 }
 
 void MainWindow::fitGridColumns() {
-    auto* g1 = pageControl1_->findChild<QTableView*>("DBGrid1");
-    auto* g2 = pageControl1_->findChild<QTableView*>("DBGrid2");
+    auto* g1 = tabs_->findChild<QTableView*>("DBGrid1");
+    auto* g2 = tabs_->findChild<QTableView*>("DBGrid2");
     if (!g1 || !g2) return;
     const int base = g1->width();
     // A column is never narrower than its title and its values need, whatever the window's size.
@@ -1040,7 +1040,7 @@ void MainWindow::fitGridColumns() {
 // ---------------------------------------------------------------------------------------- draws
 
 void MainWindow::showDrawForChosenDate() {
-    ws_.picker1 = pageControl1_->findChild<DatePicker*>("DateTimePicker1")->day();
+    ws_.picker1 = tabs_->findChild<DatePicker*>("DateTimePicker1")->day();
     listToWorkspace();
     ws_.showDrawForChosenDate(prompts_);
     showCurrentDraw();
@@ -1078,7 +1078,7 @@ void MainWindow::deleteShownDraw() {
 }
 
 void MainWindow::exportChosenDate() {
-    ws_.picker1 = pageControl1_->findChild<DatePicker*>("DateTimePicker1")->day();
+    ws_.picker1 = tabs_->findChild<DatePicker*>("DateTimePicker1")->day();
     ws_.exportChosenDate(prompts_);
 }
 
@@ -1088,7 +1088,7 @@ void MainWindow::importDrawsFromFile() {
     auto file = prompts_.openFile(dialogSpec);
     if (!file) return;
     listToWorkspace();
-    ws_.picker1 = pageControl1_->findChild<DatePicker*>("DateTimePicker1")->day();
+    ws_.picker1 = tabs_->findChild<DatePicker*>("DateTimePicker1")->day();
     ws_.importDraws(prompts_, *file);
     showCurrentDraw();
     showLists();
@@ -1096,7 +1096,7 @@ void MainWindow::importDrawsFromFile() {
 
 void MainWindow::rebuildSystemBox() {
     SystemBoxState st = ws_.systemBoxForSize();
-    auto* combo = pageControl1_->findChild<QComboBox*>("ComboBox1");
+    auto* combo = tabs_->findChild<QComboBox*>("ComboBox1");
     {
         QSignalBlocker block(combo);
         combo->clear();
@@ -1119,24 +1119,24 @@ void MainWindow::rebuildSystemBox() {
     QSpinBox* u8 = spins_.at(8);
     u8->setMaximum(st.tipsPerSlipMax);
     u8->setValue(st.tipsPerSlip);
-    pageControl1_->findChild<QToolButton*>("SpeedButton33")->setEnabled(st.printEnabled);
-    if (st.startDate) pageControl1_->findChild<DatePicker*>("DateTimePicker2")->setDay(*st.startDate);
+    tabs_->findChild<QToolButton*>("SpeedButton33")->setEnabled(st.printEnabled);
+    if (st.startDate) tabs_->findChild<DatePicker*>("DateTimePicker2")->setDay(*st.startDate);
     if (!st.choice.loadError.empty()) prompts_.message(st.choice.loadError);
-    if (st.choice.evaluateList) Komplettcheck();
+    if (st.choice.evaluateList) evaluateTipList();
     setPanel(0, qs(ws_.panel0));
     setPanel(1, qs(ws_.panel1));
 }
 
 void MainWindow::applyChosenSystem() {
     listToWorkspace();
-    ws_.systemText = ss(pageControl1_->findChild<QComboBox*>("ComboBox1")->currentText());
+    ws_.systemText = ss(tabs_->findChild<QComboBox*>("ComboBox1")->currentText());
     SystemChoice c = ws_.systemChosen();
     if (!c.loadError.empty()) prompts_.message(c.loadError);
     setPanel(0, qs(ws_.panel0));
     setPanel(1, qs(ws_.panel1));
 }
 
-void MainWindow::Komplettcheck() {
+void MainWindow::evaluateTipList() {
     listToWorkspace();
     ws_.evaluateTipList();
     showEvaluation();
@@ -1149,11 +1149,11 @@ void MainWindow::showEvaluation() {
     showLists();
     setPanel(0, qs(r.panel0));
     if (!r.error.empty()) setPanel(1, qs(r.error));
-    auto* gs = pageControl1_->findChild<QLabel*>("GewinnSpiele");
+    auto* gs = tabs_->findChild<QLabel*>("GewinnSpiele");
     gs->setText(qs(r.lotText));
     if (r.lotColour == LotColour::Red) gs->setStyleSheet("color: red;");
     else if (r.lotColour == LotColour::Black) gs->setStyleSheet("color: black;");
-    auto* combo = pageControl1_->findChild<QComboBox*>("ComboBox1");
+    auto* combo = tabs_->findChild<QComboBox*>("ComboBox1");
     if (combo->currentText() != qs(r.systemBoxText)) {
         QSignalBlocker block(combo);
         int i = combo->findText(qs(r.systemBoxText));

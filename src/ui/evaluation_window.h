@@ -17,18 +17,16 @@ namespace quintor::ui {
 class EvaluationWindow : public QDialog {
     Q_OBJECT
 public:
-    // `prompts` shows the notice of SpeedButton1; without it a message box is used.
+    // `prompts` shows the notice of the estimate button; without it a message box is used.
     explicit EvaluationWindow(QWidget* parent = nullptr, Prompts* prompts = nullptr);
 
     // After a list evaluation: counts of that evaluation, quotas of classes 1..8 estimated.
     void showEvaluation(const PrizeClassCounts& counters);
     // Everything `showForDraw` does before the window is shown: the main window's copies,
     // the status texts and the quotas of the chosen draw when `quotas` has them.
-    void prepareQuotas(DayNumber datum, const QuotaSource* quotas, const QString& proxy, const QString& port,
-                       const QString& home);
+    void prepareQuotas(DayNumber datum, const QuotaSource* quotas, const QString& proxyHost, const QString& proxyPort);
     // `showForDraw`: prepareQuotas, then shown modally.
-    int showForDraw(DayNumber datum, const QuotaSource* quotas, const QString& proxy, const QString& port,
-                        const QString& home);
+    int showForDraw(DayNumber datum, const QuotaSource* quotas, const QString& proxyHost, const QString& proxyPort);
 
     void recompute();
     void fillEstimatedQuotas();
@@ -41,15 +39,16 @@ public:
         std::string server;  // base address of the update service
     };
     void setQuotaService(std::function<QuotaService()> service);
-    // The download button: fetches and stores the quotas of `Datum` and shows them.
+    // The download button: fetches and stores the quotas of `drawDate` and shows them.
     QuotaDownload downloadQuotas();
 
     const EvaluationSheet& sheet() const { return sheet_; }
-    DayNumber Datum = 0;
-    QString proxy, Port, home;
+    const QString& proxyPort() const { return proxyPort_; }
+    DayNumber drawDate = 0;  // the draw whose quotas are shown and downloaded
 
 private:
     void pullFields();
+    QString proxyHost_, proxyPort_;
     void pushFields();
 
     std::function<QuotaService()> quotaService_;

@@ -65,7 +65,7 @@ public:
     // System choice and evaluation
     void rebuildSystemBox();
     void applyChosenSystem();
-    void Komplettcheck();      // evaluates the list and shows the result
+    void evaluateTipList();      // evaluates the list and shows the result
     void showEvaluation();     // lists, panel 0, lot-number result, system box, sound
 
     // Steps of the activation sequence that other parts of the program fill in.
@@ -103,7 +103,7 @@ public:
     // Press (before the step) and release (after it) of a spin control's arrow.
     void spinArrow(int updown, bool pressed);
 
-    QTabWidget* pageControl1() const { return pageControl1_; }
+    QTabWidget* tabs() const { return tabs_; }
     QWidget* tab(const QString& objectName) const;
     QCheckBox* checkBox(int n) const;
     QSpinBox* upDown(int n) const;
@@ -139,13 +139,13 @@ private:
     SettingsStore& store_;
     SecretStore& secrets_;
     Prompts& prompts_;
-    QTabWidget* pageControl1_ = nullptr;
-    QStatusBar* statusBar1_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    QStatusBar* statusBar_ = nullptr;
     QLabel* panel0_ = nullptr;
     QLabel* panel1_ = nullptr;
     std::map<int, QCheckBox*> boxes_;
     std::map<int, QSpinBox*> spins_;
-    int groesse_ = 0;
+    int scaledHeight_ = 0;
     int baseFontPx_ = 0;
     double basePointSize_ = 0;
     bool inActivate_ = false;

@@ -44,7 +44,7 @@ public:
     ChoiceResult execChoice();
     ChoiceResult choiceResult() const { return result_; }
 
-    // Handlers, named after control and event.
+    // What the buttons and the pick timer do.
     void randomPickStep();
     void advanceRandomPick();
     void saveWeightList();
@@ -67,14 +67,14 @@ private:
     QString listFolder_;
     ChoiceResult result_ = ChoiceResult::Cancel;
     std::array<NumberBox*, 50> boxes_{};
-    QPushButton* bitBtn1_ = nullptr;
-    QPushButton* bitBtn2_ = nullptr;
-    QPushButton* bitBtn3_ = nullptr;
-    QPushButton* bitBtn4_ = nullptr;
-    QToolButton* speedButton1_ = nullptr;
-    QToolButton* speedButton2_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    QPushButton* changeButton_ = nullptr;
+    QPushButton* randomButton_ = nullptr;
+    QToolButton* saveListButton_ = nullptr;
+    QToolButton* loadListButton_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
-    QTimer* timer1_ = nullptr;
+    QTimer* randomPickTimer_ = nullptr;
 };
 
 // The generator's review: each call opens a new NumberChoiceWindow on the given model, waits for the user and

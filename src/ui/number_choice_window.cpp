@@ -1,4 +1,4 @@
-#include "ui/Zahlenwahl.h"
+#include "ui/number_choice_window.h"
 
 #include "ui/qt_prompts.h"
 
@@ -85,46 +85,46 @@ NumberChoiceWindow::NumberChoiceWindow(QWidget* parent, Prompts* prompts) : QDia
     statusBar_->setObjectName("StatusBar1");
     statusBar_->setSizeGripEnabled(false);
 
-    speedButton1_ = new QToolButton(this);
-    speedButton1_->setObjectName("SpeedButton1");
-    speedButton1_->setToolTip("Speichern der Liste");
-    speedButton1_->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    speedButton2_ = new QToolButton(this);
-    speedButton2_->setObjectName("SpeedButton2");
-    speedButton2_->setToolTip("Laden der Liste");
-    speedButton2_->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    saveListButton_ = new QToolButton(this);
+    saveListButton_->setObjectName("SpeedButton1");
+    saveListButton_->setToolTip("Speichern der Liste");
+    saveListButton_->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    loadListButton_ = new QToolButton(this);
+    loadListButton_->setObjectName("SpeedButton2");
+    loadListButton_->setToolTip("Laden der Liste");
+    loadListButton_->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
 
-    bitBtn1_ = new QPushButton("OK", this);
-    bitBtn1_->setObjectName("BitBtn1");
-    bitBtn1_->setDefault(true);
-    bitBtn2_ = new QPushButton("Abbrechen", this);
-    bitBtn2_->setObjectName("BitBtn2");
-    bitBtn3_ = new QPushButton("&Ändern", this);
-    bitBtn3_->setObjectName("BitBtn3");
-    bitBtn4_ = new QPushButton("&Zufall", this);
-    bitBtn4_->setObjectName("BitBtn4");
-    for (auto* b : {bitBtn2_, bitBtn3_, bitBtn4_}) b->setAutoDefault(false);
+    okButton_ = new QPushButton("OK", this);
+    okButton_->setObjectName("BitBtn1");
+    okButton_->setDefault(true);
+    cancelButton_ = new QPushButton("Abbrechen", this);
+    cancelButton_->setObjectName("BitBtn2");
+    changeButton_ = new QPushButton("&Ändern", this);
+    changeButton_->setObjectName("BitBtn3");
+    randomButton_ = new QPushButton("&Zufall", this);
+    randomButton_->setObjectName("BitBtn4");
+    for (auto* b : {cancelButton_, changeButton_, randomButton_}) b->setAutoDefault(false);
 
-    timer1_ = new QTimer(this);
-    timer1_->setObjectName("Timer1");
-    timer1_->setInterval(25);
+    randomPickTimer_ = new QTimer(this);
+    randomPickTimer_->setObjectName("Timer1");
+    randomPickTimer_->setInterval(25);
 
-    connect(bitBtn1_, &QPushButton::clicked, this, [this] { done(codeOf(ChoiceResult::Ok)); });
-    connect(bitBtn2_, &QPushButton::clicked, this, [this] { done(codeOf(ChoiceResult::Abort)); });
-    connect(bitBtn3_, &QPushButton::clicked, this, [this] { done(codeOf(ChoiceResult::Retry)); });
-    connect(bitBtn4_, &QPushButton::clicked, this, [this] { randomPickStep(); });
-    connect(speedButton1_, &QToolButton::clicked, this, [this] { saveWeightList(); });
-    connect(speedButton2_, &QToolButton::clicked, this, [this] { loadWeightList(); });
-    connect(timer1_, &QTimer::timeout, this, [this] { advanceRandomPick(); });
+    connect(okButton_, &QPushButton::clicked, this, [this] { done(codeOf(ChoiceResult::Ok)); });
+    connect(cancelButton_, &QPushButton::clicked, this, [this] { done(codeOf(ChoiceResult::Abort)); });
+    connect(changeButton_, &QPushButton::clicked, this, [this] { done(codeOf(ChoiceResult::Retry)); });
+    connect(randomButton_, &QPushButton::clicked, this, [this] { randomPickStep(); });
+    connect(saveListButton_, &QToolButton::clicked, this, [this] { saveWeightList(); });
+    connect(loadListButton_, &QToolButton::clicked, this, [this] { loadWeightList(); });
+    connect(randomPickTimer_, &QTimer::timeout, this, [this] { advanceRandomPick(); });
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(speedButton1_);
-    buttons->addWidget(speedButton2_);
+    buttons->addWidget(saveListButton_);
+    buttons->addWidget(loadListButton_);
     buttons->addStretch();
-    buttons->addWidget(bitBtn4_);
-    buttons->addWidget(bitBtn3_);
-    buttons->addWidget(bitBtn1_);
-    buttons->addWidget(bitBtn2_);
+    buttons->addWidget(randomButton_);
+    buttons->addWidget(changeButton_);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
 
     auto* main = new QVBoxLayout(this);
     main->addLayout(grid);
@@ -158,15 +158,15 @@ void NumberChoiceWindow::refresh() {
         box->setPalette(pal);
     }
     setWindowTitle(qs(model_.caption()));
-    bitBtn3_->setVisible(model_.aendernVisible());
-    bitBtn4_->setVisible(model_.zufallVisible());
-    bitBtn4_->setText(qs(model_.zufallCaption()));
+    changeButton_->setVisible(model_.aendernVisible());
+    randomButton_->setVisible(model_.zufallVisible());
+    randomButton_->setText(qs(model_.zufallCaption()));
     statusBar_->showMessage(qs(model_.statusText()));
 }
 
 void NumberChoiceWindow::syncTimer() {
-    if (model_.pickRunning() && !timer1_->isActive()) timer1_->start();
-    if (!model_.pickRunning()) timer1_->stop();
+    if (model_.pickRunning() && !randomPickTimer_->isActive()) randomPickTimer_->start();
+    if (!model_.pickRunning()) randomPickTimer_->stop();
 }
 
 void NumberChoiceWindow::randomPickStep() {

@@ -1,4 +1,4 @@
-#include "ui/LoEingab.h"
+#include "ui/draw_entry_dialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

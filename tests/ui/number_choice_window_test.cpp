@@ -7,7 +7,7 @@
 #include <QToolButton>
 
 #include "base/prompts.h"
-#include "ui/Zahlenwahl.h"
+#include "ui/number_choice_window.h"
 
 using namespace quintor;
 
@@ -30,7 +30,7 @@ QString status(QWidget& form) { return control<QStatusBar>(form, "StatusBar1")->
 
 }  // namespace
 
-class ZahlenwahlTest : public QObject {
+class NumberChoiceWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -272,5 +272,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ZahlenwahlTest)
-#include "zahlenwahl_test.moc"
+QTEST_MAIN(NumberChoiceWindowTest)
+#include "number_choice_window_test.moc"
