@@ -315,7 +315,9 @@ MergeResult mergeDraws(std::vector<DrawRecord>& history, const std::vector<DrawR
         DrawRecord merged = r;
         if (!r.hasSpiel77()) merged.spiel77 = existing.spiel77;
         if (!r.hasSuper6()) merged.super6 = existing.super6;
-        if (r.zusatz == 0) merged.zusatz = existing.zusatz;
+        // The Zusatzzahl known so far stays unless the new six numbers hold it.
+        if (r.zusatz == 0 && std::find(r.numbers.begin(), r.numbers.end(), existing.zusatz) == r.numbers.end())
+            merged.zusatz = existing.zusatz;
         merged.reserved = {};
         DrawRecord old = existing;
         old.reserved = {};

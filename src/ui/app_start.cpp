@@ -8,7 +8,10 @@
 #include "app/home.h"
 #include "ui/main_window.h"
 #include "ui/qt_prompts.h"
-#include "ui/secondary_windows.h"
+#include "ui/diagram_tab.h"
+#include "ui/draw_data_page.h"
+#include "ui/options_tab.h"
+#include "ui/tip_list_tab.h"
 #include "app/secret_store.h"
 #include "ui/submission_dialog.h"
 #include "ui/evaluation_window.h"
@@ -100,10 +103,10 @@ void mailThePlayers(Application& a, MainWindow& mainWindow, MailWindow& mail) {
     PlayerMailInput in;
     in.shownDraw = ws.current.datum1;
     in.tips = ws.tipList;
-    in.tipsTotal = mainWindow.upDown(9)->value();
-    in.tipsPerSlip = mainWindow.upDown(8)->value();
+    in.tipsTotal = mainWindow.tipListTab()->tipsTotal->value();
+    in.tipsPerSlip = mainWindow.tipListTab()->tipsPerSlip->value();
     const auto mails = playerMails(players, in);
-    const int sent = mail.mailPlayers(mails, mainWindow.checkBox(35)->isChecked());
+    const int sent = mail.mailPlayers(mails, mainWindow.mailCopyBox()->isChecked());
     mainWindow.setPanel(1, QString("E-Mails gesendet: %1 von %2").arg(sent).arg(mails.size()));
 }
 
@@ -114,15 +117,11 @@ void installSyndicateTab(Application& a) {
     auto* tab = new SyndicateTab(a.workspace, *a.books, *a.prompts, *a.slipDialog, *a.amountDialog);
     a.syndicateTab = tab;
     QTabWidget* pages = mainWindow->tabs();
-    QWidget* placeholder = mainWindow->tab("TabSheet4");
-    const int at = pages->indexOf(placeholder);
-    tab->addToSlipPage(mainWindow->checkBox(39));
-    tab->addToPlayerPage(mainWindow->findChild<QPushButton*>("BitBtn18"));
-    tab->addToPlayerPage(mainWindow->checkBox(35));
-    pages->removeTab(at);
-    pages->insertTab(at, tab, "Spielschein/Mitspieler");
-    delete placeholder;
-    auto* tipList = pages->findChild<QListWidget*>("ListBox1");
+    tab->addToSlipPage(mainWindow->activeSlipsBox());
+    tab->addToPlayerPage(mainWindow->mailButton());
+    tab->addToPlayerPage(mainWindow->mailCopyBox());
+    mainWindow->addSyndicateTab(tab);
+    QListWidget* tipList = mainWindow->tipListTab()->tipList;
     tab->selectedTipLine = [tipList, mainWindow] {
         mainWindow->listToWorkspace();  // the block is taken from the workspace's list
         return tipList->currentRow();
@@ -135,14 +134,14 @@ void installSyndicateTab(Application& a) {
     Workspace& ws = a.workspace;
     SubmissionDialog* submissionDialog = a.submissionDialog;
     QObject::connect(tab, &SyndicateTab::tipListChanged, mainWindow, [mainWindow, submissionDialog, &ws] {
-        mainWindow->upDown(9)->setValue(ws.settings.spin(Value::TipsTotal));
-        mainWindow->findChild<QLabel*>("Scheinnummer")->setText(QString::fromStdString(ws.settings.scheinnummer));
+        mainWindow->tipListTab()->tipsTotal->setValue(ws.settings.spin(Value::TipsTotal));
+        mainWindow->tipListTab()->slipNumbersLabel->setText(QString::fromStdString(ws.settings.scheinnummer));
         submissionDialog->refresh();  // digits and boxes from the workspace
         mainWindow->showLists();
         mainWindow->evaluateTipList();
     });
     QObject::connect(tab, &SyndicateTab::showLottotipp, mainWindow, [pages] { pages->setCurrentIndex(0); });
-    QObject::connect(pages->findChild<QPushButton*>("Button12"), &QPushButton::clicked, tab,
+    QObject::connect(mainWindow->tipListTab()->recordSlipButton, &QPushButton::clicked, tab,
                      [tab, mainWindow] {
                          mainWindow->listToWorkspace();
                          tab->recordTipList();
@@ -200,25 +199,24 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
     add(evaluationWindow);
     app->quotas = std::make_unique<DatabaseQuotaSource>(app->database);
     mainWindow->showEvaluationWindowCounts = [evaluationWindow](const PrizeClassCounts& c) { evaluationWindow->showEvaluation(c); };
-    QObject::connect(mainWindow->findChild<QPushButton*>("auswertung"), &QPushButton::clicked, mainWindow, [a, mainWindow, evaluationWindow] {
+    QObject::connect(mainWindow->tipListTab()->quotaButton, &QPushButton::clicked, mainWindow, [a, evaluationWindow] {
         Workspace& ws = a->workspace;
         evaluationWindow->showForDraw(ws.current.valid() ? ws.current.datum1 : ws.picker1, a->quotas.get(),
                                QString::fromStdString(ws.settings.proxyHost),
                                QString::fromStdString(ws.settings.proxyPort));
-        (void)mainWindow;
     });
     {
         app->quotaStore = std::make_unique<DatabaseQuotaStore>(app->database);
         app->quotaWindow = std::make_unique<EvaluationQuotaWindow>(*evaluationWindow, *a);
         UpdateControls controls;
-        controls.updateButton = mainWindow->findChild<QPushButton*>("BitBtn1");
-        controls.quickButton = mainWindow->findChild<QToolButton*>("SpeedButton10");
-        controls.stopButton = mainWindow->findChild<QToolButton*>("SpeedButton8");
+        controls.updateButton = mainWindow->optionsTab()->drawDataPage->updateButton;
+        controls.quickButton = mainWindow->tipListTab()->updateButton;
+        controls.stopButton = mainWindow->tipListTab()->stopUpdateButton;
         controls.setPanels = [mainWindow](const std::string& p0, const std::string& p1) {
             mainWindow->setPanel(0, qs(p0));
             mainWindow->setPanel(1, qs(p1));
         };
-        controls.setPicker = [mainWindow](DayNumber d) { mainWindow->findChild<DatePicker*>("DateTimePicker1")->setDay(d); };
+        controls.setPicker = [mainWindow](DayNumber d) { mainWindow->optionsTab()->drawDataPage->chosenDate->setDay(d); };
         controls.showDraw = [mainWindow](const ParsedDrawLine& d) { mainWindow->showUpdatedDraw(d); };
         controls.showWorkspace = [mainWindow] {
             mainWindow->showCurrentDraw();
@@ -231,7 +229,6 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
             return EvaluationWindow::QuotaService{&a->update->client(), a->quotaStore.get(), a->workspace.settings.updateServer};
         });
     }
-    add(new ShellWindow("Form3", "Zahlen der Ziehung eingeben", nullptr));
     app->submissionDialog = new SubmissionDialog(app->workspace, *app->prompts);
     add(app->submissionDialog);
     {
@@ -245,16 +242,15 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
         add(numberChoiceWindow);
         mainWindow->tipListControls()->numberChoiceForm = [numberChoiceWindow] { return numberChoiceWindow; };
     }
-    add(new ShellWindow("Form7", "Berechnung läuft", nullptr));
     app->amountDialog = new AmountDialog(nullptr);
     add(app->amountDialog);
-    add(new ShellWindow("Form10", "Positionierung des Scheindruckes", nullptr));
     {
         auto* mail = new MailWindow(*app->secrets, *app->prompts,
                                     mailSettingsFile(static_cast<QSettingsStore&>(*app->settings).settings()));
         app->mailWindow = mail;
         add(mail);
-        mainWindow->sendPlayerMails = [a, mainWindow, mail] { mailThePlayers(*a, *mainWindow, *mail); };
+        QObject::connect(mainWindow->mailButton(), &QPushButton::clicked, mail,
+                         [a, mainWindow, mail] { mailThePlayers(*a, *mainWindow, *mail); });
     }
     app->handOff = new ShopHandOffView(*app, mainWindow);
     add(app->handOff->scriptDialog());

@@ -61,7 +61,7 @@ constexpr const char* kApplicationTitle = "Lotto-Quintor SG";
 // process. False when the translation files are not installed.
 bool installGermanQtTranslations();
 
-// Creates the eleven windows in their order and loads the settings into the main window. `settingsFile` (tests) replaces
+// Creates the windows in their order and loads the settings into the main window. `settingsFile` (tests) replaces
 // the user's settings by an INI file; `secrets` (tests) replaces the keyring.
 std::unique_ptr<Application> startApplication(const std::string& home, std::optional<QString> settingsFile = {},
                                               std::unique_ptr<SecretStore> secrets = nullptr);

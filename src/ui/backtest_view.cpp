@@ -10,7 +10,11 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "ui/diagram_tab.h"
+#include "ui/draw_data_page.h"
 #include "ui/main_window.h"
+#include "ui/options_tab.h"
+#include "ui/tip_list_tab.h"
 #include "ui/widgets.h"
 
 namespace quintor::ui {
@@ -60,7 +64,7 @@ BacktestController::BacktestController(MainWindow& window) : QObject(&window), w
     openReport = [](const std::string& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(qs(path))); };
 
     // Above "Nur neu berechnen wenn mindestens ein 3er gefunden wurde".
-    QCheckBox* onlyAfterHit = window.checkBox(34);
+    QCheckBox* onlyAfterHit = window.optionsTab()->drawDataPage->onlyAfterHitBox;
     QWidget* page = onlyAfterHit->parentWidget();
     struct Def {
         const char* name;
@@ -87,10 +91,9 @@ BacktestController::BacktestController(MainWindow& window) : QObject(&window), w
     }
 
     // The search of the tip list in the history, below the lucky number on the tab "Lottotipp".
-    if (auto* search = window.tabs()->findChild<QToolButton*>("SpeedButton4")) {
-        connect(search, &QToolButton::clicked, this, [this] { searchTipsInHistory(); });
-        buttons_ << search;
-    }
+    QToolButton* search = window.tipListTab()->searchButton;
+    connect(search, &QToolButton::clicked, this, [this] { searchTipsInHistory(); });
+    buttons_ << search;
 }
 
 BacktestController* BacktestController::of(MainWindow& window) {
@@ -108,7 +111,7 @@ void BacktestController::runTest(const QString& title, bool reviewOff,
     const bool reviewWas = review && review->isChecked();
     if (review && reviewOff) review->setChecked(false);
     window->listToWorkspace();
-    window->workspace().picker1 = window->tabs()->findChild<DatePicker*>("DateTimePicker1")->day();
+    window->workspace().picker1 = window->optionsTab()->drawDataPage->chosenDate->day();
 
     BacktestOutcome outcome;
     {
@@ -120,8 +123,7 @@ void BacktestController::runTest(const QString& title, bool reviewOff,
     window->showCurrentDraw();
     window->showEvaluation();
     window->showLists();
-    if (auto* p2 = window->tabs()->findChild<DatePicker*>("DateTimePicker2"))
-        p2->setDay(window->workspace().settings.dateTimePicker2);
+    window->diagramTab()->statisticsEnd->setDay(window->workspace().settings.dateTimePicker2);
     for (QWidget* b : buttons_) b->setEnabled(true);
     last_ = outcome;
     running_ = false;

@@ -1,11 +1,10 @@
 #pragma once
 // The back-tests on the main window: on the tab "Ziehungsdaten/Test" the historical analysis
-// (BitBtn9) and the three repeat tests (Tippmitletzten, Testvorletzte, testvorvorletzte) above
-// "Nur neu berechnen wenn mindestens ein 3er gefunden wurde"; on the tab "Lottotipp" the search of
-// the tips in the history (SpeedButton4). While a test runs, a progress display shows the pass
-// and the date of the draw and offers "Stoppen"; the window keeps repainting.
-//
-//     BacktestController::of(mainWindow);   // once: adds and wires the buttons
+// and the three repeat tests with the numbers of the last, the second-last and the third-last
+// draw, above "Nur neu berechnen wenn mindestens ein 3er gefunden wurde"; on the tab "Lottotipp"
+// the search of the tips in the history ("Tipps in DB suchen"). While a test runs, a progress
+// display shows the pass and the date of the draw and offers "Stoppen"; the window keeps
+// repainting. The first call of BacktestController::of adds and wires the buttons.
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -36,7 +35,7 @@ public:
 
 private:
     explicit BacktestController(MainWindow& window);
-    // Runs one test with the buttons disabled, CheckBox20 off when `reviewOff`, and the progress
+    // Runs one test with the buttons disabled, the review of the numbers off when `reviewOff`, and the progress
     // display shown from the first progress report on.
     void runTest(const QString& title, bool reviewOff, const std::function<BacktestOutcome(BacktestHost&)>& test);
 

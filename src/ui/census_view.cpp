@@ -9,7 +9,10 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "ui/diagram_tab.h"
 #include "ui/main_window.h"
+#include "ui/options_tab.h"
+#include "ui/tip_list_tab.h"
 #include "ui/widgets.h"
 
 namespace quintor::ui {
@@ -70,11 +73,13 @@ CensusView* CensusView::of(MainWindow& window) {
                           [&ws] { return static_cast<DayNumber>(ws.settings.dateTimePicker2); },
                           [&ws] { return ws.days; },
                           [&ws] { return loadHistory(ws.historyPath()); }};
-    auto* view = new CensusView(window.findChild<QLabel*>("CensusLabel"), std::move(sources), &window);
-    view->watch(window.tab("TabSheet6"));  // the option tabs and DateTimePicker1
-    for (int box : {16, 17}) view->watch(window.checkBox(box));
-    view->watch(window.upDown(18));
-    view->watch(window.findChild<QDateEdit*>("DateTimePicker2"));
+    OptionsTab* options = window.optionsTab();
+    TipListTab* tips = window.tipListTab();
+    auto* view = new CensusView(options->censusLabel, std::move(sources), &window);
+    view->watch(options);  // the option tabs and the chosen draw's date
+    for (QWidget* w : std::initializer_list<QWidget*>{tips->saturdayCheck, tips->wednesdayCheck, tips->numbersPerTip,
+                                                      window.diagramTab()->statisticsEnd})
+        view->watch(w);
     view->watchFile(ws.historyPath());
     return view;
 }

@@ -36,9 +36,9 @@ class MainWindow;
 // Where the census reads its inputs; each is called on the user-interface thread.
 struct CensusSources {
     std::function<AppSettings()> settings;
-    std::function<DayNumber()> referenceDate;    // DateTimePicker1
-    std::function<DayNumber()> statisticsStart;  // DateTimePicker2
-    std::function<DrawDayFilter()> weekdays;     // CheckBox16, CheckBox17
+    std::function<DayNumber()> referenceDate;    // the chosen draw's date
+    std::function<DayNumber()> statisticsStart;  // where the statistics end ("Statistik ab")
+    std::function<DrawDayFilter()> weekdays;     // "Samstag Ziehungen", "Mittwoch Ziehungen"
     std::function<HistoryLoad()> history;        // the draw-history file
 };
 

@@ -14,7 +14,11 @@
 #include "base/numbers.h"
 #include "draws/history_file.h"
 #include "tips/reduced_system.h"
+#include "ui/diagram_tab.h"
 #include "ui/main_window.h"
+#include "ui/options_tab.h"
+#include "ui/statistic_options_page.h"
+#include "ui/tip_list_tab.h"
 #include "ui/number_choice_window.h"
 #include "ui/widgets.h"
 
@@ -69,18 +73,17 @@ void GeneratorHost::clearTipList() {
     Workspace& ws = window_->workspace();
     ws.tipList.clear();
     ws.resultList.clear();
-    for (const char* name : {"ListBox1", "ListBox2"})
-        if (auto* lb = window_->tabs()->findChild<QListWidget*>(name)) lb->clear();
+    window_->tipListTab()->tipList->clear();
+    window_->tipListTab()->hitList->clear();
 }
 
 void GeneratorHost::appendTip(const std::string& line) {
     if (!window_) return;
     window_->workspace().tipList.push_back(line);
-    if (auto* lb = window_->tabs()->findChild<QListWidget*>("ListBox1")) {
-        lb->addItem(qs(line));
-        lb->scrollToBottom();
-        lb->repaint();
-    }
+    QListWidget* lb = window_->tipListTab()->tipList;
+    lb->addItem(qs(line));
+    lb->scrollToBottom();
+    lb->repaint();
 }
 
 void GeneratorHost::setPairRule(bool on) {
@@ -116,7 +119,7 @@ void GeneratorHost::showStatistic(const StatisticSeries& series) {
 void GeneratorHost::setStatisticsStart(DayNumber start) {
     if (!window_) return;
     window_->workspace().settings.dateTimePicker2 = start;
-    if (auto* p = window_->tabs()->findChild<DatePicker*>("DateTimePicker2")) p->setDay(start);
+    window_->diagramTab()->statisticsEnd->setDay(start);
 }
 
 void GeneratorHost::setBusy(bool busy) {
@@ -130,11 +133,12 @@ void GeneratorHost::showPage(RunPage page) {
     if (!window_) return;
     QTabWidget* pc1 = window_->tabs();
     if (page == RunPage::TipList) {
-        pc1->setCurrentWidget(window_->tab("TabSheet1"));
+        pc1->setCurrentWidget(window_->tipListTab());
         return;
     }
-    pc1->setCurrentWidget(window_->tab("TabSheet6"));
-    if (auto* pc2 = window_->tabs()->findChild<QTabWidget*>("PageControl2")) pc2->setCurrentWidget(window_->tab("TabSheet7"));
+    OptionsTab* options = window_->optionsTab();
+    pc1->setCurrentWidget(options);
+    options->pages->setCurrentWidget(options->statisticPage);
 }
 
 GeneratorController::GeneratorController(MainWindow& window) : QObject(&window), window_(&window) {
@@ -150,8 +154,7 @@ GeneratorController::GeneratorController(MainWindow& window) : QObject(&window),
     ownReview_ = std::make_unique<QtNumberChoiceDialog>(&window, &window.prompts());
     review_ = ownReview_.get();
     connect(b, &QPushButton::clicked, this, [this] { startOrStopCalculation(); });
-    if (auto* lucky = window.tabs()->findChild<QToolButton*>("SpeedButton13"))
-        connect(lucky, &QToolButton::clicked, this, [this] { calculateWithLuckyNumber(); });
+    connect(window.tipListTab()->luckyNumberButton, &QToolButton::clicked, this, [this] { calculateWithLuckyNumber(); });
 }
 
 GeneratorController* GeneratorController::of(MainWindow& window) {
@@ -160,7 +163,7 @@ GeneratorController* GeneratorController::of(MainWindow& window) {
 }
 
 QPushButton* GeneratorController::button() const {
-    return window_ ? window_->tabs()->findChild<QPushButton*>("BitBtn4") : nullptr;
+    return window_ ? window_->tipListTab()->calculateButton : nullptr;
 }
 
 void GeneratorController::startOrStopCalculation() {

@@ -2,9 +2,8 @@
 // "Tipps berechnen" on the main window: the button starts a generator run and, pressed again while
 // the run searches (its caption then reads "Stoppen"), sets the stop flag the run polls; "Glückszahl"
 // sets the lucky number. While the run searches, a progress bar under the button shows the tip
-// being searched, the tips wanted and the attempts of this tip.
-//
-//     GeneratorController::of(mainWindow);   // once: wires both buttons
+// being searched, the tips wanted and the attempts of this tip. The first call of
+// GeneratorController::of wires both buttons.
 //
 // The run reads the option controls through the workspace, which the window keeps current.
 #include <QObject>

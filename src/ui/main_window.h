@@ -12,18 +12,11 @@
 #include "online/submission.h"
 
 class QCheckBox;
-class QComboBox;
 class QLabel;
-class QListWidget;
 class QPushButton;
-class QRadioButton;
 class QSpinBox;
 class QStatusBar;
 class QTabWidget;
-class QTableWidget;
-class QLineEdit;
-class QGroupBox;
-class QToolButton;
 class QSoundEffect;
 
 namespace quintor {
@@ -32,10 +25,16 @@ class SecretStore;
 
 namespace quintor::ui {
 
-class DatePicker;
-class GapCheckBox;
+class DiagramTab;
+class InternetTab;
+class LotNumberTab;
+class OptionControls;
+class OptionPage;
+class OptionsTab;
 class StatsPanel;
+class SyndicateTab;
 class TipListControls;
+class TipListTab;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -76,7 +75,6 @@ public:
     std::function<void()> updateFromService;     // step 8: draws and quotas from the update service
     // After every list evaluation: its class counts for the evaluation window.
     std::function<void(const PrizeClassCounts&)> showEvaluationWindowCounts;
-    std::function<void()> sendPlayerMails;       // "Email senden"
     std::function<bool()> updateRunning;         // the update is reading draws: no activation sequence
     bool updateRunningNow() const { return updateRunning && updateRunning(); }
 
@@ -91,22 +89,35 @@ public:
     void openProductPage();
     void openLink(QLabel* link);
 
+    // The tab "Spielschein/Mitspieler", put before "Internet-Optionen", takes the controls of
+    // the syndicate that the main window keeps with the settings.
+    void addSyndicateTab(SyndicateTab* tab);
+    QCheckBox* activeSlipsBox() const;  // the slips still running are loaded at every activation
+    QCheckBox* mailCopyBox() const;     // the player mails also to the sender
+    QPushButton* mailButton() const { return mailButton_; }  // "Email senden"
+
     // Mirroring between the controls and the workspace
     void settingsToControls();
     void controlsToSettings();
     void showCurrentDraw();   // header labels from the workspace
     void showUpdatedDraw(const ParsedDrawLine& draw);  // the labels of a draw the update reads
     void connectionToSettings();  // proxy and update-server fields -> workspace settings
-    void showLists();         // ListBox1/ListBox2 from the workspace
-    void listToWorkspace();   // ListBox1 -> workspace
+    void showLists();         // the tip list and its hits from the workspace
+    void listToWorkspace();   // the tip list into the workspace
     void setPanel(int index, const QString& text);
     // Press (before the step) and release (after it) of a spin control's arrow.
     void spinArrow(int updown, bool pressed);
 
     QTabWidget* tabs() const { return tabs_; }
+    // A tab or inner tab by its object name (the guide's pictures name them).
     QWidget* tab(const QString& objectName) const;
+    // The controls of the generator's options by option number, on whichever tab they are.
     QCheckBox* checkBox(int n) const;
     QSpinBox* upDown(int n) const;
+    TipListTab* tipListTab() const { return tipListTab_; }
+    OptionsTab* optionsTab() const { return optionsTab_; }
+    DiagramTab* diagramTab() const { return diagramTab_; }
+    InternetTab* internetTab() const { return internetTab_; }
     int activationCount() const { return activations_; }
     StatsPanel* statsPanel() const { return statsPanel_; }
     TipListControls* tipListControls() const { return tipListControls_; }
@@ -119,21 +130,10 @@ protected:
 
 private:
     void buildTabs();
-    QWidget* buildLottotipp();
-    QWidget* buildOptionen();
-    QWidget* buildZiehungsdaten();
-    QWidget* buildOptionsStatistisch();
-    QWidget* buildOptionsSchein();
-    QWidget* buildOptionsMathematisch();
-    QWidget* buildOptionsAllgemein();
-    QWidget* buildDiagramm();
-    QWidget* buildLotTab(const QString& name, const QString& caption, const QString& label, const QString& prev,
-                         const QString& next);
-    QWidget* buildSpielschein();
-    QWidget* buildInternet();
-    GapCheckBox* gapBox(int box, std::initializer_list<int> spins, QWidget* parent);
-    QCheckBox* plainBox(int box, QWidget* parent, const QString& caption = {});
     void bindControls();
+    void addOptions(const OptionPage& page);
+    void showDrawLabels(const std::string& draw, const std::string& crossSum, const std::string& super6,
+                        const std::string& spiel77);
 
     Workspace& ws_;
     SettingsStore& store_;
@@ -143,10 +143,19 @@ private:
     QStatusBar* statusBar_ = nullptr;
     QLabel* panel0_ = nullptr;
     QLabel* panel1_ = nullptr;
-    std::map<int, QCheckBox*> boxes_;
+    TipListTab* tipListTab_ = nullptr;
+    OptionsTab* optionsTab_ = nullptr;
+    DiagramTab* diagramTab_ = nullptr;
+    LotNumberTab* super6Tab_ = nullptr;
+    LotNumberTab* spiel77Tab_ = nullptr;
+    InternetTab* internetTab_ = nullptr;
+    // The syndicate's options, kept hidden until its tab takes them.
+    OptionPage* syndicateOptions_ = nullptr;
+    QPushButton* mailButton_ = nullptr;
+    QPointer<SyndicateTab> syndicateTab_;
+    std::map<int, QCheckBox*> boxes_;  // every tab's option controls, for the rules across tabs
     std::map<int, QSpinBox*> spins_;
     int scaledHeight_ = 0;
-    int baseFontPx_ = 0;
     double basePointSize_ = 0;
     bool inActivate_ = false;
     bool suppressActivate_ = false;

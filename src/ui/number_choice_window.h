@@ -4,11 +4,9 @@
 // pick on a 25 ms timer. All rules live in NumberChoice; this window shows the model and passes
 // the user's actions to it.
 //
-// Weight mode (generator review):   QtNumberChoiceDialog review(mainWindow);
-//                                   ChoiceResult r = review.showModal(choice);
-// Pick mode (tip editing):          form.model().beginPick(size, numbers); form.refresh();
-//                                   if (form.execChoice() == ChoiceResult::Ok) ... form.model().tickedNumbers();
-//                                   form.model().endPick(); form.refresh();
+// Weight mode: the generator's review (QtNumberChoiceDialog) shows the pool with its weights.
+// Pick mode: the tip editing begins a pick on the model, runs the dialog and takes the ticked
+// numbers when it ends with "OK".
 #include <QDialog>
 #include <QPointer>
 #include <QString>

@@ -290,11 +290,11 @@ void StatsPanel::showSpiel77Digits(int position) {
     spiel77Chart_->showSeries(s);
 }
 
-void StatsPanel::bindTriggers(QWidget* root) {
-    if (!root) return;
-    for (int i = 0; i < static_cast<int>(std::size(kTriggers)); ++i) {
-        for (QWidget* w : root->findChildren<QWidget*>(kTriggers[i].name)) {
-            if (w->property("quintorStatisticBound").toBool()) continue;
+void StatsPanel::bindTriggers(const QList<QWidget*>& controls) {
+    for (QWidget* w : controls) {
+        for (int i = 0; i < static_cast<int>(std::size(kTriggers)); ++i) {
+            if (w->objectName() != QLatin1String(kTriggers[i].name) || w->property("quintorStatisticBound").toBool())
+                continue;
             w->setProperty("quintorStatisticBound", true);
             if (auto* b = qobject_cast<QAbstractButton*>(w)) {
                 connect(b, &QAbstractButton::clicked, this, [this, i] { fire(i); });

@@ -28,19 +28,19 @@ class StatisticChart;
 struct StatsHooks {
     // The draw history; nullopt when it cannot be read (the provider has told the user why).
     std::function<std::optional<std::vector<DrawRecord>>()> history;
-    std::function<DayNumber()> referenceDate;            // DateTimePicker1
-    std::function<DrawDayFilter()> days;                 // CheckBox16 / CheckBox17
-    std::function<std::vector<std::string>()> tipLines;  // ListBox1
+    std::function<DayNumber()> referenceDate;            // the chosen draw's date
+    std::function<DrawDayFilter()> days;                 // "Samstag Ziehungen", "Mittwoch Ziehungen"
+    std::function<std::vector<std::string>()> tipLines;  // the tip list
     std::function<void()> showDiagramTab;                // makes "Diagramm" the current tab
 };
 
 class StatsPanel : public QObject {
     Q_OBJECT
 public:
-    // Fills the three given (empty) widgets: `diagramBody` with the statistic buttons and Chart1,
-    // `super6Body` with Chart2, the position buttons and RadioGroup3, `spiel77Body` likewise with
-    // Chart3 and RadioGroup4. `dateTimePicker2` stays where the main window put it; a statistic
-    // that corrects the start date writes it back there.
+    // Fills the three given (empty) widgets: `diagramBody` with the statistic buttons and the
+    // diagram chart, `super6Body` with its chart, the position buttons and the choice "wie oft" /
+    // "ausstehend", `spiel77Body` likewise. `statisticsStartPicker` stays where the main window
+    // put it; a statistic that corrects the start date writes it back there.
     StatsPanel(QWidget* diagramBody, QWidget* super6Body, QWidget* spiel77Body, DatePicker* statisticsStartPicker,
                StatsHooks hooks, QObject* parent = nullptr);
 
@@ -48,17 +48,15 @@ public:
     StatisticChart* super6Chart() const { return super6Chart_; }
     StatisticChart* spiel77Chart() const { return spiel77Chart_; }
 
-    // Connects the statistic controls elsewhere in the window, found below `root` by object
-    // name: Button2..Button6, Button8..Button11, SpeedButton17..SpeedButton21,
-    // SpeedButton25..SpeedButton29, SpeedButton31, Label66, Label69, Label74, Label75,
-    // Superselten, SuperAus. Missing ones are skipped; buttons are connected once.
-    void bindTriggers(QWidget* root);
+    // Connects the chart buttons and captions of the other tabs to the statistics the panel's
+    // trigger table names for their object names. Others are skipped; each is connected once.
+    void bindTriggers(const QList<QWidget*>& controls);
 
-    // Computes one draw statistic and shows it on Chart1. `diagramFirst` shows the tab
+    // Computes one draw statistic and shows it on the diagram chart. `diagramFirst` shows the tab
     // "Diagramm" before computing (the triggers on other tabs); the statistics that show it when
     // they finish do so anyway. Returns the series shown, nullopt when no history could be read.
     std::optional<StatisticSeries> run(DrawStatistic which, bool diagramFirst = false);
-    // Shows a series computed elsewhere (the generator's sources) on Chart1.
+    // Shows a series computed elsewhere (the generator's sources) on the diagram chart.
     void showOnDiagram(const StatisticSeries& series);
 
     // The handlers by their names.
@@ -74,7 +72,7 @@ public:
     void showPrimesPerDraw() { run(DrawStatistic::PrimesPerDraw); }
     void showOddPerDraw() { run(DrawStatistic::OddPerDraw); }
     void showEvenPerDraw() { run(DrawStatistic::EvenPerDraw); }
-    void showTipDistribution();               // tip distribution of ListBox1
+    void showTipDistribution();               // tip distribution of the tip list
     void showSuper6Digits(int position);      // Super 6: 1..6 one position, 7 all
     void showSpiel77Digits(int position);    // Spiel 77: 1..7 one position, 8 all
     // The Super 6 and Spiel 77 tabs say so when the history holds none of their numbers.

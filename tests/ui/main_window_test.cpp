@@ -59,7 +59,6 @@ void MainWindowTest::tabsAndControlsByName() {
         if (pc->isTabVisible(i)) visible << pc->tabText(i);
     QCOMPARE(visible, (QStringList{"Lottotipp", "Optionen", "Diagramm", "Super 6", "Spiel 77", "Spielschein/Mitspieler",
                                    "Internet-Optionen"}));
-    QVERIFY(!pc->isTabVisible(pc->indexOf(f->tab("TabSheet2"))));
     auto* pc2 = f->findChild<QTabWidget*>("PageControl2");
     QVERIFY(pc2);
     QCOMPARE(pc2->tabText(4), QString("Ziehungsdaten/Test"));
@@ -88,15 +87,14 @@ void MainWindowTest::tabsAndControlsByName() {
     QCOMPARE(f->findChild<QLabel*>("Panel0")->width(), 150);
     QCOMPARE(f->minimumHeight(), 587);
     QCOMPARE(f->minimumWidth(), 625);
-    // the eleven windows in their order, with their captions
+    // the windows that live as long as the program, in their order, with their captions
     QStringList captions;
     for (QWidget* w : app->windows) captions << w->windowTitle();
     QCOMPARE(captions, (QStringList{"Lotto-Quintor für SpielGemeinschaften - 6aus49 für Normal/VEW/Vollsystem",
-                                    "Auswertung und Gewinnberechnung", "Zahlen der Ziehung eingeben",
-                                    "Onlineabgabe des Tippscheins", "Welche Zahlen für die Berechnung",
-                                    "Berechnung läuft", "Einsatz bei den Mitspielern eintragen",
-                                    "Positionierung des Scheindruckes", "Vorndahls Lotto-Quintor Email-Client",
-                                    "Script für Zahlenübergabe auswählen!", "Spielschein-Nummern"}));
+                                    "Auswertung und Gewinnberechnung", "Onlineabgabe des Tippscheins",
+                                    "Welche Zahlen für die Berechnung", "Einsatz bei den Mitspielern eintragen",
+                                    "Vorndahls Lotto-Quintor Email-Client", "Script für Zahlenübergabe auswählen!",
+                                    "Spielschein-Nummern"}));
     QCOMPARE(QApplication::applicationName(), QString("Lotto-Quintor SG"));
 }
 

@@ -1,0 +1,68 @@
+#pragma once
+// What the tabs of the main window are built from: plain texts and buttons, and the generator's
+// check boxes and spin controls, which carry the option number they are stored under.
+#include <QList>
+#include <QWidget>
+#include <initializer_list>
+#include <map>
+#include <utility>
+
+#include "app/settings_model.h"
+
+class QCheckBox;
+class QFont;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QToolButton;
+
+namespace quintor::ui {
+
+class GapCheckBox;
+
+QLabel* textLabel(const QString& text, QWidget* parent);
+QLabel* heading(const QString& text, QWidget* parent);  // bold, wrapping
+QToolButton* flatButton(const QString& text, QWidget* parent, const QString& hint = {});
+QFont listFont(bool bold);  // fixed pitch, for tip lines and draw labels
+
+// Gives each control its object name: the names stored settings, scripts and window tests know.
+void setObjectNames(std::initializer_list<std::pair<QObject*, const char*>> names);
+
+// The generator's option controls of one tab, by the option number they are stored under.
+class OptionControls {
+public:
+    // A check box "CheckBox<n>" with the option's caption and default unless `caption` is given.
+    QCheckBox* box(int n, QWidget* parent, const QString& caption = {});
+    // A check box whose caption has gaps for the spin controls `spins`.
+    GapCheckBox* gapBox(int n, std::initializer_list<int> spins, QWidget* parent);
+    QSpinBox* spin(int n, QWidget* parent);
+
+    void load(const AppSettings& s) const;
+    void save(AppSettings& s) const;
+
+    const std::map<int, QCheckBox*>& boxes() const { return boxes_; }
+    const std::map<int, QSpinBox*>& spins() const { return spins_; }
+    QSpinBox* spinAt(int n) const { return spins_.at(n); }
+
+private:
+    std::map<int, QCheckBox*> boxes_;
+    std::map<int, QSpinBox*> spins_;
+};
+
+// A page of option controls that reads them from and writes them to the settings.
+class OptionPage : public QWidget {
+public:
+    explicit OptionPage(QWidget* parent = nullptr) : QWidget(parent) {}
+    virtual void load(const AppSettings& s) { options_.load(s); }
+    virtual void save(AppSettings& s) const { options_.save(s); }
+    const OptionControls& options() const { return options_; }
+    OptionControls& options() { return options_; }
+    // The buttons and captions that show a statistic of the past draws.
+    const QList<QWidget*>& chartTriggers() const { return chartTriggers_; }
+
+protected:
+    OptionControls options_;
+    QList<QWidget*> chartTriggers_;
+};
+
+}  // namespace quintor::ui

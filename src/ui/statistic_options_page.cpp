@@ -1,0 +1,57 @@
+#include "ui/statistic_options_page.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace quintor::ui {
+
+StatisticOptionsPage::StatisticOptionsPage(QWidget* parent) : OptionPage(parent) {
+    auto* lay = new QVBoxLayout(this);
+    QLabel* title = heading("Zahlen für die Tipps über Statistik bevorzugen", this);
+    lay->addWidget(title);
+    auto* grid = new QGridLayout;
+    const char* hint = "Die erste X Prozent werden mit einer Höheren Wahrscheinlichkeit versehen";
+    // Each row: an option, the percentage it uses or a second option, and the chart it shows.
+    struct Row { int box; int spin; int other; const char* chart; };
+    const Row rows[] = {{2, 12, 0, "SpeedButton20"}, {14, 14, 0, nullptr}, {10, 13, 0, "SpeedButton21"},
+                        {1, 0, 11, "SpeedButton17"}, {6, 0, 12, "SpeedButton18"}, {7, 0, 13, "SpeedButton19"},
+                        {19, 0, 0, nullptr}};
+    int r = 0;
+    for (const Row& row : rows) {
+        grid->addWidget(options_.box(row.box, this), r, 0);
+        if (row.spin) {
+            QSpinBox* sb = options_.spin(row.spin, this);
+            sb->setToolTip(hint);
+            auto* h = new QHBoxLayout;
+            h->addWidget(sb);
+            h->addWidget(new QLabel("%", this));
+            h->addStretch(1);
+            grid->addLayout(h, r, 1);
+        }
+        if (row.other) grid->addWidget(options_.box(row.other, this), r, 1);
+        if (row.chart) {
+            QToolButton* chart = flatButton("▤", this, "Diagramm anzeigen");
+            chart->setObjectName(row.chart);
+            chartTriggers_ << chart;
+            grid->addWidget(chart, r, 2);
+        }
+        ++r;
+    }
+    grid->setColumnStretch(0, 1);
+    lay->addLayout(grid);
+    percentHint = textLabel("Für die Tippberechnung werden die jeweils ersten x% verwendet. (z.B. bis 30% vom Maximum)", this);
+    percentHint->setWordWrap(true);
+    lay->addWidget(percentHint);
+    QLabel* onlyThese = textLabel("Unter \"Allgemein\" können Sie festlegen, dass nur diese Zahlen für die Tippberechnung verwendet werden", this);
+    onlyThese->setWordWrap(true);
+    lay->addWidget(onlyThese);
+    lay->addStretch(1);
+    setObjectNames({{this, "TabSheet7"}, {title, "Label63"}, {percentHint, "Label76"}, {onlyThese, "Label64"}});
+}
+
+}  // namespace quintor::ui

@@ -1,0 +1,48 @@
+#pragma once
+// The tab "Lottotipp": the current draw, the tip list with its hits, the sizes of the tips and
+// the buttons that calculate, evaluate, print and hand the tips on.
+#include "ui/option_page.h"
+
+class QComboBox;
+class QListWidget;
+
+namespace quintor::ui {
+
+class TipListTab : public OptionPage {
+public:
+    explicit TipListTab(QWidget* parent = nullptr);
+    void load(const AppSettings& s) override;        // also the slip numbers
+    void save(AppSettings& s) const override;        // also the slip numbers and the chosen system
+
+    QLabel* productLink = nullptr;       // the yellow strip "Lotto-Quintor": the product's page
+    QLabel* syndicateLink = nullptr;     // the yellow strip "SG" on the right: the product's page
+    QToolButton* updateButton = nullptr;       // the draws from the update service
+    QToolButton* stopUpdateButton = nullptr;
+    QToolButton* previousDrawButton = nullptr;
+    QToolButton* nextDrawButton = nullptr;
+    QLabel* drawLabel = nullptr;         // the shown draw
+    QLabel* crossSumLabel = nullptr;
+    QLabel* lotResultLabel = nullptr;    // the result of the lot number in Super 6 and Spiel 77
+    QLabel* slipNumbersLabel = nullptr;  // the lot numbers of the slips, separated by ";"
+    QListWidget* tipList = nullptr;
+    QListWidget* hitList = nullptr;      // the hits of each tip, scrolled with the tip list
+    QSpinBox* numbersPerTip = nullptr;
+    QComboBox* systemBox = nullptr;
+    QSpinBox* tipsTotal = nullptr;
+    QSpinBox* tipsPerSlip = nullptr;
+    QCheckBox* clearBeforeRunCheck = nullptr;
+    QCheckBox* saturdayCheck = nullptr;
+    QCheckBox* wednesdayCheck = nullptr;
+    QPushButton* calculateButton = nullptr;
+    QLabel* calculationLabel = nullptr;
+    QToolButton* luckyNumberButton = nullptr;
+    QToolButton* printButton = nullptr;
+    QPushButton* quotaButton = nullptr;
+    QPushButton* distributionButton = nullptr;
+    QToolButton* submitButton = nullptr;
+    QToolButton* searchButton = nullptr;      // the tips of the list in the history
+    QPushButton* recordSlipButton = nullptr;  // the list as a slip of the syndicate
+    QWidget* tipListBars = nullptr;           // the tools under the list
+};
+
+}  // namespace quintor::ui
