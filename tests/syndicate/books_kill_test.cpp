@@ -163,14 +163,23 @@ TEST(BookingKill, AKilledDepositLeavesItsBookingOrNoneAndTheProtocolWholeLines) 
         db.open(databasePath(dir.path()));
         const double balance = findPlayer(db, "J\u00fcrgen")->Guthaben;
         ASSERT_EQ(balance, static_cast<double>(static_cast<long>(balance))) << "run " << run << ": a part of a deposit";
-        // The protocol line follows the booking: it may miss the last booking, never have one too many.
+        // Each protocol line names the balance after its deposit. The line follows the booking, so a
+        // kill may leave a booking without its line (each kill at most one), never a line without its
+        // booking: the balances in the protocol rise, and the last is the balance or one below.
         // A child killed before its first booking leaves no protocol.
         const auto lines = fileExists(protocol) ? readTextLines(protocol) : std::vector<std::string>{};
         ASSERT_TRUE(lines.has_value());
-        long whole = 0;
-        for (const auto& l : *lines) whole += l.find("\tneues Guthaben:") != std::string::npos;
-        ASSERT_TRUE(whole == static_cast<long>(balance) || whole + 1 == static_cast<long>(balance))
-            << "run " << run << ": " << whole << " protocol lines for a balance of " << balance;
+        const std::string marker = "\tneues Guthaben:";
+        long last = 0;
+        for (const auto& l : *lines) {
+            const auto at = l.find(marker);
+            if (at == std::string::npos) continue;
+            const long shown = std::stol(l.substr(at + marker.size()));
+            ASSERT_GT(shown, last) << "run " << run << ": " << l;
+            last = shown;
+        }
+        ASSERT_TRUE(last == static_cast<long>(balance) || last + 1 == static_cast<long>(balance))
+            << "run " << run << ": the protocol ends at " << last << " for a balance of " << balance;
     }
     EXPECT_GT(killed, 0);
 }
