@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "draws/history_file.h"
 #include "draws/import.h"
 
 struct ArchiveHome {
@@ -18,7 +19,7 @@ struct ArchiveHome {
         }
         home = (std::filesystem::temp_directory_path() / folderName).string() + "/";
         std::filesystem::create_directories(home);
-        historyPath = home + "Zahlen08.dat";
+        historyPath = quintor::historyFilePath(home);
         std::filesystem::remove(historyPath);
         quintor::ImportReport rep = quintor::importDrawFile(archive, historyPath);
         if (!rep.ok) error = rep.error;

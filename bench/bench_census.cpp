@@ -49,9 +49,13 @@ GeneratorOptions defaults() { return GeneratorOptions(); }
 
 GeneratorOptions everyFilter() {
     GeneratorOptions o;
-    for (int box : {8, 18, 26, 22, 4, 5, 23, 25, 30, 31, 9}) o.setFlag(box, true);
-    o.setSpin(6, 4);
-    o.setSpin(4, 1);  // no draw excluded from the pool: all 13,983,816 rows are walked
+    for (Switch box :
+         {Switch::ForcePair, Switch::NoRunOfThree, Switch::RequireOdd, Switch::RequirePrimes,
+          Switch::LimitCurrentDrawHits, Switch::LimitPreviousDrawHits, Switch::LimitBeforePreviousDrawHits,
+          Switch::RequireEven, Switch::AvoidFirstRecentHits, Switch::AvoidSecondRecentHits, Switch::AvoidWindowHits})
+        o.setFlag(box, true);
+    o.setSpin(Value::WindowHits, 4);
+    o.setSpin(Value::CurrentDrawHits, 1);  // no draw excluded from the pool: all 13,983,816 rows are walked
 
     return o;
 }
@@ -77,10 +81,7 @@ struct Prepared {
             const DrawRecord& d = archive().history[archive().history.size() - 1 - static_cast<size_t>(i)];
             for (auto v : d.numbers) setup.references[static_cast<size_t>(i)] |= numberBit(v);
         }
-        const bool both = o.flag(16) && o.flag(17);
-        if (o.flag(30)) setup.recent1 = &checks.recentPeriod(o.spin(19), recentPeriodDays(o.spin(20), both));
-        if (o.flag(31)) setup.recent2 = &checks.recentPeriod(o.spin(21), recentPeriodDays(o.spin(22), both));
-        if (o.flag(9)) setup.window = &checks.statisticsWindow(o.spin(6), o.days());
+        setup.history = historyIndexesFor(o, checks);
     }
 };
 

@@ -49,9 +49,9 @@ Setup& setup() {
 
 GeneratorOptions benchOptions() {
     GeneratorOptions o;  // the defaults
-    o.setSpin(6, 3);
-    o.setSpin(7, 10000);
-    o.setSpin(9, 1);
+    o.setSpin(Value::WindowHits, 3);
+    o.setSpin(Value::AttemptsInThousands, 10000);
+    o.setSpin(Value::TipsTotal, 1);
     return o;
 }
 
@@ -60,7 +60,7 @@ struct BenchHost : RunHost {
     std::vector<std::string> list;
     GeneratorOptions options() override { return opts; }
     void appendTip(const std::string& line) override { list.push_back(line); }
-    void setPairRule(bool on) override { opts.setFlag(8, on); }
+    void setPairRule(bool on) override { opts.setFlag(Switch::ForcePair, on); }
     void setLaufMax(long v) override { opts.laufMax = v; }
 };
 
@@ -105,7 +105,8 @@ struct FileChecks : PlainHistoryChecks {
     std::vector<DrawRecord> read() { return loadHistory(setup().historyPath).records; }
     bool kurzzeitCheck(const std::string& line, int hits, int draws) override {
         return quintor::kurzzeitCheck(read(), line, hits, draws, setup().reference,
-                                      options->flag(16) && options->flag(17), nullptr);
+                                      options->flag(Switch::SaturdayDraws) && options->flag(Switch::WednesdayDraws),
+                                      nullptr);
     }
     bool secheroderfuenfer(const std::string& line, int hits) override {
         return quintor::secheroderfuenfer(read(), line, hits, setup().start, setup().reference, options->days(),

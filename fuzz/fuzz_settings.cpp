@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QSettingsStore store(QString::fromStdString(path));
         (void)loadSettings(store, s);
     }
-    for (int n = 1; n <= 24; ++n) (void)s.spin(n);
+    for (const ValueDef& d : valueDefs()) (void)s.spin(d.id);
     std::remove(path.c_str());
     return 0;
 }

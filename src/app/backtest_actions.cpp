@@ -61,7 +61,7 @@ BacktestOutcome startHistoricalAnalysis(Workspace& ws, Prompts& ask, BacktestHos
     in.statisticsStart = ws.settings.dateTimePicker2;
     in.today = today();
     in.luckyNumber = *lucky;
-    in.onlyAfterHit = ws.settings.flag(34);
+    in.onlyAfterHit = ws.settings.flag(Switch::RecomputeOnlyAfterThree);
     in.tipList = ws.tipList;
     in.systems = &ws.systems();
     in.random = &random;

@@ -17,86 +17,18 @@ const char* const kDefaultLottodruck = "..\\lotto-quintor\\lotto.exe";
 double defaultStatisticsStart() { return dayFromCivil(2005, 4, 2); }
 double minimumPickerDate() { return dayFromCivil(1955, 10, 9); }
 
-const std::vector<FlagDef>& persistedFlags() {
-    static const std::vector<FlagDef> defs = {
-        {1, "Zahlen mit einer häufigen Paarebildung bevorzugen", false},
-        {2, "Zahlen die besonders oft gezogen wurden bevorzugen", false},
-        {3, "maximal                      Übereinstimmungen mit anderen Tipps", true},
-        {4, "maximal                     Zahl der letzten Ziehung zulassen", true},
-        {5, "maximal                     Zahl der vorletzten Ziehung zulassen", true},
-        {6, "Zahlen mit einer häufigen Dreiergruppenbildung bevorzugen", false},
-        {7, "Zahlen mit einer häufigen Viergruppenbildung bevorzugen", false},
-        {8, "eine Paarbildung pro Tipp erzwingen", false},
-        {9, "Tipp darf noch keinen                 er aus der Datenbank entsprechen", true},
-        {10, "Zahlen die am längsten überfällig sind", true},
-        {11, "seltensten", false},
-        {12, "seltensten", false},
-        {13, "seltensten", false},
-        {14, "Zahlen die besonders selten gezogen wurden bevorzugen", true},
-        {15, "für den Tipp nur bevorzugte Zahlen verwenden!", false},
-        {18, "keine Dreie, Vierer... Gruppen", true},
-        {19, "benachbarte Zahlen der letzten Ziehung bevorzugen", false},
-        {20, "Liste bearbeiten", false},
-        {22, "mindestens                    Primzahlen in jedem Tipp", false},
-        {23, "maximal                     Zahl der vorvorletzten Ziehung zulassen", true},
-        {24, "minimal                       Übereinstimmungen mit anderen Tipps", true},
-        {25, "mindestens                    gerade Zahlen in jedem Tipp", false},
-        {26, "mindestens                    ungerade Zahlen in jedem Tipp", false},
-        {27, "Min/Max: jeder Tipp muss mit jedem Tipp diese Bedingung erfüllen", true},
-        {29, "Vor Abgabe automatisch einloggen?", false},
-        {30, "Tipp darf keinen                  er aus den letzten                      Ziehungen sein", true},
-        {31, "Tipp darf keinen                  er aus den letzten                    Ziehungen sein", true},
-        {32, "vermeiden der Zahlen 1-12 (Monat oft getippt durch Datums-Tipper) ", false},
-        {33, "Wertigkeit der Zahlen von 1-31 verringern (Datum)  -  selterner im Tipp enthalten", false},
-        {34, "Nur neu berechnen wenn mindestens ein 3er gefunden wurde", false},
-        {35, "Direkt senden", false},
-        {36, "Gewinn Sound spielen", true},
-        {37, "Superzahlen der letzten Ziehungen nicht verwenden", false},
-        {38, "maximal                      maliges Vorkommen einer Zahl auf dem Schein(en)", true},
-        {39, "Aktive Schein laden beim Start", false},
-    };
-    return defs;
-}
-
-const std::vector<SpinDef>& spinDefs() {
-    static const std::vector<SpinDef> defs = {
-        {1, 88, 0, 5, 0},      {2, 37, 21, 279, 125}, {3, 39, 0, 22, 3},    {4, 40, 0, 5, 0},
-        {5, 41, 0, 5, 1},      {6, 42, 3, 6, 5},      {7, 55, 1, 30000, 100}, {8, 80, 1, 14, 12},
-        {9, 1, 1, 960, 12},    {10, 83, 0, 6, 2},     {11, 84, 0, 5, 2},    {12, 85, 5, 75, 30},
-        {13, 86, 5, 75, 30},   {14, 87, 5, 75, 30},   {15, 38, 21, 279, 175}, {16, 89, 0, 6, 2},
-        {17, 90, 0, 6, 2},     {18, 5, 6, 26, 6},     {19, 91, 2, 6, 4},    {20, 92, 4, 128, 40},
-        {21, 6, 2, 6, 3},      {22, 7, 4, 128, 10},   {23, 93, 1, 8, 1},    {24, 8, 0, 1024, 14},
-    };
-    return defs;
-}
-
-const SpinDef& spinDef(int updown) {
-    if (updown < 1 || updown > 24) throw std::out_of_range("UpDown");
-    return spinDefs()[static_cast<size_t>(updown - 1)];
-}
-
-const FlagDef* flagDef(int box) {
-    for (const auto& f : persistedFlags())
-        if (f.box == box) return &f;
-    return nullptr;
-}
-
 AppSettings::AppSettings() {
-    for (const auto& f : persistedFlags()) flags[f.box] = f.defaultOn;
-    for (const auto& d : spinDefs()) updown[static_cast<size_t>(d.updown)] = d.defaultValue;
+    for (const SwitchDef& d : switchDefs())
+        if (d.stored) setFlag(d.id, d.defaultOn);
+    for (const ValueDef& d : valueDefs()) values[index(d.id)] = d.defaultValue;
     urlEdit = kDefaultUrl;
     lottodruck = kDefaultLottodruck;
     dateTimePicker2 = defaultStatisticsStart();
 }
 
-bool AppSettings::flag(int box) const {
-    auto it = flags.find(box);
-    return it != flags.end() && it->second;
-}
-
-void AppSettings::setSpin(int n, int value) {
-    const SpinDef& d = spinDef(n);
-    updown[static_cast<size_t>(n)] = std::clamp(value, d.min, d.max);
+void AppSettings::setSpin(Value v, int value) {
+    const ValueDef& d = def(v);
+    values[index(v)] = std::clamp(value, d.min, d.max);
 }
 
 namespace {
@@ -185,10 +117,11 @@ std::vector<std::string> loadSettings(SettingsStore& store, AppSettings& s) {
             else bad.push_back("NeuerSchein");
         }
     }
-    for (const auto& f : persistedFlags()) {
-        bool v = s.flag(f.box);
-        r.readFlag("Chekcbox" + std::to_string(f.box), v);
-        s.flags[f.box] = v;
+    for (const SwitchDef& d : switchDefs()) {
+        if (!d.stored) continue;
+        bool on = s.flag(d.id);
+        r.readFlag(d.key(), on);
+        s.setFlag(d.id, on);
     }
     r.readFlag("Spiel77", s.spiel77);
     r.readFlag("Super6", s.super6);
@@ -203,13 +136,13 @@ std::vector<std::string> loadSettings(SettingsStore& store, AppSettings& s) {
     r.readInt("TippTop", s.tippTop);
     r.readInt("TippLeft", s.tippLeft);
     r.readInt("System", s.system);
-    auto readSpin = [&](int n) {
-        int v = s.spin(n);
-        if (r.readInt("UpDown" + std::to_string(n), v)) s.setSpin(n, v);
-    };
-    for (int n = 1; n <= 3; ++n) readSpin(n);
-    if (s.spin(3) < s.spin(1)) s.setSpin(3, s.spin(1));
-    for (int n = 4; n <= 24; ++n) readSpin(n);
+    for (const ValueDef& d : valueDefs()) {
+        int v = s.spin(d.id);
+        if (r.readInt(d.key(), v)) s.setSpin(d.id, v);
+        // The largest allowed overlap is never below the smallest required one.
+        if (d.id == Value::MaxOverlap && s.spin(Value::MaxOverlap) < s.spin(Value::MinOverlap))
+            s.setSpin(Value::MaxOverlap, s.spin(Value::MinOverlap));
+    }
     r.readInt("RadioGroup1", s.radioGroup1);
     if (s.radioGroup1 < 0 || s.radioGroup1 > 2) s.radioGroup1 = 0;
     r.readInt("RadioGroup2", s.radioGroup2);
@@ -237,7 +170,7 @@ std::vector<std::string> loadSettings(SettingsStore& store, AppSettings& s) {
     r.readText("UpdateServerEdit", s.updateServer);
     r.readText("ScriptServerEdit", s.scriptServer);
     for (const auto& f : shopFallbackFields()) r.readText(f.key, s.shop.*f.member);
-    // "DateTimePicker2": a value that is not a date sets the picker to its minimum.
+    // The start of the statistics window: a value that is not a date sets it to the earliest date.
     {
         StoredValue v = store.read("DateTimePicker2");
         if (v.kind != StoredValue::Kind::Absent) {
@@ -269,8 +202,8 @@ std::vector<std::string> loadSettings(SettingsStore& store, AppSettings& s) {
 
 void saveSettings(SettingsStore& store, const AppSettings& s) {
     store.write("NeuerSchein", StoredValue::ofInt(s.neuerSchein));
-    for (const auto& f : persistedFlags())
-        store.write("Chekcbox" + std::to_string(f.box), StoredValue::ofInt(s.flag(f.box) ? 1 : 0));
+    for (const SwitchDef& d : switchDefs())
+        if (d.stored) store.write(d.key(), StoredValue::ofInt(s.flag(d.id) ? 1 : 0));
     store.write("System", StoredValue::ofInt(s.system));
     if (s.windowNormal) {
         store.write("height", StoredValue::ofInt(s.height));
@@ -281,7 +214,7 @@ void saveSettings(SettingsStore& store, const AppSettings& s) {
     store.write("Glueck", StoredValue::ofInt(s.glueck));
     store.write("TippTop", StoredValue::ofInt(s.tippTop));
     store.write("TippLeft", StoredValue::ofInt(s.tippLeft));
-    for (int n = 1; n <= 24; ++n) store.write("UpDown" + std::to_string(n), StoredValue::ofInt(s.spin(n)));
+    for (const ValueDef& d : valueDefs()) store.write(d.key(), StoredValue::ofInt(s.spin(d.id)));
     store.write("RadioGroup1", StoredValue::ofInt(s.radioGroup1));
     store.write("RadioGroup2", StoredValue::ofInt(s.radioGroup2));
     store.write("Preis", StoredValue::ofDouble(s.preis));

@@ -1,6 +1,7 @@
 #pragma once
 // The persisted settings of the main window: value names, types, defaults, read order and write
 // order. Plain C++ against a small store interface, so the rules are tested without Qt.
+#include "generator/option_table.h"
 #include "online/basket.h"
 #include <array>
 #include <map>
@@ -39,23 +40,6 @@ struct MemorySettingsStore : SettingsStore {
     }
 };
 
-struct FlagDef {
-    int box;              // CheckBox<box>, stored as "Chekcbox<box>"
-    const char* caption;
-    bool defaultOn;
-};
-
-struct SpinDef {
-    int updown;  // UpDown<updown>, stored under that name
-    int edit;    // Edit<edit>, the associated edit box
-    int min, max, defaultValue;
-};
-
-const std::vector<FlagDef>& persistedFlags();  // in write order
-const std::vector<SpinDef>& spinDefs();        // UpDown1 .. UpDown24
-const SpinDef& spinDef(int updown);
-const FlagDef* flagDef(int box);
-
 constexpr int kMinWindowHeight = 587;
 constexpr int kMinWindowWidth = 625;
 constexpr int kDesignHeight = 640;
@@ -67,14 +51,14 @@ double minimumPickerDate();        // 09.10.1955
 
 struct AppSettings {
     int neuerSchein = 0;
-    std::map<int, bool> flags;      // persisted check boxes by number
+    std::array<bool, kSwitchCount> switches{};  // the stored ones; the others stay off here
     int system = 0;
     int height = kDesignHeight;
     int width = kDesignWidth;
     bool windowNormal = true;       // height and width are written only in the normal state
     bool spiel77 = false, super6 = false, glueck = false;
     int tippTop = 39, tippLeft = 47;
-    std::array<int, 25> updown{};   // index 1..24
+    std::array<int, kValueCount> values{};
     int radioGroup1 = 0, radioGroup2 = 3;
     double preis = 0;
     bool browser = true;
@@ -97,11 +81,11 @@ struct AppSettings {
     int land = 1;
 
     AppSettings();
-    bool flag(int box) const;
-    void setFlag(int box, bool on) { flags[box] = on; }
-    int spin(int n) const { return updown.at(static_cast<size_t>(n)); }
-    // Sets a spin value clamped to its range.
-    void setSpin(int n, int value);
+    bool flag(Switch s) const { return switches[index(s)]; }
+    void setFlag(Switch s, bool on) { switches[index(s)] = on; }
+    int spin(Value v) const { return values[index(v)]; }
+    // Sets a value clamped to its range.
+    void setSpin(Value v, int value);
 };
 
 // Reads every value in the start order. Absent or wrongly typed values keep their default and

@@ -79,7 +79,7 @@ bool recordBasketSlip(Database& db, const SlipForm& form, double stake, DayNumbe
 HandOffResult handOffToBasket(Workspace& ws, SyndicateBooks& books, HandOffHost& host, HttpClient& client,
                               Prompts& ask, const AmountDialogRun& amount) {
     HandOffResult r;
-    const int perSlip = ws.settings.spin(8);
+    const int perSlip = ws.settings.spin(Value::TipsPerSlip);
     const SubmissionState& sub = ws.submission;
 
     const ShopPrefix prefix = askShopPrefix(ws.settings, perSlip, client, [&host](HttpClient& c, const std::string& url) {
@@ -182,7 +182,7 @@ HandOffResult handOffToClickScript(Workspace& ws, SyndicateBooks& books, HandOff
     std::filesystem::create_directories(folder, ignored);
 
     const SubmissionState& sub = ws.submission;
-    auto blocks = slipBlocks(ws.tipList, ws.settings.spin(8));
+    auto blocks = slipBlocks(ws.tipList, ws.settings.spin(Value::TipsPerSlip));
     if (blocks.empty()) blocks.emplace_back();  // an empty list still gives one slip
     size_t first = 0;
     for (size_t k = 0; k < blocks.size(); first += blocks[k].size(), ++k) {

@@ -9,8 +9,8 @@ namespace {
 SuperzahlRule superzahlRuleOf(const AppSettings& s) {
     SuperzahlRule r;
     r.option = static_cast<SuperzahlOption>(s.radioGroup1 >= 0 && s.radioGroup1 <= 2 ? s.radioGroup1 : 0);
-    r.avoidRecent = s.flag(37);
-    r.recentDraws = s.spin(23);
+    r.avoidRecent = s.flag(Switch::AvoidRecentSuperzahlen);
+    r.recentDraws = s.spin(Value::RecentSuperzahlDraws);
     return r;
 }
 
@@ -19,8 +19,8 @@ SuperzahlRule superzahlRuleOf(const AppSettings& s) {
 bool Workspace::prepareSubmission(Prompts& prompts, std::optional<StatisticSeries>* chart) {
     SubmissionInput in;
     in.tipLines = tipList;
-    in.tipsTotal = settings.spin(9);
-    in.tipsPerSlip = settings.spin(8);
+    in.tipsTotal = settings.spin(Value::TipsTotal);
+    in.tipsPerSlip = settings.spin(Value::TipsPerSlip);
     in.feeOneDay = settings.einpreis;
     in.feeBothDays = settings.zweipreis;
     in.superzahl = superzahlRuleOf(settings);

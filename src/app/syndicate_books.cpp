@@ -60,8 +60,8 @@ void SyndicateBooks::recordTipList(Prompts& ask, const SlipDialogRun& run) {
     if (!open(ask)) return;
     SubmissionFields sub = submission();
     try {
-        quintor::recordTipList(db, ws_.tipList, ws_.settings.spin(8), ws_.settings.spin(9), sub, slipForm, today(),
-                               run, ask);
+        quintor::recordTipList(db, ws_.tipList, ws_.settings.spin(Value::TipsPerSlip),
+                               ws_.settings.spin(Value::TipsTotal), sub, slipForm, today(), run, ask);
     } catch (const DatabaseError& e) {
         ask.message(e.what());
     }
@@ -71,7 +71,8 @@ void SyndicateBooks::recordTipList(Prompts& ask, const SlipDialogRun& run) {
 void SyndicateBooks::recordSelectedBlock(int selectedLine, Prompts& ask, const SlipDialogRun& run) {
     if (!open(ask)) return;
     try {
-        recordOneSlip(db, ws_.tipList, ws_.settings.spin(8), selectedLine, submission(), slipForm, today(), run, ask);
+        recordOneSlip(db, ws_.tipList, ws_.settings.spin(Value::TipsPerSlip), selectedLine, submission(), slipForm,
+                      today(), run, ask);
     } catch (const DatabaseError& e) {
         ask.message(e.what());
     }
@@ -81,7 +82,7 @@ void SyndicateBooks::applyLoaded(const LoadedSlips& loaded) {
     ws_.tipList = loaded.tipList;
     ws_.settings.scheinnummer = loaded.scheinnummer;
     if (loaded.count == 0) return;
-    ws_.settings.setSpin(9, loaded.tippsGesamt);
+    ws_.settings.setSpin(Value::TipsTotal, loaded.tippsGesamt);
     slipForm.setLotNumber(loaded.lastLot);
     SubmissionFields sub = submission();
     sub.digits = slipForm.digits;

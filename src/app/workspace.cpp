@@ -28,7 +28,7 @@ const KomplettcheckResult& Workspace::evaluateTipList() {
     in.playsSpiel77 = submission.boxes.spiel77;
     in.playsSuper6 = submission.boxes.super6;
     in.sortieren = sortieren;
-    in.winSound = settings.flag(36);
+    in.winSound = settings.flag(Switch::PlayWinSound);
     lastEvaluation = Komplettcheck(in);
     if (lastEvaluation.evaluated) {
         tipList = lastEvaluation.tipLines;
@@ -42,8 +42,9 @@ const KomplettcheckResult& Workspace::evaluateTipList() {
 }
 
 SystemBoxState Workspace::systemBoxForSize() {
-    SystemBoxState st = systemBoxState(settings.spin(18), settings.spin(8), picker1, settings.dateTimePicker2, systems());
-    settings.setSpin(8, st.tipsPerSlip);
+    SystemBoxState st = systemBoxState(settings.spin(Value::TipSize), settings.spin(Value::TipsPerSlip), picker1,
+                                       settings.dateTimePicker2, systems());
+    settings.setSpin(Value::TipsPerSlip, st.tipsPerSlip);
     if (st.startDate) settings.dateTimePicker2 = *st.startDate;
     systemText = st.text;
     panel1 = st.panel1;
@@ -53,7 +54,7 @@ SystemBoxState Workspace::systemBoxForSize() {
 }
 
 SystemChoice Workspace::systemChosen() {
-    SystemChoice c = chooseSystem(systemText, settings.spin(18), systems());
+    SystemChoice c = chooseSystem(systemText, settings.spin(Value::TipSize), systems());
     panel0 = c.panel0;
     if (c.panel1) panel1 = *c.panel1;
     if (!c.loadError.empty()) panel1 = c.loadError;
@@ -69,7 +70,7 @@ std::vector<std::string> Workspace::loadAtStart(SettingsStore& store) {
     submission.boxes.super6 = settings.super6;
     submission.boxes.glueck = settings.glueck;
     sortieren = true;
-    laufMax = settings.spin(7) * 1000;
+    laufMax = settings.spin(Value::AttemptsInThousands) * 1000;
     loadTipList();
     soundName = home + "yippee.wav";
     aktDatum = settings.dateTimePicker2;
@@ -134,19 +135,14 @@ void Workspace::showDrawForChosenDate(Prompts& prompts) {
     if (evaluateList) evaluateList();
 }
 
-void Workspace::showPreviousDraw(Prompts& prompts) {
-    auto records = readHistory(prompts);
-    if (!records || records->empty()) return;
-    int pos = stepPrevious(*records, current.position < 0 ? 0 : current.position, days);
-    show(*records, pos);
-    aktDatum = current.datum1;
-    if (evaluateList) evaluateList();
-}
+void Workspace::showPreviousDraw(Prompts& prompts) { showSteppedDraw(prompts, stepPrevious); }
 
-void Workspace::showNextDraw(Prompts& prompts) {
+void Workspace::showNextDraw(Prompts& prompts) { showSteppedDraw(prompts, stepNext); }
+
+void Workspace::showSteppedDraw(Prompts& prompts, StepRule step) {
     auto records = readHistory(prompts);
     if (!records || records->empty()) return;
-    int pos = stepNext(*records, current.position < 0 ? 0 : current.position, days);
+    int pos = step(*records, current.position < 0 ? 0 : current.position, days);
     show(*records, pos);
     aktDatum = current.datum1;
     if (evaluateList) evaluateList();

@@ -41,13 +41,13 @@ public:
     bool sortieren = false;
     bool berechnungLaeuft = false;
 
-    std::vector<std::string> tipList;       // ListBox1
-    std::vector<std::string> resultList;    // ListBox2
-    DayNumber picker1 = 0;                  // DateTimePicker1: the chosen draw date
+    std::vector<std::string> tipList;  // the tip list
+    std::vector<std::string> resultList;  // the result list beside it
+    DayNumber picker1 = 0;  // the chosen draw date
     DayNumber aktDatum = 0;
-    DrawDayFilter days;                     // CheckBox16, CheckBox17
-    bool loeschenVorBerechnung = true;      // CheckBox28
-    std::string systemText = "Normal";      // text of ComboBox1
+    DrawDayFilter days;  // "Samstag Ziehungen", "Mittwoch Ziehungen"
+    bool loeschenVorBerechnung = true;  // "Löschen vor neuer Berechnung"
+    std::string systemText = "Normal";  // text of the system box
     CurrentDraw current;
     std::string panel0, panel1;             // status bar
 
@@ -115,6 +115,8 @@ private:
     std::unique_ptr<ReducedSystems> systems_;
     std::optional<std::vector<std::string>> storedTipList_;  // the content of "tipps.txt"
     void show(const std::vector<DrawRecord>& records, int position);
+    using StepRule = int (*)(const std::vector<DrawRecord>&, int, const DrawDayFilter&);
+    void showSteppedDraw(Prompts& prompts, StepRule step);
 };
 
 }  // namespace quintor

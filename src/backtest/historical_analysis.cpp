@@ -31,7 +31,7 @@ public:
     }
     void clearTipList() override { list_.clear(); }
     void appendTip(const std::string& line) override { list_.push_back(line); }
-    void setPairRule(bool on) override { options_.setFlag(8, on); }
+    void setPairRule(bool on) override { options_.setFlag(Switch::ForcePair, on); }
     void setLaufMax(long value) override { options_.laufMax = value; }
     // The same settings give the same message on every pass: it is shown once.
     void message(const std::string& text) override {
@@ -59,7 +59,8 @@ public:
     }
     bool kurzzeitCheck(const std::string& line, int hits, int draws) override {
         return quintor::kurzzeitCheck(loadHistory(path_).records, line, hits, draws, reference_,
-                                      options_.flag(16) && options_.flag(17), systems_);
+                                      options_.flag(Switch::SaturdayDraws) && options_.flag(Switch::WednesdayDraws),
+                                      systems_);
     }
     bool secheroderfuenfer(const std::string& line, int hits) override {
         return quintor::secheroderfuenfer(loadHistory(path_).records, line, hits, start_, reference_, options_.days(),
@@ -108,9 +109,9 @@ AnalysisResult runHistoricalAnalysis(BacktestHost& host, const AnalysisInput& in
 
     RandomGenerator& random = in.random ? *in.random : programRandom();
     GeneratorOptions options = in.options;
-    options.setFlag(20, false);  // no pool review between the passes
+    options.setFlag(Switch::ReviewNumberPool, false);  // no pool review between the passes
     FileChecks fileChecks(in.historyPath, options, in.systems);
-    const DayNumber step = options.flag(16) && options.flag(17) ? 3 : 6;
+    const DayNumber step = options.flag(Switch::SaturdayDraws) && options.flag(Switch::WednesdayDraws) ? 3 : 6;
 
     std::vector<std::string>& list = result.tipList;
     PassHost passHost(host, list);

@@ -35,12 +35,12 @@ enum class AnalysisPath {
 struct AnalysisInput {
     std::string historyPath;              // the draw-history file
     GeneratorOptions options;             // the option controls; the pool review is left out
-    DayNumber chosenDate = 0;             // DateTimePicker1 when the analysis starts (d0)
-    DayNumber statisticsStart = 0;        // DateTimePicker2
+    DayNumber chosenDate = 0;  // the chosen draw date when the analysis starts (d0)
+    DayNumber statisticsStart = 0;  // start of the statistics window
     DayNumber today = 0;
     std::uint32_t luckyNumber = 0;
-    bool onlyAfterHit = false;            // CheckBox34: calculate anew only after a 3 or better
-    std::vector<std::string> tipList;     // ListBox1 before the analysis
+    bool onlyAfterHit = false;  // calculate anew only after a 3 or better
+    std::vector<std::string> tipList;  // the tip list before the analysis
     const ReducedSystemSource* systems = nullptr;
     RandomGenerator* random = nullptr;    // the program-wide generator when null
     AnalysisPath path = AnalysisPath::Shared;
@@ -63,7 +63,7 @@ struct AnalysisResult {
     std::string systemText;               // the system box after the last evaluation
     int shownPosition = -1;               // the draw shown last
     DayNumber shownDate = 0;
-    DayNumber statisticsStart = 0;        // DateTimePicker2 after the runs (a run may correct it)
+    DayNumber statisticsStart = 0;  // start of the statistics window after the runs (a run may correct it)
     std::string panel1;                   // the last status text of a run
     std::vector<AnalysisPass> passes;
 };

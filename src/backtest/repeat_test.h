@@ -17,7 +17,7 @@ struct RepeatTestInput {
     std::string historyPath;
     int offset = 1;             // 1, 2 or 3
     int startPosition = 0;      // the draw shown when the test starts
-    DrawDayFilter days;         // CheckBox16, CheckBox17
+    DrawDayFilter days;  // "Samstag Ziehungen", "Mittwoch Ziehungen"
     std::chrono::microseconds timeSlice{10000};
 };
 

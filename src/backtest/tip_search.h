@@ -21,9 +21,9 @@ struct TipSearchInput {
     std::string systemText = "Normal";    // the system box
     const ReducedSystemSource* systems = nullptr;
     int threshold = 6;
-    DayNumber statisticsStart = 0;        // DateTimePicker2
-    DayNumber chosenDate = 0;             // DateTimePicker1
-    DrawDayFilter days;                   // CheckBox16, CheckBox17
+    DayNumber statisticsStart = 0;  // start of the statistics window
+    DayNumber chosenDate = 0;  // the chosen draw date
+    DrawDayFilter days;  // "Samstag Ziehungen", "Mittwoch Ziehungen"
 };
 
 struct TipSearchResult {

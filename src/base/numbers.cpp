@@ -1,5 +1,7 @@
 #include "base/numbers.h"
 
+#include "base/textfile.h"
+
 #include <cctype>
 #include <charconv>
 #include <cstdint>
@@ -24,13 +26,6 @@ std::int64_t roundHalfEven(double x) {
 }
 
 namespace {
-
-std::string trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    size_t e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
 
 std::string groupThousands(const std::string& digits) {
     std::string out;
@@ -122,7 +117,7 @@ std::string formatIntThousands(std::int64_t v) {
 }
 
 std::optional<double> parseNumber(const std::string& text) {
-    std::string t = trim(text);
+    std::string t = trimmed(text);
     if (t.empty()) return std::nullopt;
     std::string c;
     for (char ch : t) {
@@ -145,10 +140,10 @@ std::optional<double> parseNumber(const std::string& text) {
 }
 
 std::optional<double> parseAmount(const std::string& text) {
-    std::string t = trim(text);
+    std::string t = trimmed(text);
     const std::string euro = "\u20ac";
     if (t.size() >= euro.size() && t.compare(t.size() - euro.size(), euro.size(), euro) == 0)
-        t = trim(t.substr(0, t.size() - euro.size()));
+        t = trimmed(t.substr(0, t.size() - euro.size()));
     std::string c;
     for (char ch : t)
         if (ch != '.') c += ch;
@@ -156,7 +151,7 @@ std::optional<double> parseAmount(const std::string& text) {
 }
 
 std::optional<int> parseInt(const std::string& text) {
-    std::string t = trim(text);
+    std::string t = trimmed(text);
     if (t.empty()) return std::nullopt;
     size_t i = (t[0] == '-' || t[0] == '+') ? 1 : 0;
     if (i == t.size()) return std::nullopt;

@@ -106,6 +106,19 @@ std::string unreadableReason(const std::string& path) {
     return "kann nicht gelesen werden";
 }
 
+std::string trimmed(std::string_view text, std::string_view chars) {
+    const auto b = text.find_first_not_of(chars);
+    if (b == std::string_view::npos) return {};
+    return std::string(text.substr(b, text.find_last_not_of(chars) - b + 1));
+}
+
+std::string trimBlanks(std::string_view text) {
+    size_t b = 0, e = text.size();
+    while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
+    while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
+    return std::string(text.substr(b, e - b));
+}
+
 std::string excerpt(const std::string& text, std::size_t maxChars) {
     std::size_t chars = 0, i = 0;
     while (i < text.size()) {

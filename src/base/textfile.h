@@ -4,6 +4,7 @@
 // renamed over the old one, so a crash never leaves the user without the previous file.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quintor {
@@ -17,6 +18,10 @@ std::optional<std::string> readFileBytes(const std::string& path);
 // Why `path` cannot be read as a file, in German ("ist ein Ordner", "gibt es nicht", ...), to
 // follow the quoted name in a message.
 std::string unreadableReason(const std::string& path);
+// `text` without the characters of `chars` at either end.
+std::string trimmed(std::string_view text, std::string_view chars = " \t\r\n");
+// `text` without blanks and control characters (bytes up to ' ') at either end.
+std::string trimBlanks(std::string_view text);
 // At most `maxChars` characters of `text` for quoting in a message; longer texts end in "…".
 std::string excerpt(const std::string& text, std::size_t maxChars = 40);
 // Lines split at CR LF, LF or CR; a line break at the end does not start another line.

@@ -76,7 +76,7 @@ int runBacktest(Context& ctx, const std::vector<std::string>& argv) {
     RunSettings rs;
     if (auto code = readRunSettings(ctx, a, "backtest", rs)) return *code;
     AnalysisInput in;
-    in.historyPath = ctx.home + "Zahlen08.dat";
+    in.historyPath = historyFilePath(ctx.home);
     in.chosenDate = today();
     in.today = today();
     in.statisticsStart = rs.settings.dateTimePicker2;
@@ -87,7 +87,7 @@ int runBacktest(Context& ctx, const std::vector<std::string>& argv) {
     if (auto code = readExistingTips(ctx, a, in.tipList)) return *code;
     in.options = GeneratorOptions::from(rs.settings, rs.unstored.saturday, rs.unstored.wednesday,
                                         rs.unstored.clearList, systemBoxText(rs));
-    in.onlyAfterHit = rs.settings.flag(34);
+    in.onlyAfterHit = rs.settings.flag(Switch::RecomputeOnlyAfterThree);
     in.luckyNumber = *seed;
     ReducedSystemLibrary systems(reducedSystemFolder(ctx.home));
     in.systems = &systems;
@@ -116,7 +116,7 @@ int runRepeatTestCommand(Context& ctx, const std::vector<std::string>& argv) {
         return 2;
     HistoryLoad h;
     if (!readHistoryFile(ctx, h)) return 1;
-    in.historyPath = ctx.home + "Zahlen08.dat";
+    in.historyPath = historyFilePath(ctx.home);
     in.offset = *offset;
     in.startPosition = std::max(0, drawIndexForDate(h.records, date));
 
@@ -147,7 +147,7 @@ int runTipSearchCommand(Context& ctx, const std::vector<std::string>& argv) {
     }
     HistoryLoad h;
     if (!readHistoryFile(ctx, h)) return 1;
-    in.historyPath = ctx.home + "Zahlen08.dat";
+    in.historyPath = historyFilePath(ctx.home);
     in.tipList = *lines;
     ReducedSystemLibrary systems(reducedSystemFolder(ctx.home));
     in.systems = &systems;

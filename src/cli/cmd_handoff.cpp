@@ -50,12 +50,13 @@ bool readLots(Context& ctx, const Args& a, const std::string& cmd, std::vector<L
 // The options both commands share: lot numbers, tips per slip, draw days and lotteries.
 struct SlipOptions {
     std::vector<LotDigits> lots;
-    int perSlip = spinDef(8).defaultValue;
+    int perSlip = def(Value::TipsPerSlip).defaultValue;
     SubmissionBoxes boxes;
 };
 bool readSlipOptions(Context& ctx, const Args& a, const std::string& cmd, SlipOptions& o) {
     return readLots(ctx, a, cmd, o.lots) &&
-           readIntOption(ctx, a, cmd, "per-slip", spinDef(8).min, spinDef(8).max, o.perSlip) &&
+           readIntOption(ctx, a, cmd, "per-slip", def(Value::TipsPerSlip).min, def(Value::TipsPerSlip).max,
+                         o.perSlip) &&
            readSubmissionBoxes(ctx, a, cmd, o.boxes);
 }
 

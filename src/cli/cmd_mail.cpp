@@ -75,8 +75,8 @@ int runMail(Context& ctx, const std::vector<std::string>& argv) {
     PlayerMailInput in;
     in.shownDraw = ws.current.datum1;
     in.tips = ws.tipList;
-    in.tipsTotal = ws.settings.spin(9);
-    in.tipsPerSlip = ws.settings.spin(8);
+    in.tipsTotal = ws.settings.spin(Value::TipsTotal);
+    in.tipsPerSlip = ws.settings.spin(Value::TipsPerSlip);
     const std::vector<PlayerMail> mails = playerMails(players, in);
     if (mails.empty()) {
         ctx.err << "Kein aktiver Mitspieler: keine E-Mail.\n";

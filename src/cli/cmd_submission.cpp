@@ -48,8 +48,8 @@ int runCost(Context& ctx, const std::vector<std::string>& argv) {
         ctx.err << "Fehler: Die Tippdatei \"" << a.positional[0] << "\" kann nicht gelesen werden.\n";
         return 1;
     }
-    const SpinDef& perSlipDef = spinDef(8);
-    const SpinDef& totalDef = spinDef(9);
+    const ValueDef& perSlipDef = def(Value::TipsPerSlip);
+    const ValueDef& totalDef = def(Value::TipsTotal);
     int perSlip = perSlipDef.defaultValue;
     int total = static_cast<int>(lines->size());
     if (!readIntOption(ctx, a, cmd, "per-slip", perSlipDef.min, perSlipDef.max, perSlip)) return 2;
@@ -88,7 +88,7 @@ int runSuperzahl(Context& ctx, const std::vector<std::string>& argv) {
     SuperzahlRule rule;
     rule.option = static_cast<SuperzahlOption>(option);
     rule.avoidRecent = a.has("checkbox37");
-    const SpinDef& xDef = spinDef(23);
+    const ValueDef& xDef = def(Value::RecentSuperzahlDraws);
     rule.recentDraws = xDef.defaultValue;
     if (!readIntOption(ctx, a, cmd, "x", xDef.min, xDef.max, rule.recentDraws)) return 2;
 

@@ -35,7 +35,7 @@ struct CliHost : RunHost {
     void setStatus(int panel, const std::string& text) override { (panel == 0 ? panel0 : panel1) = text; }
     void clearTipList() override { list.clear(); }
     void appendTip(const std::string& line) override { list.push_back(line); }
-    void setPairRule(bool on) override { opts.setFlag(8, on); }
+    void setPairRule(bool on) override { opts.setFlag(Switch::ForcePair, on); }
     void setLaufMax(long v) override { opts.laufMax = v; }
     void message(const std::string& text) override { err << "Meldung: " << text << "\n"; }
 };

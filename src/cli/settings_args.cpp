@@ -39,21 +39,24 @@ std::string applySetting(const std::string& assignment, AppSettings& s, Unstored
         target = *b;
         return {};
     };
-    if (name == "CheckBox16") return needSwitch(u.saturday);
-    if (name == "CheckBox17") return needSwitch(u.wednesday);
-    if (name == "CheckBox28") return needSwitch(u.clearList);
+    // The switches that are not stored go by their object name.
+    if (name == def(Switch::SaturdayDraws).objectName()) return needSwitch(u.saturday);
+    if (name == def(Switch::WednesdayDraws).objectName()) return needSwitch(u.wednesday);
+    if (name == def(Switch::ClearBeforeRun).objectName()) return needSwitch(u.clearList);
     if (int box = numberAfter(name, "Chekcbox"); box >= 0) {
-        if (!flagDef(box)) return "Unbekannter Wert \"" + name + "\".";
+        const SwitchDef* d = switchByControl(box);
+        if (!d || !d->stored) return "Unbekannter Wert \"" + name + "\".";
         bool on = false;
         if (auto err = needSwitch(on); !err.empty()) return err;
-        s.setFlag(box, on);
+        s.setFlag(d->id, on);
         return {};
     }
     auto whole = parseInt(value);
     if (int n = numberAfter(name, "UpDown"); n >= 0) {
-        if (n < 1 || n > 24) return "Unbekannter Wert \"" + name + "\".";
+        const ValueDef* d = valueByControl(n);
+        if (!d) return "Unbekannter Wert \"" + name + "\".";
         if (!whole) return name + " braucht eine ganze Zahl, nicht \"" + value + "\".";
-        s.setSpin(n, *whole);  // kept within the control's range
+        s.setSpin(d->id, *whole);  // kept within the value's range
         return {};
     }
     if (name == "RadioGroup1" || name == "RadioGroup2") {
@@ -89,9 +92,11 @@ std::optional<int> readRunSettings(Context& ctx, const Args& a, const std::strin
         if (auto e = applySetting(assignment, out.settings, out.unstored); !e.empty())
             return usageError(ctx, command, e);
     // As at start: the largest allowed overlap is never below the smallest required one.
-    if (out.settings.spin(3) < out.settings.spin(1)) out.settings.setSpin(3, out.settings.spin(1));
+    if (out.settings.spin(Value::MaxOverlap) < out.settings.spin(Value::MinOverlap))
+        out.settings.setSpin(Value::MaxOverlap, out.settings.spin(Value::MinOverlap));
     if (out.unstored.systemText)
-        if (std::string why = systemTextProblem(*out.unstored.systemText, out.settings.spin(18)); !why.empty())
+        if (std::string why = systemTextProblem(*out.unstored.systemText, out.settings.spin(Value::TipSize));
+            !why.empty())
             return usageError(ctx, command, "ComboBox1: " + why);
     return std::nullopt;
 }
@@ -123,7 +128,7 @@ std::optional<int> readExistingTips(Context& ctx, const Args& a, std::vector<std
 
 std::string systemBoxText(const RunSettings& rs) {
     if (rs.unstored.systemText) return *rs.unstored.systemText;
-    auto entries = systemBoxEntries(rs.settings.spin(18));
+    auto entries = systemBoxEntries(rs.settings.spin(Value::TipSize));
     if (entries.empty()) return {};
     const int chosen = rs.settings.system;
     return entries[static_cast<size_t>(chosen >= 0 && chosen < static_cast<int>(entries.size()) ? chosen : 0)];

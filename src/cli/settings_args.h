@@ -12,10 +12,10 @@ namespace quintor::cli {
 
 // The controls a run reads that are not stored with the settings.
 struct UnstoredControls {
-    bool saturday = true;                   // CheckBox16
-    bool wednesday = true;                  // CheckBox17
-    bool clearList = true;                  // CheckBox28
-    std::optional<std::string> systemText;  // ComboBox1
+    bool saturday = true;  // "Samstag Ziehungen"
+    bool wednesday = true;  // "Mittwoch Ziehungen"
+    bool clearList = true;  // "Löschen vor neuer Berechnung"
+    std::optional<std::string> systemText;  // the system box
 };
 
 struct RunSettings {
@@ -39,7 +39,7 @@ bool readDateOption(Context& ctx, const Args& a, const std::string& name, const 
 std::optional<int> readExistingTips(Context& ctx, const Args& a, std::vector<std::string>& lines);
 
 // The text of the system box as the program fills it for the numbers per tip, with the stored
-// choice, unless ComboBox1 was set.
+// choice, unless the system box was set.
 std::string systemBoxText(const RunSettings& rs);
 
 }  // namespace quintor::cli

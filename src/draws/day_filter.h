@@ -6,8 +6,8 @@ namespace quintor {
 // Which draws the statistics take, by "Samstag Ziehungen" and "Mittwoch Ziehungen".
 // A Sunday date counts as a Saturday draw.
 struct DrawDayFilter {
-    bool saturday = true;  // CheckBox16
-    bool wednesday = true; // CheckBox17
+    bool saturday = true;  // "Samstag Ziehungen"
+    bool wednesday = true;  // "Mittwoch Ziehungen"
 
     // Statistics rule: both on takes every record, whatever its weekday.
     bool takes(DayNumber date) const {
@@ -26,7 +26,7 @@ struct DrawDayFilter {
     }
 };
 
-// The statistics window: start from DateTimePicker2, end (inclusive) from DateTimePicker1.
+// The statistics window: from its start date to the chosen draw date (inclusive).
 struct StatisticsWindow {
     DayNumber start = 0;
     DayNumber end = 0;

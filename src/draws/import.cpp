@@ -81,15 +81,9 @@ std::string_view withoutByteOrderMark(std::string_view text) {
     return text;
 }
 
-std::string trimmed(const std::string& text) {
-    const auto b = text.find_first_not_of(" \t");
-    if (b == std::string::npos) return {};
-    return text.substr(b, text.find_last_not_of(" \t") - b + 1);
-}
-
 // A draw date is the date alone: "01.08.2026", blanks around allowed, nothing after it.
 std::optional<DayNumber> parseDrawDate(const std::string& text) {
-    const std::string t = trimmed(text);
+    const std::string t = trimmed(text, " \t");
     if (t.empty() || t.find_first_not_of("0123456789.") != std::string::npos) return std::nullopt;
     return parseDate(t);
 }
@@ -321,7 +315,9 @@ MergeResult mergeDraws(std::vector<DrawRecord>& history, const std::vector<DrawR
         DrawRecord merged = r;
         if (!r.hasSpiel77()) merged.spiel77 = existing.spiel77;
         if (!r.hasSuper6()) merged.super6 = existing.super6;
-        if (r.zusatz == 0) merged.zusatz = existing.zusatz;
+        // The Zusatzzahl known so far stays unless the new six numbers hold it.
+        if (r.zusatz == 0 && std::find(r.numbers.begin(), r.numbers.end(), existing.zusatz) == r.numbers.end())
+            merged.zusatz = existing.zusatz;
         merged.reserved = {};
         DrawRecord old = existing;
         old.reserved = {};

@@ -22,13 +22,6 @@ void dropThrough(std::string& w, char sep) {
     if (p != std::string::npos) w.erase(0, p + 1);
 }
 
-std::string trimControls(const std::string& s) {
-    size_t a = 0, b = s.size();
-    while (a < b && static_cast<unsigned char>(s[a]) <= ' ') ++a;
-    while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ') --b;
-    return s.substr(a, b - a);
-}
-
 std::string removeDots(std::string s, int most) {
     for (int i = 0; i < most; ++i) {
         auto p = s.find('.');
@@ -225,7 +218,7 @@ DrawUpdateResult updateDraws(const DrawUpdateInput& in, HttpClient& client, Upda
 
         if (resp.success) {
             for (const std::string& line : splitLines(resp.text)) {
-                if (trimControls(line).empty()) continue;
+                if (trimBlanks(line).empty()) continue;
                 std::string rest;
                 auto parsed = parseDrawLine(line, picker, &rest);
                 if (!parsed) {
@@ -277,7 +270,7 @@ QuotaDownload downloadQuotas(DayNumber date, const ServiceConnection& connection
     dropThrough(w, ',');
     for (int i = 0; i < 3; ++i) dropThrough(w, ';');
 
-    std::string stake = trimControls(before(w, ';'));
+    std::string stake = trimBlanks(before(w, ';'));
     std::string caption = "Spieleinsatz: " + stake + " EUR";
     stake = removeDots(stake, 3);
     dropThrough(w, ';');
@@ -290,7 +283,7 @@ QuotaDownload downloadQuotas(DayNumber date, const ServiceConnection& connection
 
     std::array<std::string, 9> edits;
     for (size_t k = 0; k < 9; ++k) {
-        std::string t = removeDots(trimControls(before(w, ';')), 3);
+        std::string t = removeDots(trimBlanks(before(w, ';')), 3);
         auto blank = t.find(' ');
         if (blank != std::string::npos) t.erase(blank);
         double value = 0;

@@ -47,6 +47,10 @@ const SubsetTable& subsetTable() {
     return t;
 }
 
+// The filters of the hits against the current draw, the one before and the one before that.
+constexpr std::array<Filter, 3> kReferenceFilters = {Filter::CurrentDrawHits, Filter::PreviousDrawHits,
+                                                     Filter::BeforePreviousDrawHits};
+
 // The filter values as the search reads them for a six-number candidate.
 struct Rules {
     std::uint64_t usable = 0;
@@ -62,26 +66,31 @@ struct Rules {
     std::array<std::uint64_t, 3> ref{};
     int histories = 0;
     std::array<const HitIndex*, 3> history{};
-    std::array<int, 3> historyFilter{};
+    std::array<Filter, 3> historyFilter{};
 
     explicit Rules(const CensusSetup& s) {
         const GeneratorOptions& o = s.options;
         usable = s.usable & kAllNumbers;
         for (std::uint64_t rest = usable; rest; rest &= rest - 1) numbers[static_cast<size_t>(count++)] = std::countr_zero(rest);
-        pair = o.flag(8);
-        triple = o.flag(18);
+        pair = o.flag(Switch::ForcePair);
+        triple = o.flag(Switch::NoRunOfThree);
         // For six numbers the cross sum scaled to six numbers is the plain sum.
-        crossLo = o.spin(2);
-        crossHi = o.spin(15);
-        odd = o.flag(26), minOdd = o.spin(17);
-        primes = o.flag(22), minPrimes = o.spin(10);
-        even = o.flag(25), minEven = o.spin(16);
-        refOn = {o.flag(4), o.flag(5), o.flag(23)};
-        refMax = {o.spin(4), o.spin(5), o.spin(11)};
+        crossLo = o.spin(Value::CrossSumMin);
+        crossHi = o.spin(Value::CrossSumMax);
+        odd = o.flag(Switch::RequireOdd), minOdd = o.spin(Value::MinOdd);
+        primes = o.flag(Switch::RequirePrimes), minPrimes = o.spin(Value::MinPrimes);
+        even = o.flag(Switch::RequireEven), minEven = o.spin(Value::MinEven);
+        refOn = {o.flag(Switch::LimitCurrentDrawHits), o.flag(Switch::LimitPreviousDrawHits),
+                 o.flag(Switch::LimitBeforePreviousDrawHits)};
+        refMax = {o.spin(Value::CurrentDrawHits), o.spin(Value::PreviousDrawHits),
+                  o.spin(Value::BeforePreviousDrawHits)};
         ref = s.references;
-        for (auto [index, filter] : {std::pair{s.recent1, 13}, std::pair{s.recent2, 14}, std::pair{s.window, 15}}) {
-            if (!index) continue;
-            history[static_cast<size_t>(histories)] = index;
+        for (auto [hits, filter] :
+             {std::pair{s.history.recent1, Filter::FirstRecentPeriod},
+              std::pair{s.history.recent2, Filter::SecondRecentPeriod},
+              std::pair{s.history.window, Filter::StatisticsWindow}}) {
+            if (!hits) continue;
+            history[static_cast<size_t>(histories)] = hits;
             historyFilter[static_cast<size_t>(histories)] = filter;
             ++histories;
         }
@@ -195,8 +204,8 @@ private:
         if (!all) return;
         const std::uint64_t next = std::uint64_t{1} << (e + 1);
         std::uint64_t failing = 0;  // every filter but the pair rule
-        auto tally = [&](int filter, std::uint64_t fails) {
-            counts.removed[static_cast<size_t>(filter)] += static_cast<std::uint64_t>(bitCount(fails));
+        auto tally = [&](Filter filter, std::uint64_t fails) {
+            counts.removed[index(filter)] += static_cast<std::uint64_t>(bitCount(fails));
             failing |= fails;
         };
         auto atLeast = [&](int have, int need, std::uint64_t adding) -> std::uint64_t {
@@ -209,18 +218,18 @@ private:
         std::uint64_t pairFails = 0;
         if (r_.pair && !c.pair) {
             pairFails = all & ~next;
-            counts.removed[4] += static_cast<std::uint64_t>(bitCount(pairFails));
+            counts.removed[index(Filter::Pair)] += static_cast<std::uint64_t>(bitCount(pairFails));
         }
-        if (r_.triple) tally(5, c.triple ? all : ((c.mask >> (e - 1) & 1) ? all & next : 0));
-        tally(6, all & ~bitRange(r_.crossLo - c.sum, r_.crossHi - c.sum));
-        if (r_.odd) tally(7, atLeast(c.odd, r_.minOdd, kOddNumbers));
-        if (r_.primes) tally(8, atLeast(c.primes, r_.minPrimes, kPrimeNumbers));
+        if (r_.triple) tally(Filter::RunOfThree, c.triple ? all : ((c.mask >> (e - 1) & 1) ? all & next : 0));
+        tally(Filter::CrossSum, all & ~bitRange(r_.crossLo - c.sum, r_.crossHi - c.sum));
+        if (r_.odd) tally(Filter::Odd, atLeast(c.odd, r_.minOdd, kOddNumbers));
+        if (r_.primes) tally(Filter::Primes, atLeast(c.primes, r_.minPrimes, kPrimeNumbers));
         for (size_t i = 0; i < 3; ++i) {
             if (!r_.refOn[i]) continue;
             int hits = c.refHits[i], max = r_.refMax[i];
-            tally(9 + static_cast<int>(i), hits > max ? all : hits == max ? all & r_.ref[i] : 0);
+            tally(kReferenceFilters[i], hits > max ? all : hits == max ? all & r_.ref[i] : 0);
         }
-        if (r_.even) tally(12, atLeast(5 - c.odd, r_.minEven, kEvenNumbers));
+        if (r_.even) tally(Filter::Even, atLeast(5 - c.odd, r_.minEven, kEvenNumbers));
         for (int j = 0; j < r_.histories; ++j) {
             const size_t js = static_cast<size_t>(j);
             tally(r_.historyFilter[js], c.reached[js] ? all : all & c.danger[js]);
@@ -264,14 +273,14 @@ std::string rowsText(std::uint64_t n) { return formatIntThousands(static_cast<st
 CensusCounts countRows(const CensusSetup& setup, int threads) {
     const Rules rules(setup);
     CensusCounts total;
-    total.active[4] = rules.pair;
-    total.active[5] = rules.triple;
-    total.active[6] = true;
-    total.active[7] = rules.odd;
-    total.active[8] = rules.primes;
-    for (size_t i = 0; i < 3; ++i) total.active[9 + i] = rules.refOn[i];
-    total.active[12] = rules.even;
-    for (int j = 0; j < rules.histories; ++j) total.active[static_cast<size_t>(rules.historyFilter[static_cast<size_t>(j)])] = true;
+    total.active[index(Filter::Pair)] = rules.pair;
+    total.active[index(Filter::RunOfThree)] = rules.triple;
+    total.active[index(Filter::CrossSum)] = true;
+    total.active[index(Filter::Odd)] = rules.odd;
+    total.active[index(Filter::Primes)] = rules.primes;
+    for (size_t i = 0; i < 3; ++i) total.active[index(kReferenceFilters[i])] = rules.refOn[i];
+    total.active[index(Filter::Even)] = rules.even;
+    for (int j = 0; j < rules.histories; ++j) total.active[index(rules.historyFilter[static_cast<size_t>(j)])] = true;
 
     const int firsts = rules.count - 5;  // smallest numbers that still leave room for five more
     if (firsts <= 0) return total;
@@ -305,10 +314,10 @@ Census takeCensus(CensusRequest request) {
 
     // A run of six-number tips as the run button would start it, without the review dialog.
     GeneratorOptions o = request.options;
-    o.setSpin(18, 6);
+    o.setSpin(Value::TipSize, 6);
     o.systemText = "Normal";
-    o.setFlag(20, false);
-    o.setFlag(28, true);
+    o.setFlag(Switch::ReviewNumberPool, false);
+    o.setFlag(Switch::ClearBeforeRun, true);
     census.options = o;
 
     QuietHost host;
@@ -350,56 +359,54 @@ Census takeCensus(CensusRequest request) {
 
     // The history indexes the search builds for these options.
     HistoryChecks history(records, prepared.referenceDate, prepared.statisticsStart);
-    const bool bothDays = o.flag(16) && o.flag(17);
-    if (o.flag(30)) setup.recent1 = &history.recentPeriod(o.spin(19), recentPeriodDays(o.spin(20), bothDays));
-    if (o.flag(31)) setup.recent2 = &history.recentPeriod(o.spin(21), recentPeriodDays(o.spin(22), bothDays));
-    if (o.flag(9)) setup.window = &history.statisticsWindow(o.spin(6), o.days());
+    setup.history = historyIndexesFor(o, history);
 
     census.counts = countRows(setup, request.threads);
     census.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return census;
 }
 
-std::string censusFilterCaption(int filter, const GeneratorOptions& o) {
-    auto n = [&](int spin) { return std::to_string(o.spin(spin)); };
-    auto drawHits = [&](int spin, const char* which) {
-        return "maximal " + n(spin) + (o.spin(spin) == 1 ? " Zahl der " : " Zahlen der ") + which + " Ziehung";
+const std::vector<Filter>& censusFilters() {
+    static const std::vector<Filter> filters = [] {
+        std::vector<Filter> f;
+        for (const FilterDef& d : filterDefs())
+            if (d.oneRow) f.push_back(d.id);
+        return f;
+    }();
+    return filters;
+}
+
+std::string censusFilterCaption(Filter filter, const GeneratorOptions& o) {
+    auto n = [&](Value v) { return std::to_string(o.spin(v)); };
+    auto drawHits = [&](Value v, const char* which) {
+        return "maximal " + n(v) + (o.spin(v) == 1 ? " Zahl der " : " Zahlen der ") + which + " Ziehung";
     };
+    using V = Value;
     switch (filter) {
-        case 0: return "Zahlenpool (nicht verwendbare Zahlen)";
-        case 4: return "eine Paarbildung pro Tipp erzwingen";
-        case 5: return "keine Dreie, Vierer... Gruppen";
-        case 6: return "Quersumme von " + n(2) + " bis " + n(15);
-        case 7: return "mindestens " + n(17) + " ungerade Zahlen";
-        case 8: return "mindestens " + n(10) + " Primzahlen";
-        case 9: return drawHits(4, "letzten");
-        case 10: return drawHits(5, "vorletzten");
-        case 11: return drawHits(11, "vorvorletzten");
-        case 12: return "mindestens " + n(16) + " gerade Zahlen";
-        case 13: return "kein " + n(19) + "er aus den letzten " + n(20) + " Ziehungen";
-        case 14: return "kein " + n(21) + "er aus den letzten " + n(22) + " Ziehungen";
-        case 15: return "kein " + n(6) + "er aus der Datenbank";
+        case Filter::None: return "Zahlenpool (nicht verwendbare Zahlen)";
+        case Filter::Pair: return "eine Paarbildung pro Tipp erzwingen";
+        case Filter::RunOfThree: return "keine Dreie, Vierer... Gruppen";
+        case Filter::CrossSum: return "Quersumme von " + n(V::CrossSumMin) + " bis " + n(V::CrossSumMax);
+        case Filter::Odd: return "mindestens " + n(V::MinOdd) + " ungerade Zahlen";
+        case Filter::Primes: return "mindestens " + n(V::MinPrimes) + " Primzahlen";
+        case Filter::CurrentDrawHits: return drawHits(V::CurrentDrawHits, "letzten");
+        case Filter::PreviousDrawHits: return drawHits(V::PreviousDrawHits, "vorletzten");
+        case Filter::BeforePreviousDrawHits: return drawHits(V::BeforePreviousDrawHits, "vorvorletzten");
+        case Filter::Even: return "mindestens " + n(V::MinEven) + " gerade Zahlen";
+        case Filter::FirstRecentPeriod:
+            return "kein " + n(V::FirstRecentHits) + "er aus den letzten " + n(V::FirstRecentDraws) + " Ziehungen";
+        case Filter::SecondRecentPeriod:
+            return "kein " + n(V::SecondRecentHits) + "er aus den letzten " + n(V::SecondRecentDraws) + " Ziehungen";
+        case Filter::StatisticsWindow: return "kein " + n(V::WindowHits) + "er aus der Datenbank";
         default: return {};
     }
 }
 
-std::string censusFilterKey(int filter) {
-    switch (filter) {
-        case 0: return "Zahlenpool";
-        case 4: return "CheckBox8";
-        case 5: return "CheckBox18";
-        case 6: return "Quersumme";
-        case 7: return "CheckBox26";
-        case 8: return "CheckBox22";
-        case 9: return "CheckBox4";
-        case 10: return "CheckBox5";
-        case 11: return "CheckBox23";
-        case 12: return "CheckBox25";
-        case 13: return "CheckBox30";
-        case 14: return "CheckBox31";
-        case 15: return "CheckBox9";
-        default: return {};
-    }
+std::string censusFilterKey(Filter filter) {
+    if (filter == Filter::None) return "Zahlenpool";
+    if (filter == Filter::CrossSum) return "Quersumme";
+    const auto& on = def(filter).turnedOnBy;
+    return on ? def(*on).objectName() : std::string{};
 }
 
 std::string censusLine(const Census& census) {
@@ -416,11 +423,11 @@ std::string censusTooltip(const Census& census) {
     if (census.status != CensusStatus::Counted) return census.message;
     const CensusCounts& c = census.counts;
     std::string t = "Jede Bedingung allein schließt aus:\n";
-    t += censusFilterCaption(0, census.options) + ": " + rowsText(c.removedByPool()) + " Reihen";
-    for (int f : kCensusFilters)
-        if (c.active[static_cast<size_t>(f)])
-            t += "\n" + censusFilterCaption(f, census.options) + ": " + rowsText(c.removed[static_cast<size_t>(f)]) + " Reihen";
-    if (c.active[4] && c.passingWithoutPairRule != c.passing)
+    t += censusFilterCaption(Filter::None, census.options) + ": " + rowsText(c.removedByPool()) + " Reihen";
+    for (Filter f : censusFilters())
+        if (c.isActive(f))
+            t += "\n" + censusFilterCaption(f, census.options) + ": " + rowsText(c.removedBy(f)) + " Reihen";
+    if (c.isActive(Filter::Pair) && c.passingWithoutPairRule != c.passing)
         t += "\nOhne die erzwungene Paarbildung, die der Lauf nach der Hälfte der Berechnungsläufe eines Tipps "
              "abschaltet: " + rowsText(c.passingWithoutPairRule) + " Reihen";
     t += "\nNicht gezählt: die Bedingungen, die die Tipps untereinander vergleichen.";
@@ -437,9 +444,9 @@ std::string censusJson(const Census& census) {
               {"removed", Json::object()}};
     if (census.status == CensusStatus::Counted) {
         Json& removed = j["removed"];
-        removed[censusFilterKey(0)] = c.removedByPool();
-        for (int f : kCensusFilters)
-            if (c.active[static_cast<size_t>(f)]) removed[censusFilterKey(f)] = c.removed[static_cast<size_t>(f)];
+        removed[censusFilterKey(Filter::None)] = c.removedByPool();
+        for (Filter f : censusFilters())
+            if (c.isActive(f)) removed[censusFilterKey(f)] = c.removedBy(f);
     }
     j["seconds"] = census.seconds;
     if (!census.message.empty()) j["message"] = census.message;

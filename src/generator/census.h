@@ -1,10 +1,10 @@
 #pragma once
 // The filter census: how many of the 13,983,816 rows of six numbers out of 49 the pool of a run can
-// give and pass every filter of the search that looks at one row alone (filters 4 to 15: pair rule,
-// no run of three, cross sum, odd numbers, primes, hits against the three reference draws, even
-// numbers, the two recent-period checks and the check against the statistics window), with the
-// number of rows each of those filters alone removes. The filters that compare a candidate with
-// the earlier tips of a run (1 to 3) are left out.
+// give and pass every filter of the search that looks at one row alone (pair rule, no run of
+// three, cross sum, odd numbers, primes, hits against the three reference draws, even numbers, the
+// two recent-period checks and the check against the statistics window), with the number of rows
+// each of those filters alone removes. The filters that compare a candidate with the earlier tips
+// of a run (overlap and occurrences) are left out.
 //
 // The pool, the reference draws and the history indexes come from the run's own code, so a row
 // counts here exactly when the search would accept it as the first tip of a run of six numbers.
@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/dates.h"
 #include "base/prompts.h"
@@ -27,28 +28,28 @@ namespace quintor {
 // C(49, 6).
 constexpr std::uint64_t kAllRows = 13983816;
 
-// The filters the census counts, by the number the search gives them.
-constexpr std::array<int, 12> kCensusFilters = {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+// The filters the census counts: those that look at one row alone, in the order of the search.
+const std::vector<Filter>& censusFilters();
 
 // What the filters of one row look at.
 struct CensusSetup {
     GeneratorOptions options;                  // switches and values of the filters
     std::uint64_t usable = 0;                  // bits 1..49: numbers the pool can give
     std::array<std::uint64_t, 3> references{}; // six numbers of the current draw, the one before, the one before that
-    const HitIndex* recent1 = nullptr;         // CheckBox30, when on
-    const HitIndex* recent2 = nullptr;         // CheckBox31, when on
-    const HitIndex* window = nullptr;          // CheckBox9, when on
+    HistoryIndexes history;                    // the checks against the history that are on
 };
 
 struct CensusCounts {
     std::uint64_t poolRows = 0;  // rows made of usable numbers only
     std::uint64_t passing = 0;   // pool rows that pass every active filter
-    // Pool rows that pass every active filter but the pair rule (CheckBox8): what is left once the
+    // Pool rows that pass every active filter but the pair rule: what is left once the
     // run has switched that rule off after half the attempts of a tip.
     std::uint64_t passingWithoutPairRule = 0;
-    std::array<std::uint64_t, 16> removed{};  // by filter number: pool rows this filter alone rejects
-    std::array<bool, 16> active{};            // by filter number
+    std::array<std::uint64_t, kFilterCount> removed{};  // by filter: pool rows this filter alone rejects
+    std::array<bool, kFilterCount> active{};  // by filter
 
+    std::uint64_t removedBy(Filter f) const { return removed[index(f)]; }
+    bool isActive(Filter f) const { return active[index(f)]; }
     std::uint64_t removedByPool() const { return kAllRows - poolRows; }
     bool operator==(const CensusCounts&) const = default;
 };
@@ -65,8 +66,8 @@ enum class CensusStatus {
 struct CensusRequest {
     GeneratorOptions options;     // as the run would read them (tip size and system box are ignored)
     HistoryLoad history;
-    DayNumber referenceDate = 0;  // DateTimePicker1
-    DayNumber statisticsStart = 0;  // DateTimePicker2
+    DayNumber referenceDate = 0;  // the chosen draw date
+    DayNumber statisticsStart = 0;  // start of the statistics window
     int threads = 1;
 };
 
@@ -84,9 +85,9 @@ struct Census {
 Census takeCensus(CensusRequest request);
 
 // Name of a filter for texts ("Quersumme von 125 bis 175") and its key in JSON ("Quersumme",
-// "CheckBox18", ...); filter 0 is the pool.
-std::string censusFilterCaption(int filter, const GeneratorOptions& options);
-std::string censusFilterKey(int filter);
+// the object name of its switch such as "CheckBox18"); Filter::None stands for the pool.
+std::string censusFilterCaption(Filter filter, const GeneratorOptions& options);
+std::string censusFilterKey(Filter filter);
 
 // "Von 13.983.816 Reihen erfüllen 1.234.567 alle Bedingungen (8,83 %)"
 std::string censusLine(const Census& census);

@@ -239,4 +239,17 @@ const HitIndex& HistoryChecks::find(int kind, int hits, long param) {
     return *cache_.back().index;
 }
 
+HistoryIndexes historyIndexesFor(const GeneratorOptions& o, HistoryChecks& history) {
+    const bool both = o.flag(Switch::SaturdayDraws) && o.flag(Switch::WednesdayDraws);
+    HistoryIndexes h;
+    if (o.flag(Switch::AvoidFirstRecentHits))
+        h.recent1 = &history.recentPeriod(o.spin(Value::FirstRecentHits),
+                                          recentPeriodDays(o.spin(Value::FirstRecentDraws), both));
+    if (o.flag(Switch::AvoidSecondRecentHits))
+        h.recent2 = &history.recentPeriod(o.spin(Value::SecondRecentHits),
+                                          recentPeriodDays(o.spin(Value::SecondRecentDraws), both));
+    if (o.flag(Switch::AvoidWindowHits)) h.window = &history.statisticsWindow(o.spin(Value::WindowHits), o.days());
+    return h;
+}
+
 }  // namespace quintor

@@ -18,6 +18,7 @@
 
 #include "draws/day_filter.h"
 #include "draws/draw_record.h"
+#include "generator/options.h"
 
 namespace quintor {
 
@@ -139,6 +140,14 @@ private:
 // Length in days of the recent period of kurzzeitCheck: 7 days per draw when both weekday switches
 // are on, otherwise Round(draws / 2 x 7).
 long recentPeriodDays(int draws, bool bothWeekdays);
+
+// The indexes of the checks against the history that the options switch on (null when off).
+struct HistoryIndexes {
+    const HitIndex* recent1 = nullptr;  // the first recent period
+    const HitIndex* recent2 = nullptr;  // the second recent period
+    const HitIndex* window = nullptr;   // the statistics window
+};
+HistoryIndexes historyIndexesFor(const GeneratorOptions& options, HistoryChecks& history);
 
 // Weekday-selection key for the cache: 0..3.
 inline long dayFilterKey(const DrawDayFilter& d) { return (d.saturday ? 1 : 0) | (d.wednesday ? 2 : 0); }

@@ -4,14 +4,9 @@
 // (".hlw") and the rule that decides whether the dialog may close.
 //
 // Two callers use it:
-//  - the tip generator reviews its number pool in weight mode:
-//        NumberChoice choice;
-//        choice.showPoolWeights(weights, tipSize);   // weights[1..49] = entries in the pool
-//        switch (dialog.showModal(choice)) {         // NumberChoiceDialog, Qt or scripted
-//        case ChoiceResult::Ok:    keep the pool
-//        case ChoiceResult::Retry: rebuild it from choice.rebuildEntryCounts()
-//        default:                  end the run
-//        }
+//  - the tip generator shows its number pool in weight mode (showPoolWeights) through a
+//    NumberChoiceDialog; Ok keeps the pool, Retry rebuilds it from the edited weights
+//    (rebuildEntryCounts), anything else ends the run;
 //  - the tip-list editor picks the numbers of one tip in pick mode (beginPick / endPick).
 #include <array>
 #include <cstdint>
@@ -58,8 +53,8 @@ public:
 
     const std::string& caption() const { return caption_; }
     void setCaption(std::string c) { caption_ = std::move(c); }
-    bool aendernVisible() const { return aendernVisible_; }  // BitBtn3 "&Ändern"
-    bool zufallVisible() const { return zufallVisible_; }    // BitBtn4 "&Zufall"
+    bool aendernVisible() const { return aendernVisible_; }  // the button "&Ändern"
+    bool zufallVisible() const { return zufallVisible_; }  // the button "&Zufall"
     void setAendernVisible(bool v) { aendernVisible_ = v; }
     void setZufallVisible(bool v) { zufallVisible_ = v; }
     const std::string& statusText() const { return status_; }
@@ -105,12 +100,12 @@ public:
     // Line i ticks number i with that weight text; an empty or missing line unticks it with "1".
     // A file with a line that is not a whole number is refused as a whole and nothing changes.
     bool loadList(const std::string& path, std::string* error = nullptr);
-    // SpeedButton1 / SpeedButton2: ask for the file, then save or load; errors go to ask.message.
+    // Save and load buttons: ask for the file, then save or load; errors go to ask.message.
     void saveWithDialog(Prompts& ask, DayNumber day = today(), const std::string& folder = {});
     void loadWithDialog(Prompts& ask, DayNumber day = today(), const std::string& folder = {});
 
     // --- random pick ---------------------------------------------------------------------
-    // BitBtn4: starts the pick, fixes one more number, or stops it.
+    // "Zufall": starts the pick, fixes one more number, or stops it.
     void randomPickStep();
     // One step of the 25 ms timer: fixed numbers stay, the others are drawn anew.
     void timerTick(RandomGenerator& random = programRandom());

@@ -20,11 +20,11 @@ namespace {
 
 // Applies a range change and records the control when anything about it changed.
 template <class Step>
-void change(SpinControls& spins, int updown, std::vector<int>& changed, Step f) {
-    SpinControl& s = spins[static_cast<size_t>(updown)];
+void change(SpinControls& spins, Value value, std::vector<Value>& changed, Step f) {
+    SpinControl& s = spins[index(value)];
     const SpinControl before = s;
     f(s);
-    if (s.position != before.position || s.min != before.min || s.max != before.max) changed.push_back(updown);
+    if (s.position != before.position || s.min != before.min || s.max != before.max) changed.push_back(value);
 }
 
 // The even and odd minimums together never ask for more than six numbers.
@@ -32,38 +32,44 @@ constexpr int kEvenOddTotal = 6;
 
 }  // namespace
 
-std::vector<int> applySpinCoupling(SpinControls& spins, int updown, SpinArrow event) {
-    std::vector<int> changed;
-    const int pos3 = spins[3].position;
-    const int pos1 = spins[1].position;
-    const int pos16 = spins[16].position;
-    const int pos17 = spins[17].position;
+std::vector<Value> applySpinCoupling(SpinControls& spins, Value value, SpinArrow event) {
+    using V = Value;
+    std::vector<Value> changed;
+    const int maxOverlap = spins[index(V::MaxOverlap)].position;
+    const int minOverlap = spins[index(V::MinOverlap)].position;
+    const int minEven = spins[index(V::MinEven)].position;
+    const int minOdd = spins[index(V::MinOdd)].position;
     if (event == SpinArrow::Pressed) {
-        if (updown == 3 || updown == 24) change(spins, 1, changed, [&](SpinControl& s) { s.setMax(pos3); });
-        if (updown == 17) change(spins, 16, changed, [&](SpinControl& s) { s.setMax(kEvenOddTotal - pos17); });
+        if (value == V::MaxOverlap || value == V::MaxOccurrences)
+            change(spins, V::MinOverlap, changed, [&](SpinControl& s) { s.setMax(maxOverlap); });
+        if (value == V::MinOdd)
+            change(spins, V::MinEven, changed, [&](SpinControl& s) { s.setMax(kEvenOddTotal - minOdd); });
     } else {
-        if (updown == 1) change(spins, 3, changed, [&](SpinControl& s) { s.setMin(pos1); });
-        if (updown == 16) change(spins, 16, changed, [&](SpinControl& s) { s.setMax(kEvenOddTotal - pos17); });
-        if (updown == 17) change(spins, 17, changed, [&](SpinControl& s) { s.setMax(kEvenOddTotal - pos16); });
+        if (value == V::MinOverlap)
+            change(spins, V::MaxOverlap, changed, [&](SpinControl& s) { s.setMin(minOverlap); });
+        if (value == V::MinEven)
+            change(spins, V::MinEven, changed, [&](SpinControl& s) { s.setMax(kEvenOddTotal - minOdd); });
+        if (value == V::MinOdd)
+            change(spins, V::MinOdd, changed, [&](SpinControl& s) { s.setMax(kEvenOddTotal - minEven); });
     }
     return changed;
 }
 
-int laufMaxFor(int upDown7Position) { return upDown7Position * 1000; }
+int laufMaxFor(int attemptsInThousands) { return attemptsInThousands * 1000; }
 
-std::string label76InitialText() {
+std::string percentNoteInitialText() {
     return "Für die Tippberechnung werden die jeweils ersten x% verwendet. (z.B. bis 30% vom Maximum)";
 }
 
-std::string label76ClickText(int updown, int value) {
+std::string percentNoteText(Value value, int percent) {
     const char* tail = nullptr;
-    switch (updown) {
-    case 12: tail = "% ausgehend von der am häufigsten Gezogenen verwendet."; break;
-    case 14: tail = "% ausgehend von der am seltesten Gezogenen verwendet."; break;
-    case 13: tail = "% ausgehend von der am längsten Ausstehenden verwendet."; break;
-    default: return label76InitialText();
+    switch (value) {
+        case Value::FrequentPercent: tail = "% ausgehend von der am häufigsten Gezogenen verwendet."; break;
+        case Value::RarePercent: tail = "% ausgehend von der am seltesten Gezogenen verwendet."; break;
+        case Value::OverduePercent: tail = "% ausgehend von der am längsten Ausstehenden verwendet."; break;
+        default: return percentNoteInitialText();
     }
-    return "Für die Tippberechnung werden die ersten " + std::to_string(value) + tail;
+    return "Für die Tippberechnung werden die ersten " + std::to_string(percent) + tail;
 }
 
 const std::vector<OptionTabText>& optionTabTexts() {

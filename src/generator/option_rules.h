@@ -1,10 +1,12 @@
 #pragma once
-// Rules that tie the option spin controls to each other, the attempts limit LaufMax, the note
-// Label76 and the fixed headings and hints of the four option tabs. The main window binds them
-// to its controls; nothing here knows a widget.
+// Rules that tie the option values to each other, the attempts limit LaufMax, the note about the
+// percentages on the tab "Statistisch" and the fixed headings and hints of the four option tabs.
+// The main window binds them to its controls; nothing here knows a widget.
 #include <array>
 #include <string>
 #include <vector>
+
+#include "generator/option_table.h"
 
 namespace quintor {
 
@@ -20,29 +22,30 @@ struct SpinControl {
     void setMin(int v);
 };
 
-// Indexed by the UpDown number 1..24; index 0 is unused.
-using SpinControls = std::array<SpinControl, 25>;
+// Indexed by Value.
+using SpinControls = std::array<SpinControl, kValueCount>;
 
 enum class SpinArrow { Pressed, Released };
 
-// Runs the coupling rule of a mouse press or release on an arrow of UpDown<updown>:
-//  - pressing UpDown3 or UpDown24: UpDown1's maximum := UpDown3's position (before the step);
-//  - releasing UpDown1: UpDown3's minimum := UpDown1's position;
-//  - releasing UpDown16: UpDown16's maximum := 6 - UpDown17's position;
-//  - releasing UpDown17: UpDown17's maximum := 6 - UpDown16's position;
-//  - pressing UpDown17: UpDown16's maximum := 6 - UpDown17's position (before the step).
+// Runs the coupling rule of a mouse press or release on an arrow of the spin control of `value`:
+//  - pressing MaxOverlap or MaxOccurrences: MinOverlap's maximum := MaxOverlap's position (before
+//    the step);
+//  - releasing MinOverlap: MaxOverlap's minimum := MinOverlap's position;
+//  - releasing MinEven: MinEven's maximum := 6 - MinOdd's position;
+//  - releasing MinOdd: MinOdd's maximum := 6 - MinEven's position;
+//  - pressing MinOdd: MinEven's maximum := 6 - MinOdd's position (before the step).
 // The constant 6 holds whatever the tip size. Typed values are not rules of this kind.
-// Returns the UpDown numbers whose range or position changed, for the view to update.
-std::vector<int> applySpinCoupling(SpinControls& spins, int updown, SpinArrow event);
+// Returns the values whose range or position changed, for the view to update.
+std::vector<Value> applySpinCoupling(SpinControls& spins, Value value, SpinArrow event);
 
-// LaufMax, the attempts allowed per tip: UpDown7 counts thousands.
-int laufMaxFor(int upDown7Position);
+// LaufMax, the attempts allowed per tip, from Value::AttemptsInThousands.
+int laufMaxFor(int attemptsInThousands);
 
-// Label76 on the tab "Statistisch" before any click on a percentage spin control.
-std::string label76InitialText();
-// Label76 after a click on UpDown12, UpDown14 or UpDown13 at the given value; the initial text
-// for any other control.
-std::string label76ClickText(int updown, int value);
+// The note about the percentages on the tab "Statistisch" before any click on a percentage.
+std::string percentNoteInitialText();
+// The note after a click on FrequentPercent, RarePercent or OverduePercent at the given value;
+// the initial text for any other value.
+std::string percentNoteText(Value value, int percent);
 
 // A fixed text on one of the option tabs, placed by the main window.
 enum class OptionTextKind { Caption, Hint };

@@ -1,8 +1,7 @@
 #pragma once
-// The values that steer a tip calculation: the check boxes and spin controls of the option tabs,
-// the three switches of the tab "Lottotipp" that are not stored, the text of the system box and
-// the attempts limit. Captions, ranges, defaults and stored names of the stored controls live in
-// the settings model (app/settings_model.h); the coupling rules in generator/option_rules.h.
+// The values that steer a tip calculation: the switches and values of the option tabs (described
+// in generator/option_table.h), the text of the system box and the attempts limit. The coupling
+// rules of the values are in generator/option_rules.h.
 //
 // A run reads the options at its start and again after every pump of the event loop. The user can
 // only change a control while events are processed, so this gives the same values as reading the
@@ -11,65 +10,51 @@
 #include <string>
 
 #include "draws/day_filter.h"
+#include "generator/option_table.h"
 
 namespace quintor {
 
 struct GeneratorOptions {
-    static constexpr int kBoxes = 40;   // CheckBox1 .. CheckBox39
-    static constexpr int kSpins = 25;   // UpDown1 .. UpDown24
-
-    std::array<bool, kBoxes> box{};     // by check-box number
-    std::array<int, kSpins> updown{};   // by spin-control number
-    std::string systemText = "Normal";  // ComboBox1
-    // LaufMax, the attempts allowed per tip. The run sets it from UpDown7 at its start; the main
-    // window changes it (to the thousands shown before the change) while the run searches.
+    std::array<bool, kSwitchCount> switches{};
+    std::array<int, kValueCount> values{};
+    std::string systemText = "Normal";  // the system box
+    // The attempts allowed per tip. The run sets it from Value::AttemptsInThousands at its start;
+    // the main window changes it (to the thousands shown before the change) while the run searches.
     long laufMax = 100000;
 
-    // Every control at its default; CheckBox16, CheckBox17 and CheckBox28 on, system "Normal".
+    // Every switch and value at its default (the day switches and "Löschen vor neuer Berechnung"
+    // on), system "Normal".
     GeneratorOptions();
 
-    // From the persisted settings (anything with flag(n) and spin(n), e.g. AppSettings) and the
-    // controls that are not stored.
+    // From the persisted settings (anything with flag(Switch) and spin(Value), e.g. AppSettings)
+    // and the switches that are not stored.
     template <class Settings>
     static GeneratorOptions from(const Settings& s, bool saturday = true, bool wednesday = true,
                                  bool clearBeforeRun = true, std::string systemText = "Normal") {
         GeneratorOptions o;
-        for (int n = 1; n < kBoxes; ++n)
-            if (!isUnstoredBox(n)) o.box[static_cast<size_t>(n)] = s.flag(n);
-        for (int n = 1; n < kSpins; ++n) o.updown[static_cast<size_t>(n)] = s.spin(n);
-        o.box[16] = saturday;
-        o.box[17] = wednesday;
-        o.box[28] = clearBeforeRun;
+        for (const SwitchDef& d : switchDefs())
+            if (d.stored) o.setFlag(d.id, s.flag(d.id));
+        for (const ValueDef& d : valueDefs()) o.values[index(d.id)] = s.spin(d.id);
+        o.setFlag(Switch::SaturdayDraws, saturday);
+        o.setFlag(Switch::WednesdayDraws, wednesday);
+        o.setFlag(Switch::ClearBeforeRun, clearBeforeRun);
         o.systemText = std::move(systemText);
-        o.laufMax = 1000L * o.spin(7);
+        o.laufMax = 1000L * o.spin(Value::AttemptsInThousands);
         return o;
     }
 
-    bool flag(int n) const { return n > 0 && n < kBoxes && box[static_cast<size_t>(n)]; }
-    int spin(int n) const { return (n > 0 && n < kSpins) ? updown[static_cast<size_t>(n)] : 0; }
-    void setFlag(int n, bool on);
-    // Clamped to the control's range like the platform's spin control.
-    void setSpin(int n, int value);
+    bool flag(Switch s) const { return switches[index(s)]; }
+    int spin(Value v) const { return values[index(v)]; }
+    void setFlag(Switch s, bool on) { switches[index(s)] = on; }
+    // Clamped to the value's range like the platform's spin control.
+    void setSpin(Value v, int value);
 
-    int tipSize() const { return spin(18); }       // "Zahlen pro Tipp"
-    int tipsTotal() const { return spin(9); }      // "Tipps Gesamt"
-    DrawDayFilter days() const { return DrawDayFilter{flag(16), flag(17)}; }
-
-    // CheckBox16 "Samstag Ziehungen", CheckBox17 "Mittwoch Ziehungen", CheckBox28 "Löschen vor
-    // neuer Berechnung": on at every program start, never stored.
-    static bool isUnstoredBox(int n) { return n == 16 || n == 17 || n == 28; }
-    static const char* unstoredCaption(int n);
+    int tipSize() const { return spin(Value::TipSize); }
+    int tipsTotal() const { return spin(Value::TipsTotal); }
+    DrawDayFilter days() const { return DrawDayFilter{flag(Switch::SaturdayDraws), flag(Switch::WednesdayDraws)}; }
 
     bool operator==(const GeneratorOptions&) const = default;
 };
-
-// Range of UpDown<n> (1..24).
-struct SpinRange {
-    int min = 0;
-    int max = 0;
-    int defaultValue = 0;
-};
-SpinRange spinRange(int n);
 
 // Code of a generated line for the system box text: "Vollsystem" gives "007".."013" for 7..13
 // numbers (empty otherwise); any other text the part after its first ":", or the whole text.

@@ -111,50 +111,52 @@ void numberSource(NumberPool& pool, const StatisticSeries& s, bool fromTop, int 
 void addStatisticsSources(NumberPool& pool, const GeneratorOptions& o, PoolStatistics& stats,
                           const StatusSink& status) {
     struct GroupSource {
-        int frequentBox, rarestBox;
+        Switch frequent, rarest;
         PoolStatistic which;
         const char* text;
         int group;
     };
     const GroupSource groups[] = {
-        {1, 11, PoolStatistic::Pairs, "Berechnung der Paarbildung", 2},
-        {6, 12, PoolStatistic::Triples, "Berechnung der Dreiergruppenbildung", 3},
-        {7, 13, PoolStatistic::Quadruples, "Berechnung der Vierergruppenbildung", 4},
+        {Switch::PreferFrequentPairs, Switch::RarestPairs, PoolStatistic::Pairs, "Berechnung der Paarbildung", 2},
+        {Switch::PreferFrequentTriples, Switch::RarestTriples, PoolStatistic::Triples,
+         "Berechnung der Dreiergruppenbildung", 3},
+        {Switch::PreferFrequentQuadruples, Switch::RarestQuadruples, PoolStatistic::Quadruples,
+         "Berechnung der Vierergruppenbildung", 4},
     };
     for (const auto& g : groups) {
         std::optional<StatisticSeries> series;
-        if (o.flag(g.frequentBox)) {
+        if (o.flag(g.frequent)) {
             status(g.text);
             series = stats.compute(g.which);
             groupSource(pool, *series, false, g.group, false, status);
         }
-        if (o.flag(g.rarestBox)) {
+        if (o.flag(g.rarest)) {
             if (!series) {
                 status(g.text);
                 series = stats.compute(g.which);
             }
             // Only the last of the six band texts is written with a single blank.
-            groupSource(pool, *series, true, g.group, g.rarestBox == 13, status);
+            groupSource(pool, *series, true, g.group, g.rarest == Switch::RarestQuadruples, status);
         }
     }
 
     std::optional<StatisticSeries> frequency;
-    if (o.flag(2)) {
+    if (o.flag(Switch::PreferFrequentNumbers)) {
         status("Berechnung der Zahlenverteilung");
         frequency = stats.compute(PoolStatistic::NumberFrequency);
-        numberSource(pool, *frequency, true, o.spin(12), false, status);
+        numberSource(pool, *frequency, true, o.spin(Value::FrequentPercent), false, status);
     }
-    if (o.flag(14)) {
+    if (o.flag(Switch::PreferRareNumbers)) {
         if (!frequency) {
             status("Berechnung der Zahlenverteilung");
             frequency = stats.compute(PoolStatistic::NumberFrequency);
         }
-        numberSource(pool, *frequency, false, o.spin(14), false, status);
+        numberSource(pool, *frequency, false, o.spin(Value::RarePercent), false, status);
     }
-    if (o.flag(10)) {
+    if (o.flag(Switch::PreferOverdueNumbers)) {
         status("Berechnung der der Ausstehenden Zahlen");
         StatisticSeries overdue = stats.compute(PoolStatistic::OverdueNumbers);
-        numberSource(pool, overdue, true, o.spin(13), true, status);
+        numberSource(pool, overdue, true, o.spin(Value::OverduePercent), true, status);
     }
 }
 
@@ -208,13 +210,15 @@ void compactPool(NumberPool& pool) {
 }
 
 void applyExclusions(NumberPool& pool, const GeneratorOptions& o, const ReferenceDraws& refs) {
-    if (o.spin(4) == 0 && o.flag(4)) emptyEntries(pool, refs.current);
-    if (o.spin(5) == 0 && o.flag(5)) emptyEntries(pool, refs.previous);
-    if (o.spin(11) == 0 && o.flag(23)) emptyEntries(pool, refs.beforePrevious);
-    if (o.flag(32))
+    if (o.spin(Value::CurrentDrawHits) == 0 && o.flag(Switch::LimitCurrentDrawHits)) emptyEntries(pool, refs.current);
+    if (o.spin(Value::PreviousDrawHits) == 0 && o.flag(Switch::LimitPreviousDrawHits))
+        emptyEntries(pool, refs.previous);
+    if (o.spin(Value::BeforePreviousDrawHits) == 0 && o.flag(Switch::LimitBeforePreviousDrawHits))
+        emptyEntries(pool, refs.beforePrevious);
+    if (o.flag(Switch::AvoidMonthNumbers))
         for (int i = 0; i < NumberPool::kCapacity; ++i)
             if (pool.entry(i) < 13) pool.setEntry(i, 0);
-    if (o.flag(33)) {
+    if (o.flag(Switch::LowerDateNumbers)) {
         for (int x = 1; x <= 31; ++x)
             for (int i = 0; i < NumberPool::kCapacity; ++i)
                 if (pool.entry(i) == x) {

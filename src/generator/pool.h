@@ -76,16 +76,16 @@ using StatusSink = std::function<void(const std::string&)>;
 void addStatisticsSources(NumberPool& pool, const GeneratorOptions& options, PoolStatistics& stats,
                           const StatusSink& status);
 
-// CheckBox19: every value of the current draw (six numbers, Zusatzzahl, Superzahl) adds its lower
+// "benachbarte Zahlen der letzten Ziehung bevorzugen": every value of the current draw (six numbers, Zusatzzahl, Superzahl) adds its lower
 // and upper neighbour four times each.
 void addCurrentDrawNeighbours(NumberPool& pool, const DrawValues& current, const StatusSink& status);
 
-// CheckBox15 on: only the preferred numbers (last := count). Off: the numbers 1..49 follow an
+// "für den Tipp nur bevorzugte Zahlen verwenden!" on: only the preferred numbers (last := count). Off: the numbers 1..49 follow an
 // empty entry, so every number has a weight of at least one.
 void completePool(NumberPool& pool, bool preferredOnly);
 
-// The exclusions by the three reference draws, CheckBox32 and CheckBox33, then the clean-up of
-// empty entries and the rule for the first two entries.
+// The exclusions by the three reference draws, the month numbers 1..12 and the date numbers 1..31,
+// then the clean-up of empty entries and the rule for the first two entries.
 void applyExclusions(NumberPool& pool, const GeneratorOptions& options, const ReferenceDraws& refs);
 
 // Removes empty entries with one forward scan: an empty entry at index i takes the entry at last

@@ -116,9 +116,10 @@ bool GeneratorRun::prepare() {
     // Step 1: the run's parameters.
     options_ = host_.options();
     size_ = std::clamp(options_.tipSize(), 6, kMaxTipSize);
-    options_.laufMax = 1000L * options_.spin(7);
+    options_.laufMax = 1000L * options_.spin(Value::AttemptsInThousands);
     host_.setLaufMax(options_.laufMax);
-    saved_ = Saved{options_.flag(8), options_.spin(4), options_.spin(5), options_.spin(6)};
+    saved_ = Saved{options_.flag(Switch::ForcePair), options_.spin(Value::CurrentDrawHits),
+                   options_.spin(Value::PreviousDrawHits), options_.spin(Value::WindowHits)};
     host_.setBusy(true);
     result_.statisticsStart = input_.statisticsStart;
     result_.referenceDate = input_.referenceDate;
@@ -148,7 +149,7 @@ bool GeneratorRun::prepare() {
 
     // Step 3: the tips already in the list.
     rows_.clear();
-    if (options_.flag(28)) {
+    if (options_.flag(Switch::ClearBeforeRun)) {
         host_.clearTipList();
         existing_ = 0;
     } else {
@@ -186,20 +187,20 @@ bool GeneratorRun::prepare() {
     result_.statisticsStart = ctx.start;
 
     // Step 5: neighbours of the current draw.
-    if (options_.flag(19)) addCurrentDrawNeighbours(pool_, refs_.current, sink);
+    if (options_.flag(Switch::PreferNeighboursOfCurrentDraw)) addCurrentDrawNeighbours(pool_, refs_.current, sink);
 
     // Step 6: preferred numbers only, or all numbers.
-    if (options_.flag(15) && pool_.count() < size_) {
+    if (options_.flag(Switch::OnlyPreferredNumbers) && pool_.count() < size_) {
         endEarly(RunEnd::TooFewNumbers, kTooFewText, true);
         return false;
     }
-    completePool(pool_, options_.flag(15));
+    completePool(pool_, options_.flag(Switch::OnlyPreferredNumbers));
 
     // Step 7: exclusions and clean-up.
     applyExclusions(pool_, options_, refs_);
 
     // Step 8: review of the pool.
-    if (options_.flag(20) && input_.review) {
+    if (options_.flag(Switch::ReviewNumberPool) && input_.review) {
         host_.showPage(RunPage::TipList);
         NumberChoice choice;
         choice.showPoolWeights(pool_.weights(), size_);
@@ -229,7 +230,7 @@ bool GeneratorRun::prepare() {
     host_.showPage(RunPage::TipList);
     GeneratorOptions now = host_.options();
     options_ = now;
-    options_.laufMax = 1000L * now.spin(7);
+    options_.laufMax = 1000L * now.spin(Value::AttemptsInThousands);
     host_.setLaufMax(options_.laufMax);
     return true;
 }
@@ -273,14 +274,14 @@ void GeneratorRun::search() {
                 host_.progress(RunProgress{k, total, l, o.laufMax});
                 if (l >= o.laufMax) break;
             }
-            if (l == o.laufMax / 2 && o.flag(8)) {
-                o.setFlag(8, false);
+            if (l == o.laufMax / 2 && o.flag(Switch::ForcePair)) {
+                o.setFlag(Switch::ForcePair, false);
                 host_.setPairRule(false);
                 search.setOptions(o);
             }
-            int rejectedBy = search.attempt();
+            const Filter rejectedBy = search.attempt();
             ++result_.candidates;
-            if (rejectedBy == 0) {
+            if (rejectedBy == Filter::None) {
                 ++l;
                 break;
             }
@@ -312,7 +313,7 @@ void GeneratorRun::finish() {
     std::string text = lastL_ < options_.laufMax ? kRunCompletedText : kRunIncompleteText;
     if (result_.poolTruncated) text += kPoolFullSuffix;
     status(1, text);
-    host_.restoreOptions(saved_.pairRule, saved_.upDown4, saved_.upDown5, saved_.upDown6);
+    host_.restoreOptions(saved_.pairRule, saved_.currentDrawHits, saved_.previousDrawHits, saved_.windowHits);
     result_.evaluateList = true;
 }
 

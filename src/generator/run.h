@@ -44,26 +44,27 @@ struct RunHost {
     virtual GeneratorOptions options() = 0;
     // Lets the event loop process what is pending; called about every 10 ms while searching.
     virtual void pump() {}
-    // BitBtn4 no longer reads "Stoppen".
+    // The user pressed stop.
     virtual bool stopRequested() { return false; }
     // Status bar: panel 0 (tested rows), panel 1 (messages of the run).
     virtual void setStatus(int panel, const std::string& text) { (void)panel, (void)text; }
     virtual void progress(const RunProgress&) {}
-    // CheckBox28: the tip list and the result list beside it are emptied.
+    // "Löschen vor neuer Berechnung": the tip list and the result list beside it are emptied.
     virtual void clearTipList() {}
     virtual void appendTip(const std::string& line) = 0;
-    // CheckBox8 switched off by the run after half the attempts of a tip.
+    // The pair rule switched off by the run after half the attempts of a tip.
     virtual void setPairRule(bool on) { (void)on; }
-    // LaufMax set from UpDown7 by the run.
+    // LaufMax set by the run from "Max.Berechnungsläufe".
     virtual void setLaufMax(long value) { (void)value; }
-    // End of the run: CheckBox8 and the positions of UpDown4, UpDown5, UpDown6 as they were.
-    virtual void restoreOptions(bool pairRule, int upDown4, int upDown5, int upDown6) {
-        (void)pairRule, (void)upDown4, (void)upDown5, (void)upDown6;
+    // End of the run: the pair rule and the hit limits against the current draw, the draw before
+    // and the statistics window as they were.
+    virtual void restoreOptions(bool pairRule, int currentDrawHits, int previousDrawHits, int windowHits) {
+        (void)pairRule, (void)currentDrawHits, (void)previousDrawHits, (void)windowHits;
     }
     virtual void message(const std::string& text) { (void)text; }
     // A statistic the pool read; the window shows it on the tab "Diagramm".
     virtual void showStatistic(const StatisticSeries& series) { (void)series; }
-    // The number frequency moved the start of the statistics window (DateTimePicker2).
+    // The number frequency moved the start of the statistics window.
     virtual void setStatisticsStart(DayNumber start) { (void)start; }
     virtual void setBusy(bool busy) { (void)busy; }
     virtual void showPage(RunPage page) { (void)page; }
@@ -71,11 +72,11 @@ struct RunHost {
 
 struct RunInput {
     HistoryLoad history;                  // the draw-history file, read once for the run
-    DayNumber referenceDate = 0;          // DateTimePicker1
-    DayNumber statisticsStart = 0;        // DateTimePicker2
-    std::vector<std::string> tipList;     // ListBox1 before the run
+    DayNumber referenceDate = 0;  // the chosen draw date
+    DayNumber statisticsStart = 0;  // start of the statistics window
+    std::vector<std::string> tipList;  // the tip list before the run
     const ReducedSystemSource* systems = nullptr;  // rows of the reduced systems
-    NumberChoiceDialog* review = nullptr; // CheckBox20; without a dialog the pool is kept as built
+    NumberChoiceDialog* review = nullptr;  // "Liste bearbeiten"; without a dialog the pool is kept as built
     RandomGenerator* random = nullptr;    // the program-wide generator when null
     // How often the event loop runs while searching; 0 = before every attempt.
     std::chrono::microseconds timeSlice{10000};
@@ -131,7 +132,7 @@ public:
 private:
     struct Saved {
         bool pairRule = false;
-        int upDown4 = 0, upDown5 = 0, upDown6 = 0;
+        int currentDrawHits = 0, previousDrawHits = 0, windowHits = 0;
     };
     void endEarly(RunEnd why, const std::string& message, bool showStatisticsOptions);
     void status(int panel, const std::string& text);

@@ -83,12 +83,9 @@ void TipSearch::compile() {
     reduced_ = box != "Normal" && box != "Vollsystem";
     systemRows_.clear();
     if (reduced_ && systems_) systemRows_ = systems_->system(codeForSystemBox(box, size_)).masks;
-    primePositions_ = std::min(o.spin(18), size_);
-    bool both = o.flag(16) && o.flag(17);
-    recent1_ = o.flag(30) ? &history_.recentPeriod(o.spin(19), recentPeriodDays(o.spin(20), both)) : nullptr;
-    recent2_ = o.flag(31) ? &history_.recentPeriod(o.spin(21), recentPeriodDays(o.spin(22), both)) : nullptr;
-    window_ = o.flag(9) ? &history_.statisticsWindow(o.spin(6), o.days()) : nullptr;
-    history_.retainOnly({recent1_, recent2_, window_});
+    primePositions_ = std::min(o.spin(Value::TipSize), size_);
+    indexes_ = historyIndexesFor(o, history_);
+    history_.retainOnly({indexes_.recent1, indexes_.recent2, indexes_.window});
     updateOccurrenceMasks();
 }
 
@@ -103,7 +100,7 @@ void TipSearch::beginTip() {
 }
 
 void TipSearch::updateOccurrenceMasks() {
-    int limit = options_.spin(24);
+    int limit = options_.spin(Value::MaxOccurrences);
     occurrenceOver_ = false;
     occurrenceFull_ = 0;
     for (int x = 1; x <= 49; ++x) {
@@ -125,7 +122,7 @@ void TipSearch::drawCandidate() {
     setCandidate(m);
 }
 
-int TipSearch::check(const std::vector<int>& numbers) {
+Filter TipSearch::check(const std::vector<int>& numbers) {
     std::uint64_t m = 0;
     for (int v : numbers)
         if (v >= 1 && v <= 49) m |= numberBit(v);
@@ -146,7 +143,7 @@ void TipSearch::setCandidate(std::uint64_t m) {
     rowsReady_ = false;
 }
 
-int TipSearch::attempt() {
+Filter TipSearch::attempt() {
     drawCandidate();
     return filter();
 }
@@ -195,25 +192,27 @@ bool TipSearch::reachesInHistory(const HitIndex& index) {
     return false;
 }
 
-int TipSearch::filter() {
+Filter TipSearch::filter() {
     const GeneratorOptions& o = options_;
     const std::uint64_t m = cand_.mask;
-    const bool maxOverlap = o.flag(3), minOverlap = o.flag(24);
+    const bool maxOverlap = o.flag(Switch::LimitOverlap), minOverlap = o.flag(Switch::RequireOverlap);
     if (maxOverlap || minOverlap) {
-        const int hi = o.spin(3), lo = o.spin(1);
-        if (minOverlap && cand_.size < lo) return 2;  // minOv starts at the tip size
+        const int hi = o.spin(Value::MaxOverlap), lo = o.spin(Value::MinOverlap);
+        if (minOverlap && cand_.size < lo) return Filter::MinOverlap;  // minOv starts at the tip size
         for (const Row& r : rows_) {
             int ov = overlap(r);
-            if (maxOverlap && ov > hi) return 1;
-            if (minOverlap && ov < lo) return 2;
+            if (maxOverlap && ov > hi) return Filter::MaxOverlap;
+            if (minOverlap && ov < lo) return Filter::MinOverlap;
         }
     }
-    if (o.flag(38) && (occurrenceOver_ || (m & occurrenceFull_))) return 3;
-    if (o.flag(8) && !(m & (m >> 1))) return 4;
-    if (o.flag(18) && (m & (m >> 1) & (m >> 2))) return 5;
-    if (cand_.crossSum < o.spin(2) || cand_.crossSum > o.spin(15)) return 6;
-    if (o.flag(26) && !atLeastBits(m & kOddNumbers, o.spin(17))) return 7;
-    if (o.flag(22)) {
+    if (o.flag(Switch::LimitNumberOccurrences) && (occurrenceOver_ || (m & occurrenceFull_)))
+        return Filter::NumberOccurrences;
+    if (o.flag(Switch::ForcePair) && !(m & (m >> 1))) return Filter::Pair;
+    if (o.flag(Switch::NoRunOfThree) && (m & (m >> 1) & (m >> 2))) return Filter::RunOfThree;
+    if (cand_.crossSum < o.spin(Value::CrossSumMin) || cand_.crossSum > o.spin(Value::CrossSumMax))
+        return Filter::CrossSum;
+    if (o.flag(Switch::RequireOdd) && !atLeastBits(m & kOddNumbers, o.spin(Value::MinOdd))) return Filter::Odd;
+    if (o.flag(Switch::RequirePrimes)) {
         int primes;
         if (primePositions_ >= cand_.size) {
             primes = primeCount(m);
@@ -221,32 +220,39 @@ int TipSearch::filter() {
             primes = 0;
             for (int i = 0; i < primePositions_; ++i) primes += primeCount(numberBit(cand_.sorted[static_cast<size_t>(i)]));
         }
-        if (primes < o.spin(10)) return 8;
+        if (primes < o.spin(Value::MinPrimes)) return Filter::Primes;
     }
     auto above = [&](std::uint64_t draw, int limit) {
         return reduced_ ? refHitsAbove(draw, limit) : atLeastBits(m & draw, limit + 1);
     };
-    if (o.flag(4) && above(refs_[0], o.spin(4))) return 9;
-    if (o.flag(5) && above(refs_[1], o.spin(5))) return 10;
-    if (o.flag(23) && above(refs_[2], o.spin(11))) return 11;
-    if (o.flag(25) && !atLeastBits(m & kEvenNumbers, o.spin(16))) return 12;
+    if (o.flag(Switch::LimitCurrentDrawHits) && above(refs_[0], o.spin(Value::CurrentDrawHits)))
+        return Filter::CurrentDrawHits;
+    if (o.flag(Switch::LimitPreviousDrawHits) && above(refs_[1], o.spin(Value::PreviousDrawHits)))
+        return Filter::PreviousDrawHits;
+    if (o.flag(Switch::LimitBeforePreviousDrawHits) && above(refs_[2], o.spin(Value::BeforePreviousDrawHits)))
+        return Filter::BeforePreviousDrawHits;
+    if (o.flag(Switch::RequireEven) && !atLeastBits(m & kEvenNumbers, o.spin(Value::MinEven))) return Filter::Even;
     if (plain_) {
         std::string line = checkLine(cand_, o.systemText);
-        if (o.flag(30) && !plain_->kurzzeitCheck(line, o.spin(19), o.spin(20))) return 13;
-        if (o.flag(31) && !plain_->kurzzeitCheck(line, o.spin(21), o.spin(22))) return 14;
-        if (o.flag(9)) {
+        if (o.flag(Switch::AvoidFirstRecentHits) &&
+            !plain_->kurzzeitCheck(line, o.spin(Value::FirstRecentHits), o.spin(Value::FirstRecentDraws)))
+            return Filter::FirstRecentPeriod;
+        if (o.flag(Switch::AvoidSecondRecentHits) &&
+            !plain_->kurzzeitCheck(line, o.spin(Value::SecondRecentHits), o.spin(Value::SecondRecentDraws)))
+            return Filter::SecondRecentPeriod;
+        if (o.flag(Switch::AvoidWindowHits)) {
             ++reachedLast_;
-            if (!plain_->secheroderfuenfer(line, o.spin(6))) return 15;
+            if (!plain_->secheroderfuenfer(line, o.spin(Value::WindowHits))) return Filter::StatisticsWindow;
         }
-        return 0;
+        return Filter::None;
     }
-    if (recent1_ && reachesInHistory(*recent1_)) return 13;
-    if (recent2_ && reachesInHistory(*recent2_)) return 14;
-    if (window_) {
+    if (indexes_.recent1 && reachesInHistory(*indexes_.recent1)) return Filter::FirstRecentPeriod;
+    if (indexes_.recent2 && reachesInHistory(*indexes_.recent2)) return Filter::SecondRecentPeriod;
+    if (indexes_.window) {
         ++reachedLast_;
-        if (reachesInHistory(*window_)) return 15;
+        if (reachesInHistory(*indexes_.window)) return Filter::StatisticsWindow;
     }
-    return 0;
+    return Filter::None;
 }
 
 }  // namespace quintor

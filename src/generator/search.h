@@ -1,16 +1,12 @@
 #pragma once
 // The candidate search of a generator run: draws candidates from the pool, measures them against
-// the earlier tips of the run's table and filters them by the options, in this order:
-//   1 maximal overlap (CheckBox3/UpDown3)        9 hits with the current draw (CheckBox4/UpDown4)
-//   2 minimal overlap (CheckBox24/UpDown1)      10 hits with the draw before (CheckBox5/UpDown5)
-//   3 occurrences of a number (CheckBox38/24)   11 hits with the one before that (CheckBox23/UpDown11)
-//   4 a pair is required (CheckBox8)            12 even numbers (CheckBox25/UpDown16)
-//   5 no run of three (CheckBox18)              13 recent draws (CheckBox30/UpDown19/UpDown20)
-//   6 cross sum (UpDown2..UpDown15)             14 recent draws (CheckBox31/UpDown21/UpDown22)
-//   7 odd numbers (CheckBox26/UpDown17)         15 statistics window (CheckBox9/UpDown6)
-//   8 primes (CheckBox22/UpDown10)
-// Filters 9 to 15 evaluate the candidate as the line "5,12,17,23,34,41:<code>" would be evaluated:
-// all its numbers, or for a reduced system the best of the system's rows.
+// the earlier tips of the run's table and filters them by the options, in the order of the enum
+// Filter (generator/option_table.h): overlap with the earlier tips (at most, at least), how often a
+// number occurs, the pair rule, no run of three, cross sum, odd numbers, primes, hits with the
+// current draw, the draw before and the one before that, even numbers, the two recent periods
+// and the statistics window. The filters from the hits with the current draw on evaluate the
+// candidate as the line "5,12,17,23,34,41:<code>" would be evaluated: all its numbers, or for a
+// reduced system the best of the system's rows.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -47,7 +43,8 @@ std::string checkLine(const Candidate& c, const std::string& systemText);
 // The line an accepted tip is written as ("05,12,17,23,34,41:Normal").
 std::string tipLineFor(const Candidate& c, const std::string& systemText);
 
-// Optional replacement of filters 13 to 15 by a plain reading of the history (benchmarks only).
+// Optional replacement of the recent-period and statistics-window filters by a plain reading of
+// the history (benchmarks only).
 struct PlainHistoryChecks {
     virtual ~PlainHistoryChecks() = default;
     // The reference date and the statistics window start of the run that is about to search.
@@ -71,13 +68,14 @@ public:
 
     // Starts the search for the tip after the current rows.
     void beginTip();
-    // One attempt: draw, measure, filter. 0 when the candidate passes, else the rejecting filter.
-    int attempt();
+    // One attempt: draw, measure, filter. Filter::None when the candidate passes, else the
+    // rejecting filter.
+    Filter attempt();
     // Only the draw of an attempt (for benchmarks).
     void drawCandidate();
     // Measures and filters given numbers (different, 1..49, as many as the tip size) as if they
-    // had been drawn: 0 when they pass, else the rejecting filter.
-    int check(const std::vector<int>& numbers);
+    // had been drawn: Filter::None when they pass, else the rejecting filter.
+    Filter check(const std::vector<int>& numbers);
 
     const Candidate& candidate() const { return cand_; }
     std::uint64_t reachedLastFilter() const { return reachedLast_; }
@@ -91,7 +89,7 @@ private:
     };
 
     void setCandidate(std::uint64_t mask);
-    int filter();
+    Filter filter();
     int overlap(const Row& r) const;
     bool refHitsAbove(std::uint64_t draw, int limit);
     bool reachesInHistory(const HitIndex& index);
@@ -113,15 +111,13 @@ private:
     bool reduced_ = false;
     std::vector<std::uint32_t> systemRows_;  // positions of each row of the reduced system
     int primePositions_ = 0;
-    const HitIndex* recent1_ = nullptr;
-    const HitIndex* recent2_ = nullptr;
-    const HitIndex* window_ = nullptr;
+    HistoryIndexes indexes_;
     std::string checkCode_;
 
     // Occurrence counts of the earlier rows of the current tip.
     std::array<int, 50> base_{};
-    bool occurrenceOver_ = false;       // some number already exceeds UpDown24
-    std::uint64_t occurrenceFull_ = 0;  // numbers at UpDown24 or above
+    bool occurrenceOver_ = false;  // some number already exceeds Value::MaxOccurrences
+    std::uint64_t occurrenceFull_ = 0;  // numbers at that limit or above
 
     // Per candidate.
     Candidate cand_;

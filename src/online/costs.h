@@ -26,11 +26,11 @@ Fees feesFromTexts(const std::string& oneDay, const std::string& bothDays);
 
 // The five boxes of the submission dialog.
 struct SubmissionBoxes {
-    bool saturday = false;   // CheckBox1 "Samstag"
-    bool wednesday = false;  // CheckBox2 "Mittwoch"
-    bool spiel77 = false;    // CheckBox3
-    bool super6 = false;     // CheckBox4
-    bool glueck = false;     // CheckBox6 "Glücksspirale"
+    bool saturday = false;  // "Samstag"
+    bool wednesday = false;  // "Mittwoch"
+    bool spiel77 = false;  // plays Spiel 77
+    bool super6 = false;  // plays Super 6
+    bool glueck = false;  // "Glücksspirale"
 };
 
 // The draw days preset by the weekday of `day`: Sunday to Wednesday the next Wednesday draw,

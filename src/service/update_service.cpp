@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kHistoryFileName = "Zahlen08.dat";
 constexpr const char* kDatabaseFileName = "tessaro.abs";
 constexpr const char* kScriptFolder = "Script";
 // The quota of "2 + Superzahl" is fixed; the table does not keep it.
@@ -82,13 +81,6 @@ std::string logTime() {
            twoDigits(tm.tm_hour) + ":" + twoDigits(tm.tm_min) + ":" + twoDigits(tm.tm_sec) + " UTC";
 }
 
-std::string trim(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return {};
-    size_t b = s.find_last_not_of(" \t\r\n");
-    return s.substr(a, b - a + 1);
-}
-
 }  // namespace
 
 ServiceConfig loadConfig(const std::string& home) {
@@ -97,11 +89,11 @@ ServiceConfig loadConfig(const std::string& home) {
     if (!c.home.empty() && c.home.back() != '/') c.home += '/';
     if (auto lines = readTextLines(c.home + kSettingsFileName)) {
         for (const auto& raw : *lines) {
-            std::string line = trim(raw);
+            std::string line = trimmed(raw);
             if (line.empty() || line[0] == '#' || line[0] == ';') continue;
             auto eq = line.find('=');
             if (eq == std::string::npos) continue;
-            if (trim(line.substr(0, eq)) == "Shop") c.shopPrefix = trim(line.substr(eq + 1));
+            if (trimmed(line.substr(0, eq)) == "Shop") c.shopPrefix = trimmed(line.substr(eq + 1));
         }
     }
     return c;

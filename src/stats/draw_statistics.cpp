@@ -109,15 +109,15 @@ StatisticSeries crossSums(const std::vector<DrawRecord>& history, const StatsCon
 }
 
 void OverdueCounts::add(const DrawRecord& r) {
-    for (auto& v : counts_) ++v;
+    counts_.nextDraw();
     for (auto v : r.numbers)
-        if (validNumber(v)) counts_[v] = 1;
-    if (validNumber(r.zusatz)) counts_[r.zusatz] = 1;
+        if (validNumber(v)) counts_.drawn(v);
+    if (validNumber(r.zusatz)) counts_.drawn(r.zusatz);
     ++draws_;
 }
 
 StatisticSeries OverdueCounts::series() const {
-    StatisticSeries s = seriesFrom(counts_.data(), 1, 49, primeColour);
+    StatisticSeries s = seriesFrom(counts_.draws.data(), 1, 49, primeColour);
     s.caption = "Welche Zahl ist überfällig, wurde also seit wievielen Ziehungen nicht gezogen?";
     s.draws = draws_;
     return s;
@@ -162,15 +162,15 @@ StatisticSeries superzahlOverdue(const std::vector<DrawRecord>& history, const S
     const DayNumber firstRecorded = dayFromCivil(1995, 8, 1);
     if (firstRecorded > std::floor(ctx.start)) shifted.start = firstRecorded;
     DayWindow w = openStartWindow(shifted);
-    std::array<int, 10> c{};
+    WaitingDraws<10> c;
     int draws = 0;
     for (const auto& r : history) {
         if (!w.takes(r)) continue;
-        for (auto& v : c) ++v;
-        if (r.superzahl <= 9) c[r.superzahl] = 1;
+        c.nextDraw();
+        if (r.superzahl <= 9) c.drawn(r.superzahl);
         ++draws;
     }
-    StatisticSeries s = seriesFrom(c.data(), 0, 9, defaultColour);
+    StatisticSeries s = seriesFrom(c.draws.data(), 0, 9, defaultColour);
     s.caption = "Welche Superzahl wurde am längsten nicht gezogen?";
     s.draws = draws;
     s.start = ctx.start;

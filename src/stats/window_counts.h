@@ -9,6 +9,17 @@
 
 namespace quintor {
 
+// The overdue count of values 0..N-1: each draw makes every value wait one draw longer, and the
+// values drawn in it start again at 1.
+template <std::size_t N>
+struct WaitingDraws {
+    std::array<int, N> draws{};
+    void nextDraw() {
+        for (auto& v : draws) ++v;
+    }
+    void drawn(std::size_t value) { draws[value] = 1; }
+};
+
 // How often each number 1..49 was drawn, the Zusatzzahl included.
 class FrequencyCounts {
 public:
@@ -26,12 +37,12 @@ private:
 // Zusatzzahl.
 class OverdueCounts {
 public:
-    OverdueCounts() { counts_.fill(1); }
+    OverdueCounts() { counts_.draws.fill(1); }
     void add(const DrawRecord& r);
     StatisticSeries series() const;
 
 private:
-    std::array<int, 50> counts_;
+    WaitingDraws<50> counts_;
     int draws_ = 0;
 };
 

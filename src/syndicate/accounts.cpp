@@ -121,12 +121,18 @@ std::string formatFixedWidth7_5(double x) {
 
 bool appendProtocol(const std::string& path, const std::vector<std::string>& lines, std::string* error) {
     if (lines.empty()) return true;
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
         if (error) *error = std::string(kProtocolWriteFailed) + " (" + path + ": " + std::strerror(errno) + ")";
         return false;
     }
     std::string bytes = joinCrLf(lines);  // Windows-1252, CR LF
+    // A file that does not end a line (a write cut short by a crash, or an edit without a final
+    // line end) keeps its content; the new lines start on a line of their own.
+    if (const off_t size = ::lseek(fd, 0, SEEK_END); size > 0) {
+        char last = '\n';
+        if (::pread(fd, &last, 1, size - 1) == 1 && last != '\n') bytes.insert(0, "\r\n");
+    }
     const char* p = bytes.data();
     size_t left = bytes.size();
     bool ok = true;

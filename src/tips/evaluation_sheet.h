@@ -31,13 +31,13 @@ inline constexpr const char* kEstimatedQuotaNotice =
 
 // The fields of the window, row index 0 = class 1. All are texts, as the user may type in them.
 struct EvaluationSheet {
-    std::array<std::string, kPrizeClasses> count;   // Edit8, Edit7, Edit6, Edit5, Edit4, Edit3, Edit2, Edit1, Edit17
-    std::array<std::string, kPrizeClasses> quota;   // Edit16 .. Edit9, Edit18
-    std::array<std::string, kPrizeClasses> sum;     // Label19 .. Label12, Label22
-    std::array<bool, kPrizeClasses> quotaEnabled{}; // Edit18 (class 9) is never enabled
+    std::array<std::string, kPrizeClasses> count;  // how many wins of the class
+    std::array<std::string, kPrizeClasses> quota;  // the quota of the class
+    std::array<std::string, kPrizeClasses> sum;  // count x quota
+    std::array<bool, kPrizeClasses> quotaEnabled{};  // the fixed quota of class 9 is never editable
     std::array<bool, kPrizeClasses> countInvalid{}; // the count is not a whole number
     std::array<bool, kPrizeClasses> quotaInvalid{}; // the quota is not a number
-    std::string total = "Summe";                    // Label20
+    std::string total = "Summe";  // the total of the sums
     std::string caption = "Auswertung und Gewinnberechnung";
     std::string panel0, panel1;
     DayNumber datum = 0;  // date of the draw shown

@@ -12,15 +12,15 @@
 namespace quintor {
 
 struct KomplettcheckInput {
-    std::vector<std::string> tipLines;  // `ListBox1`
+    std::vector<std::string> tipLines;  // the tip list
     DrawRecord draw;                    // the reference draw (numbers, Superzahl, lot numbers)
     std::string systemBoxText;          // the system box before the first line
     const ReducedSystemSource* systems = nullptr;
     std::string scheinnummer;           // the player's lot numbers, "0004567;1234560"
-    bool playsSpiel77 = false;          // `CheckBox3` of the submission dialog
-    bool playsSuper6 = false;           // `CheckBox4` of the submission dialog
+    bool playsSpiel77 = false;  // Spiel 77 ticked in the submission dialog
+    bool playsSuper6 = false;  // Super 6 ticked in the submission dialog
     bool sortieren = true;              // the evaluation is switched on
-    bool winSound = false;              // `CheckBox36` "Gewinn Sound spielen"
+    bool winSound = false;  // "Gewinn Sound spielen"
 };
 
 enum class LotColour { Unchanged, Black, Red };
@@ -39,12 +39,12 @@ inline constexpr const char* kInvalidEntry = "ungültig";
 struct KomplettcheckResult {
     bool evaluated = false;  // false: evaluation off; only counters and `Statistik` were reset
     int best = 0;
-    std::vector<std::string> tipLines;  // the list after cleaning: what `ListBox1` must hold
-    std::vector<std::string> entries;   // `ListBox2`, one per evaluated line ("3 + Z", "2 + S", "0")
+    std::vector<std::string> tipLines;  // the list after cleaning: what the tip list must hold
+    std::vector<std::string> entries;  // the result list, one per evaluated line ("3 + Z", "2 + S", "0")
     PrizeClassCounts counters;          // the count fields of the evaluation window
     HitHistogram statistik{};
     std::string panel0;                 // "Max-Gewinn 4er" or empty
-    std::string lotText;                // caption of `GewinnSpiele`
+    std::string lotText;  // the text about the lot-number games
     LotColour lotColour = LotColour::Unchanged;
     bool playSound = false;             // a win with the sound switched on
     std::string systemBoxText;          // the system box after the evaluation: as it was before
@@ -55,7 +55,7 @@ struct KomplettcheckResult {
 // Removes empty and blank-only lines; a line starting with "," loses that character.
 std::vector<std::string> cleanTipList(const std::vector<std::string>& lines);
 
-// `ListBox2` entry for one line.
+// The result-list entry for one line.
 std::string hitEntry(int gewinn, bool zusatz, bool super);
 
 // Lot-number check of the lot numbers in `scheinnummer` (separated by ";") against the drawn

@@ -1,6 +1,5 @@
 #pragma once
-// The choice of the system for new tips: "Zahlen pro Tipp" (`UpDown18`) and the system box
-// (`ComboBox1`).
+// The choice of the system for new tips: "Zahlen pro Tipp" and the system box.
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,14 +29,14 @@ struct SystemBoxState {
     std::string text;                  // first entry, or empty
     std::string panel1;                // status panel 1 after the click
     SystemChoice choice;
-    int tipsPerSlip = 1;               // "Tipps pro Schein" (`UpDown8`) after the click
+    int tipsPerSlip = 1;  // "Tipps pro Schein" after the click
     int tipsPerSlipMax = 14;
-    bool printEnabled = false;         // `SpeedButton33` "drucken": normal slips only
-    std::optional<DayNumber> startDate;  // new date of `DateTimePicker2` when it had to move
+    bool printEnabled = false;  // the button "drucken": normal slips only
+    std::optional<DayNumber> startDate;  // new start of the statistics window when it had to move
 };
 
-// `numbersPerTip`: `UpDown18`; `tipsPerSlip`: `UpDown8`; `endDate`/`startDate`: the dates of
-// `DateTimePicker1`/`DateTimePicker2`.
+// `numbersPerTip`: "Zahlen pro Tipp"; `tipsPerSlip`: "Tipps pro Schein"; `endDate`: the chosen
+// draw date; `startDate`: the start of the statistics window.
 SystemBoxState systemBoxState(int numbersPerTip, int tipsPerSlip, DayNumber endDate, DayNumber startDate,
                              const ReducedSystemSource& systems);
 

@@ -7,13 +7,6 @@
 
 namespace quintor {
 
-std::string trimBlanks(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-    return std::string(s.substr(b, e - b));
-}
-
 std::string TipLine::numberText(int p) const {
     if (p >= 1 && p <= count()) return numbers[static_cast<size_t>(p - 1)];
     return "0";

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/textfile.h"
+
 namespace quintor {
 
 inline constexpr int kMaxTipNumbers = 26;
@@ -68,8 +70,5 @@ std::string systemTextProblem(const std::string& text, int numbersPerTip = 0);
 // of its code; every number a whole number 1 to 49, none twice; a known code; a Superzahl 0 to 9.
 // Empty when the line is a valid play; otherwise a German reason.
 std::string invalidPlayReason(const TipLine& line, const std::string& systemBoxText);
-
-// Removes characters <= ' ' from both ends.
-std::string trimBlanks(std::string_view s);
 
 }  // namespace quintor

@@ -20,13 +20,6 @@ std::int64_t binomial(int n, int k) {
 
 std::int64_t ceilDiv(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
 
-std::string trim(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
-    return std::string(s.substr(b, e - b));
-}
-
 // Next larger mask with the same number of bits (Gosper).
 std::uint32_t nextCombination(std::uint32_t x) {
     const std::uint32_t c = x & (~x + 1u);
@@ -64,7 +57,7 @@ std::optional<VewDefinition> parseVewDefinition(const std::vector<std::string>& 
 
     // A last empty line (file ending in a line break) is not a row.
     size_t count = lines.size();
-    while (count > 0 && trim(lines[count - 1]).empty()) --count;
+    while (count > 0 && trimmed(lines[count - 1], " \t\r").empty()) --count;
     if (count == 0) return fail("Die Systemdatei enthält keine Reihen.");
     if (count > static_cast<size_t>(kVewMaxRows))
         return fail("Die Systemdatei hat mehr als " + std::to_string(kVewMaxRows) + " Reihen.");
@@ -235,13 +228,13 @@ std::optional<std::vector<VewTableEntry>> parseVewTable(const std::vector<std::s
                                                         std::string* error) {
     std::vector<VewTableEntry> entries;
     for (size_t i = 0; i < lines.size(); ++i) {
-        const std::string line = trim(lines[i]);
+        const std::string line = trimmed(lines[i], " \t\r");
         if (line.empty() || line[0] != '|') continue;
         std::vector<std::string> cells;
         std::string cell;
         for (size_t p = 1; p < line.size(); ++p) {
             if (line[p] == '|') {
-                cells.push_back(trim(cell));
+                cells.push_back(trimmed(cell, " \t\r"));
                 cell.clear();
             } else {
                 cell += line[p];

@@ -134,7 +134,7 @@ void installSyndicateTab(Application& a) {
     Workspace& ws = a.workspace;
     SubmissionDialog* submissionDialog = a.submissionDialog;
     QObject::connect(tab, &SyndicateTab::tipListChanged, mainWindow, [mainWindow, submissionDialog, &ws] {
-        mainWindow->tipListTab()->tipsTotal->setValue(ws.settings.spin(9));
+        mainWindow->tipListTab()->tipsTotal->setValue(ws.settings.spin(Value::TipsTotal));
         mainWindow->tipListTab()->slipNumbersLabel->setText(QString::fromStdString(ws.settings.scheinnummer));
         submissionDialog->refresh();  // digits and boxes from the workspace
         mainWindow->showLists();

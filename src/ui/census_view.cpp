@@ -38,8 +38,8 @@ struct Fingerprint {
 
 std::size_t fingerprint(const CensusRequest& r) {
     Fingerprint f;
-    for (bool b : r.options.box) f.value(b);
-    for (int v : r.options.updown) f.value(v);
+    for (bool b : r.options.switches) f.value(b);
+    for (int v : r.options.values) f.value(v);
     f.text(r.options.systemText);
     f.value(r.referenceDate);
     f.value(r.statisticsStart);

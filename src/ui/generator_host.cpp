@@ -89,20 +89,22 @@ void GeneratorHost::appendTip(const std::string& line) {
 void GeneratorHost::setPairRule(bool on) {
     if (!window_) return;
     if (QCheckBox* cb = window_->checkBox(8)) cb->setChecked(on);
-    window_->workspace().settings.setFlag(8, on);
+    window_->workspace().settings.setFlag(Switch::ForcePair, on);
 }
 
 void GeneratorHost::setLaufMax(long value) {
     if (window_) window_->workspace().laufMax = static_cast<int>(value);
 }
 
-void GeneratorHost::restoreOptions(bool pairRule, int upDown4, int upDown5, int upDown6) {
+void GeneratorHost::restoreOptions(bool pairRule, int currentDrawHits, int previousDrawHits, int windowHits) {
     if (!window_) return;
     setPairRule(pairRule);
-    const int values[][2] = {{4, upDown4}, {5, upDown5}, {6, upDown6}};
-    for (const auto& v : values) {
-        if (QSpinBox* sb = window_->upDown(v[0])) sb->setValue(v[1]);
-        window_->workspace().settings.setSpin(v[0], v[1]);
+    const std::pair<Value, int> values[] = {{Value::CurrentDrawHits, currentDrawHits},
+                                            {Value::PreviousDrawHits, previousDrawHits},
+                                            {Value::WindowHits, windowHits}};
+    for (const auto& [value, position] : values) {
+        if (QSpinBox* sb = window_->upDown(def(value).control)) sb->setValue(position);
+        window_->workspace().settings.setSpin(value, position);
     }
 }
 
@@ -177,7 +179,7 @@ void GeneratorController::startOrStopCalculation() {
         window_->listToWorkspace();
         Workspace& ws = window_->workspace();
         if (!CensusView::of(*window_)->confirmRunStart(
-                ws.settings.spin(9), ws.loeschenVorBerechnung ? 0 : static_cast<int>(ws.tipList.size()),
+                ws.settings.spin(Value::TipsTotal), ws.loeschenVorBerechnung ? 0 : static_cast<int>(ws.tipList.size()),
                 window_->prompts()))
             return;
     }

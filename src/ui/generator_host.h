@@ -37,7 +37,7 @@ public:
     void appendTip(const std::string& line) override;
     void setPairRule(bool on) override;
     void setLaufMax(long value) override;
-    void restoreOptions(bool pairRule, int upDown4, int upDown5, int upDown6) override;
+    void restoreOptions(bool pairRule, int currentDrawHits, int previousDrawHits, int windowHits) override;
     void message(const std::string& text) override;
     void showStatistic(const StatisticSeries& series) override;
     void setStatisticsStart(DayNumber start) override;

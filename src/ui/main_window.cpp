@@ -197,15 +197,16 @@ void MainWindow::bindControls() {
     spins_.at(18)->installEventFilter(this);
     // Every option change reaches the workspace at once, so a running calculation sees it.
     for (auto& [n, cb] : boxes_) {
-        int box = n;
+        const Switch box = switchByControl(n)->id;
         connect(cb, &QCheckBox::toggled, this, [this, box](bool on) { ws_.settings.setFlag(box, on); });
     }
     for (auto& [n, sb] : spins_) {
-        int num = n;
+        const Value num = valueByControl(n)->id;
         connect(sb, &QSpinBox::valueChanged, this, [this, num](int v) {
             // "about to change": the attempts limit takes the position before the change; a run
             // sets it afresh from the current position when it starts.
-            if (num == 7) ws_.laufMax = laufMaxFor(ws_.settings.spin(7));
+            if (num == Value::AttemptsInThousands)
+                ws_.laufMax = laufMaxFor(ws_.settings.spin(Value::AttemptsInThousands));
             ws_.settings.setSpin(num, v);
         });
     }
@@ -250,17 +251,20 @@ bool onSpinArrow(QSpinBox* sb, const QPoint& pos) {
 void MainWindow::spinArrow(int updown, bool pressed) {
     SpinControls controls{};
     for (auto& [n, sb] : spins_)
-        if (n >= 1 && n <= 24) controls[static_cast<size_t>(n)] = {sb->value(), sb->minimum(), sb->maximum()};
-    auto changed = applySpinCoupling(controls, updown, pressed ? SpinArrow::Pressed : SpinArrow::Released);
-    for (int n : changed) {
-        QSpinBox* sb = spins_.at(n);
-        const SpinControl& c = controls[static_cast<size_t>(n)];
+        if (const ValueDef* d = valueByControl(n)) controls[index(d->id)] = {sb->value(), sb->minimum(), sb->maximum()};
+    const ValueDef* arrowOf = valueByControl(updown);
+    if (!arrowOf) return;
+    const Value value = arrowOf->id;
+    auto changed = applySpinCoupling(controls, value, pressed ? SpinArrow::Pressed : SpinArrow::Released);
+    for (Value v : changed) {
+        QSpinBox* sb = spins_.at(def(v).control);
+        const SpinControl& c = controls[index(v)];
         sb->setRange(c.min, c.max);
         sb->setValue(c.position);
     }
-    if (!pressed && updown == 18) rebuildSystemBox();
-    if (!pressed && (updown == 12 || updown == 13 || updown == 14))
-        optionsTab_->statisticPage->percentHint->setText(qs(label76ClickText(updown, spins_.at(updown)->value())));
+    if (!pressed && value == Value::TipSize) rebuildSystemBox();
+    if (!pressed && (value == Value::FrequentPercent || value == Value::OverduePercent || value == Value::RarePercent))
+        optionsTab_->statisticPage->percentHint->setText(qs(percentNoteText(value, spins_.at(updown)->value())));
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
@@ -395,7 +399,7 @@ void MainWindow::runActivationSequence() {
     // Restoring the system clears panel 0; the best hit of the evaluation just done stays visible.
     if (ws_.panel0.empty() && ws_.lastEvaluation.evaluated) setPanel(0, qs(ws_.lastEvaluation.panel0));
     if (setSubmissionBoxes) setSubmissionBoxes();
-    if (ws_.settings.flag(39) && loadActiveSlips) loadActiveSlips();
+    if (ws_.settings.flag(Switch::LoadActiveSlipsAtStart) && loadActiveSlips) loadActiveSlips();
     if (updateFromService) updateFromService();
     inActivate_ = false;
     // Activations caused by our own message boxes during the sequence do not start it again.

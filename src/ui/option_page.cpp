@@ -42,7 +42,7 @@ QFont listFont(bool bold) {
 }
 
 QCheckBox* OptionControls::box(int n, QWidget* parent, const QString& caption) {
-    const FlagDef* f = flagDef(n);
+    const SwitchDef* f = switchByControl(n);
     QString text = caption;
     if (text.isEmpty() && f) text = QString::fromUtf8(f->caption);
     auto* cb = new QCheckBox(text, parent);
@@ -53,7 +53,7 @@ QCheckBox* OptionControls::box(int n, QWidget* parent, const QString& caption) {
 }
 
 GapCheckBox* OptionControls::gapBox(int n, std::initializer_list<int> spins, QWidget* parent) {
-    const FlagDef* f = flagDef(n);
+    const SwitchDef* f = switchByControl(n);
     auto* cb = new GapCheckBox(QString::fromUtf8(f->caption), parent);
     cb->setObjectName(QString("CheckBox%1").arg(n));
     cb->setChecked(f->defaultOn);
@@ -69,13 +69,13 @@ QSpinBox* OptionControls::spin(int n, QWidget* parent) {
 }
 
 void OptionControls::load(const AppSettings& s) const {
-    for (const auto& [n, cb] : boxes_) cb->setChecked(s.flag(n));
-    for (const auto& [n, sb] : spins_) sb->setValue(s.spin(n));
+    for (const auto& [n, cb] : boxes_) cb->setChecked(s.flag(switchByControl(n)->id));
+    for (const auto& [n, sb] : spins_) sb->setValue(s.spin(valueByControl(n)->id));
 }
 
 void OptionControls::save(AppSettings& s) const {
-    for (const auto& [n, cb] : boxes_) s.setFlag(n, cb->isChecked());
-    for (const auto& [n, sb] : spins_) s.setSpin(n, sb->value());
+    for (const auto& [n, cb] : boxes_) s.setFlag(switchByControl(n)->id, cb->isChecked());
+    for (const auto& [n, sb] : spins_) s.setSpin(valueByControl(n)->id, sb->value());
 }
 
 }  // namespace quintor::ui

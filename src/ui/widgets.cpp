@@ -33,7 +33,7 @@ QBoxLayout* layoutHolding(QLayout* layout, QWidget* w, int* index) {
 std::string ss(const QString& s) { return s.toStdString(); }
 
 QSpinBox* makeSpin(QWidget* parent, int updown) {
-    const SpinDef& d = spinDef(updown);
+    const ValueDef& d = *valueByControl(updown);
     auto* sb = new QSpinBox(parent);
     sb->setObjectName(QString("UpDown%1").arg(updown));
     sb->findChild<QLineEdit*>()->setObjectName(QString("Edit%1").arg(d.edit));

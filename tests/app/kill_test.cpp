@@ -13,6 +13,7 @@
 #include "base/textfile.h"
 #include "draws/history_file.h"
 #include "draws/import.h"
+#include "online/click_script.h"
 #include "support/test_support.h"
 #include "tiplist/printout.h"
 #include "tiplist/tip_file.h"
@@ -105,6 +106,18 @@ TEST(KillDuringWrite, EveryKindOfFileIsOldOrNewAndTheNextWriteCleansUp) {
         {"printout", "Tipp.txt",
          [](const std::string& folder, bool second) {
              writePrintoutFile(folder, printoutLines(45752 + (second ? 7 : 0), lines("01,02,03,04,05,06:Normal", 4000), 12));
+         }},
+        {"template replacement", "Normalschein.vks",
+         [](const std::string& folder, bool second) {
+             // The service's newer template (a date far ahead, so every reply counts as newer).
+             const std::string path = folder + "Normalschein.vks";
+             if (!fileExists(path)) test::writeFile(path, "alt");
+             HttpResponse reply;
+             reply.success = true;
+             reply.status = 200;
+             reply.bytes = std::string(kTemplateSizeLimit, second ? 'b' : 'a');
+             reply.lastModified = 4102444800;  // 01.01.2100
+             applyTemplateUpdate(path, reply);
          }},
         {"report", "Test.txt",
          [](const std::string& folder, bool second) { writeReport(folder, lines(second ? "zweiter" : "erster", 40000), nullptr); }},

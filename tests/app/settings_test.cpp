@@ -9,16 +9,16 @@
 
 using namespace quintor;
 
-TEST(Settings, FirstStartGivesDefaultsAndCloseWritesEveryValueInOrder) {
+TEST(Settings, FirstStartGivesDefaultsAndCloseWritesEveryStoredName) {
     MemorySettingsStore store;
     AppSettings s;
     EXPECT_TRUE(loadSettings(store, s).empty());
-    EXPECT_TRUE(s.flag(3));
-    EXPECT_FALSE(s.flag(1));
-    EXPECT_TRUE(s.flag(36));
-    EXPECT_EQ(s.spin(7), 100);
-    EXPECT_EQ(s.spin(9), 12);
-    EXPECT_EQ(s.spin(24), 14);
+    EXPECT_TRUE(s.flag(Switch::LimitOverlap));
+    EXPECT_FALSE(s.flag(Switch::PreferFrequentPairs));
+    EXPECT_TRUE(s.flag(Switch::PlayWinSound));
+    EXPECT_EQ(s.spin(Value::AttemptsInThousands), 100);
+    EXPECT_EQ(s.spin(Value::TipsTotal), 12);
+    EXPECT_EQ(s.spin(Value::MaxOccurrences), 14);
     EXPECT_EQ(s.radioGroup2, 3);
     EXPECT_EQ(s.proxyPort, "80");
     EXPECT_EQ(s.einpreis, "0,50");
@@ -29,7 +29,10 @@ TEST(Settings, FirstStartGivesDefaultsAndCloseWritesEveryValueInOrder) {
 
     saveSettings(store, s);
     std::vector<std::string> expected = {"NeuerSchein"};
-    for (const auto& f : persistedFlags()) expected.push_back("Chekcbox" + std::to_string(f.box));
+    // The keys of existing settings files: every check box of the options but 16, 17, 21 and 28.
+    for (int n : {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 18, 19, 20,
+                  22, 23, 24, 25, 26, 27, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39})
+        expected.push_back("Chekcbox" + std::to_string(n));
     for (const char* n : {"System", "height", "width", "Spiel77", "Super6", "Glueck", "TippTop", "TippLeft"})
         expected.push_back(n);
     for (int i = 1; i <= 24; ++i) expected.push_back("UpDown" + std::to_string(i));
@@ -50,9 +53,9 @@ TEST(Settings, FirstStartGivesDefaultsAndCloseWritesEveryValueInOrder) {
 TEST(Settings, RoundTripOfChangedValues) {
     MemorySettingsStore store;
     AppSettings s;
-    s.setFlag(1, true);
-    s.setFlag(3, false);
-    s.setSpin(9, 24);
+    s.setFlag(Switch::PreferFrequentPairs, true);
+    s.setFlag(Switch::LimitOverlap, false);
+    s.setSpin(Value::TipsTotal, 24);
     s.scheinnummer = "1234567;7654321";
     s.dateTimePicker2 = dayFromCivil(2010, 1, 2);
     s.preis = 12.5;
@@ -61,9 +64,9 @@ TEST(Settings, RoundTripOfChangedValues) {
     saveSettings(store, s);
     AppSettings t;
     loadSettings(store, t);
-    EXPECT_TRUE(t.flag(1));
-    EXPECT_FALSE(t.flag(3));
-    EXPECT_EQ(t.spin(9), 24);
+    EXPECT_TRUE(t.flag(Switch::PreferFrequentPairs));
+    EXPECT_FALSE(t.flag(Switch::LimitOverlap));
+    EXPECT_EQ(t.spin(Value::TipsTotal), 24);
     EXPECT_EQ(t.scheinnummer, "1234567;7654321");
     EXPECT_EQ(t.dateTimePicker2, dayFromCivil(2010, 1, 2));
     EXPECT_EQ(t.preis, 12.5);
@@ -78,42 +81,64 @@ TEST(Settings, StartRules) {
     };
     using V = StoredValue;
     const Case cases[] = {
-        {"small window raised to the minimum", {{"height", V::ofInt(300)}, {"width", V::ofInt(100)}},
-         [](const AppSettings& s) { EXPECT_EQ(s.height, 587); EXPECT_EQ(s.width, 625); }},
-        {"UpDown3 raised to UpDown1", {{"UpDown1", V::ofInt(4)}, {"UpDown3", V::ofInt(2)}},
-         [](const AppSettings& s) { EXPECT_EQ(s.spin(3), 4); }},
-        {"out of range clamped", {{"UpDown7", V::ofInt(99999)}, {"UpDown18", V::ofInt(2)}},
-         [](const AppSettings& s) { EXPECT_EQ(s.spin(7), 30000); EXPECT_EQ(s.spin(18), 6); }},
-        {"empty proxy host resets the port", {{"ProxyPortEdit", V::ofText("8080")}},
-         [](const AppSettings& s) { EXPECT_EQ(s.proxyPort, "80"); }},
-        {"NeuerSchein stored as a flag text", {{"NeuerSchein", V::ofText("true")}},
-         [](const AppSettings& s) { EXPECT_EQ(s.neuerSchein, 1); }},
-        {"Browser stored as a non-empty text", {{"Browser", V::ofText("ja")}},
-         [](const AppSettings& s) { EXPECT_TRUE(s.browser); }},
-        {"Browser stored as an empty text", {{"Browser", V::ofText("")}},
-         [](const AppSettings& s) { EXPECT_FALSE(s.browser); }},
-        {"DateTimePicker2 not a date", {{"DateTimePicker2", V::ofText("gestern")}},
-         [](const AppSettings& s) { EXPECT_EQ(s.dateTimePicker2, dayFromCivil(1955, 10, 9)); }},
-        {"INI text forms are read", {{"UpDown9", V::ofText("30")}, {"DateTimePicker2", V::ofText("40000")},
-                                     {"Chekcbox1", V::ofText("1")}, {"Preis", V::ofText("2.5")}},
+        {"small window raised to the minimum",
+         {{"height", V::ofInt(300)}, {"width", V::ofInt(100)}},
          [](const AppSettings& s) {
-             EXPECT_EQ(s.spin(9), 30);
+             EXPECT_EQ(s.height, 587);
+             EXPECT_EQ(s.width, 625);
+         }},
+        {"UpDown3 raised to UpDown1",
+         {{"UpDown1", V::ofInt(4)}, {"UpDown3", V::ofInt(2)}},
+         [](const AppSettings& s) { EXPECT_EQ(s.spin(Value::MaxOverlap), 4); }},
+        {"out of range clamped",
+         {{"UpDown7", V::ofInt(99999)}, {"UpDown18", V::ofInt(2)}},
+         [](const AppSettings& s) {
+             EXPECT_EQ(s.spin(Value::AttemptsInThousands), 30000);
+             EXPECT_EQ(s.spin(Value::TipSize), 6);
+         }},
+        {"empty proxy host resets the port",
+         {{"ProxyPortEdit", V::ofText("8080")}},
+         [](const AppSettings& s) { EXPECT_EQ(s.proxyPort, "80"); }},
+        {"NeuerSchein stored as a flag text",
+         {{"NeuerSchein", V::ofText("true")}},
+         [](const AppSettings& s) { EXPECT_EQ(s.neuerSchein, 1); }},
+        {"Browser stored as a non-empty text",
+         {{"Browser", V::ofText("ja")}},
+         [](const AppSettings& s) { EXPECT_TRUE(s.browser); }},
+        {"Browser stored as an empty text",
+         {{"Browser", V::ofText("")}},
+         [](const AppSettings& s) { EXPECT_FALSE(s.browser); }},
+        {"DateTimePicker2 not a date",
+         {{"DateTimePicker2", V::ofText("gestern")}},
+         [](const AppSettings& s) { EXPECT_EQ(s.dateTimePicker2, dayFromCivil(1955, 10, 9)); }},
+        {"INI text forms are read",
+         {{"UpDown9", V::ofText("30")},
+          {"DateTimePicker2", V::ofText("40000")},
+          {"Chekcbox1", V::ofText("1")},
+          {"Preis", V::ofText("2.5")}},
+         [](const AppSettings& s) {
+             EXPECT_EQ(s.spin(Value::TipsTotal), 30);
              EXPECT_EQ(s.dateTimePicker2, 40000);
-             EXPECT_TRUE(s.flag(1));
+             EXPECT_TRUE(s.flag(Switch::PreferFrequentPairs));
              EXPECT_EQ(s.preis, 2.5);
          }},
         {"a wrongly typed value keeps its default, later values are still read",
-         {{"UpDown2", V::ofText("viel")}, {"Chekcbox5", V::ofText("x")}, {"UpDown9", V::ofInt(20)},
-          {"Land", V::ofText("?")}, {"Lottodruck", V::ofText("druck.exe")}},
+         {{"UpDown2", V::ofText("viel")},
+          {"Chekcbox5", V::ofText("x")},
+          {"UpDown9", V::ofInt(20)},
+          {"Land", V::ofText("?")},
+          {"Lottodruck", V::ofText("druck.exe")}},
          [](const AppSettings& s) {
-             EXPECT_EQ(s.spin(2), 125);
-             EXPECT_TRUE(s.flag(5));
-             EXPECT_EQ(s.spin(9), 20);
+             EXPECT_EQ(s.spin(Value::CrossSumMin), 125);
+             EXPECT_TRUE(s.flag(Switch::LimitPreviousDrawHits));
+             EXPECT_EQ(s.spin(Value::TipsTotal), 20);
              EXPECT_EQ(s.land, 1);
              EXPECT_EQ(s.lottodruck, "druck.exe");
          }},
         {"fees and proxy port that are no numbers get their defaults",
-         {{"EINPREIS", V::ofText("abc")}, {"ZWEIPREIS", V::ofText("1.234,5")}, {"ProxyHostEdit", V::ofText("proxy")},
+         {{"EINPREIS", V::ofText("abc")},
+          {"ZWEIPREIS", V::ofText("1.234,5")},
+          {"ProxyHostEdit", V::ofText("proxy")},
           {"ProxyPortEdit", V::ofText("80a")}},
          [](const AppSettings& s) {
              EXPECT_EQ(s.einpreis, "0,50");
@@ -121,16 +146,20 @@ TEST(Settings, StartRules) {
              EXPECT_EQ(s.proxyPort, "80");
          }},
         {"fees and port that are numbers are kept",
-         {{"EINPREIS", V::ofText("0,75")}, {"ZWEIPREIS", V::ofText("2")}, {"ProxyHostEdit", V::ofText("proxy")},
+         {{"EINPREIS", V::ofText("0,75")},
+          {"ZWEIPREIS", V::ofText("2")},
+          {"ProxyHostEdit", V::ofText("proxy")},
           {"ProxyPortEdit", V::ofText("3128")}},
          [](const AppSettings& s) {
              EXPECT_EQ(s.einpreis, "0,75");
              EXPECT_EQ(s.zweipreis, "2");
              EXPECT_EQ(s.proxyPort, "3128");
          }},
-        {"a double-typed NeuerSchein out of int's range keeps its default", {{"NeuerSchein", V::ofDouble(1e300)}},
+        {"a double-typed NeuerSchein out of int's range keeps its default",
+         {{"NeuerSchein", V::ofDouble(1e300)}},
          [](const AppSettings& s) { EXPECT_EQ(s.neuerSchein, AppSettings{}.neuerSchein); }},
-        {"a double-typed NeuerSchein in range is read", {{"NeuerSchein", V::ofDouble(3)}},
+        {"a double-typed NeuerSchein in range is read",
+         {{"NeuerSchein", V::ofDouble(3)}},
          [](const AppSettings& s) { EXPECT_EQ(s.neuerSchein, 3); }},
     };
     for (const auto& c : cases) {

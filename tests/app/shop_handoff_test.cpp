@@ -69,7 +69,7 @@ protected:
         books.today = [] { return day(2026, 12, 14); };  // a Monday
         ASSERT_TRUE(books.open(ask));
         for (int i = 0; i < 8; ++i) ws.tipList.push_back(i == 1 ? "04,11,19,23,38,45:Normal" : "03,11,17,28,36,44:Normal");
-        ws.settings.updown[8] = 6;
+        ws.settings.setSpin(Value::TipsPerSlip, 6);
         ws.submission.boxes.saturday = true;
         ws.submission.digits = {1, 2, 3, 4, 5, 6, 7};
         ws.settings.einpreis = "0,50";
@@ -236,7 +236,7 @@ TEST_F(ShopHandOffTest, ClickScriptRouteFillsAndStartsOneScriptPerSlip) {
 
     ws.tipList.assign(25, "03,11,17,28,36,44:Normal");
     ws.tipList[1] = "04,11,19,23,38,45:Normal";
-    ws.settings.updown[8] = 12;
+    ws.settings.setSpin(Value::TipsPerSlip, 12);
     ws.submission.price = 14.9;
     ClickScriptSettings settings;
     settings.programFolder = folder;

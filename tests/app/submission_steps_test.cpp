@@ -15,8 +15,8 @@ struct Fixture {
     Fixture() {
         ws.home = dir.path();
         ws.tipList = std::vector<std::string>(13, "03,11,17,28,36,44:Normal");
-        ws.settings.setSpin(9, 13);
-        ws.settings.setSpin(8, 12);
+        ws.settings.setSpin(Value::TipsTotal, 13);
+        ws.settings.setSpin(Value::TipsPerSlip, 12);
         ws.settings.radioGroup1 = 0;
         ws.settings.radioGroup2 = 0;
     }
@@ -43,7 +43,7 @@ TEST(SubmissionSteps, HistoryIsReadOnlyWhenTheOptionsNeedIt) {
         EXPECT_EQ(f.prompts.messages[0], "Lesen Sie zuerst die Daten der Ziehungen ein");
     }
     f.ws.settings.radioGroup2 = 0;
-    f.ws.settings.setFlag(37, true);
+    f.ws.settings.setFlag(Switch::AvoidRecentSuperzahlen, true);
     EXPECT_FALSE(f.ws.prepareSubmission(f.prompts)) << "the recent-draws rule reads the Superzahl statistic";
 }
 

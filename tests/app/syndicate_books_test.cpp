@@ -143,7 +143,7 @@ TEST_F(SyndicateBooksTest, LoadingSlipsFillsTheTipListLotNumbersAndSubmissionFie
 
     ASSERT_TRUE(books.loadSlipAt(0));
     EXPECT_EQ(ws.tipList, (std::vector<std::string>{"01,02,03,04,05,06:Normal:S2", "07,08,09,10,11,12:Normal:S4"}));
-    EXPECT_EQ(ws.settings.spin(9), 2);
+    EXPECT_EQ(ws.settings.spin(Value::TipsTotal), 2);
     EXPECT_TRUE(books.submission().spiel77);
     EXPECT_FALSE(books.loadSlipAt(5));
 }

@@ -71,7 +71,7 @@ TEST(HistoricalAnalysis, StepsThreeDaysWithBothWeekdaysAndSixWithOne) {
     } cases[] = {{true, 280, 1}, {false, 281, 2}};
     for (const auto& c : cases) {
         GeneratorOptions o;
-        o.setFlag(17, c.wednesday);
+        o.setFlag(Switch::WednesdayDraws, c.wednesday);
         AnalysisResult r = analyse(inputFrom(h, h.date(c.first), o));
         std::vector<DayNumber> expected;
         for (int i = c.first + c.stride; i <= last; i += c.stride) expected.push_back(h.date(i));
@@ -91,7 +91,7 @@ TEST(HistoricalAnalysis, StepsThreeDaysWithBothWeekdaysAndSixWithOne) {
 TEST(HistoricalAnalysis, OnlyAfterAThreeKeepsTheListOtherwise) {
     const auto& h = synthetic();
     GeneratorOptions o;
-    o.setSpin(9, 1);  // one tip: passes without a 3 are common
+    o.setSpin(Value::TipsTotal, 1);  // one tip: passes without a 3 are common
     AnalysisInput in = inputFrom(h, h.date(150), o);
     in.onlyAfterHit = true;
     AnalysisResult r = analyse(in);
@@ -122,9 +122,13 @@ TEST(HistoricalAnalysis, TheLuckyNumberDecidesTheReport) {
 TEST(HistoricalAnalysis, EveryPassIsEvaluatedAlsoAfterARunThatEndedEarly) {
     const auto& h = synthetic();
     GeneratorOptions o;
-    for (int box : {1, 2, 6, 7, 10, 11, 12, 13, 14, 19}) o.setFlag(box, false);
-    o.setFlag(15, true);   // preferred numbers only, and there are none: every run ends early
-    o.setFlag(28, false);  // the list is kept
+    for (Switch box :
+         {Switch::PreferFrequentPairs, Switch::PreferFrequentNumbers, Switch::PreferFrequentTriples,
+          Switch::PreferFrequentQuadruples, Switch::PreferOverdueNumbers, Switch::RarestPairs, Switch::RarestTriples,
+          Switch::RarestQuadruples, Switch::PreferRareNumbers, Switch::PreferNeighboursOfCurrentDraw})
+        o.setFlag(box, false);
+    o.setFlag(Switch::OnlyPreferredNumbers, true);  // preferred numbers only, and there are none: every run ends early
+    o.setFlag(Switch::ClearBeforeRun, false);  // the list is kept
     AnalysisInput in = inputFrom(h, h.date(280), o);
     in.tipList = {"01,02,03,04,05,06:Normal", "07,08,09,10,11,12:Normal"};
     RecordingHost host;
@@ -191,23 +195,26 @@ const Variant kVariants[] = {
     {"Vorgaben", [](AnalysisInput&) {}},
     {"alle Statistikquellen, Liste behalten",
      [](AnalysisInput& in) {
-         for (int box : {1, 2, 6, 7, 11, 12, 13, 19}) in.options.setFlag(box, true);
-         in.options.setFlag(28, false);
-         in.options.setSpin(9, 16);
+         for (Switch box : {Switch::PreferFrequentPairs, Switch::PreferFrequentNumbers, Switch::PreferFrequentTriples,
+                            Switch::PreferFrequentQuadruples, Switch::RarestPairs, Switch::RarestTriples,
+                            Switch::RarestQuadruples, Switch::PreferNeighboursOfCurrentDraw})
+             in.options.setFlag(box, true);
+         in.options.setFlag(Switch::ClearBeforeRun, false);
+         in.options.setSpin(Value::TipsTotal, 16);
          in.tipList = {"01,02,03,04,05,06:Normal"};
      }},
     {"nur nach einem 3er, 4er aus der Datenbank",
      [](AnalysisInput& in) {
          in.onlyAfterHit = true;
-         in.options.setSpin(9, 2);
-         in.options.setSpin(6, 4);
+         in.options.setSpin(Value::TipsTotal, 2);
+         in.options.setSpin(Value::WindowHits, 4);
      }},
     {"nur Mittwoch, Paare und Dreier",
      [](AnalysisInput& in) {
-         in.options.setFlag(16, false);
-         in.options.setFlag(1, true);
-         in.options.setFlag(6, true);
-         in.options.setSpin(6, 3);
+         in.options.setFlag(Switch::SaturdayDraws, false);
+         in.options.setFlag(Switch::PreferFrequentPairs, true);
+         in.options.setFlag(Switch::PreferFrequentTriples, true);
+         in.options.setSpin(Value::WindowHits, 3);
      }},
     {"Statistik beginnt nach dem Datum", [](AnalysisInput& in) { in.statisticsStart = in.chosenDate + 400; }},
     {"Statistik beginnt vor der Historie", [](AnalysisInput& in) { in.statisticsStart = *parseDate("01.01.2000"); }},

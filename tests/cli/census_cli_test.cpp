@@ -45,16 +45,16 @@ TEST_F(CensusCli, SettingsFileAndSetValuesGiveTheCensusOfTheOptionsTab) {
     // A stored settings file with the cross sum narrowed; --set then adds the pair rule, changes a
     // stored value and leaves out the Wednesday draws.
     AppSettings stored;
-    stored.setSpin(2, 110);
-    stored.setSpin(15, 160);
-    stored.setFlag(22, true);
+    stored.setSpin(Value::CrossSumMin, 110);
+    stored.setSpin(Value::CrossSumMax, 160);
+    stored.setFlag(Switch::RequirePrimes, true);
     {
         QSettingsStore store(QString::fromStdString(home.file("einstellungen.ini")));
         saveSettings(store, stored);
     }
     AppSettings expectedSettings = stored;
-    expectedSettings.setFlag(8, true);
-    expectedSettings.setSpin(6, 4);
+    expectedSettings.setFlag(Switch::ForcePair, true);
+    expectedSettings.setSpin(Value::WindowHits, 4);
     Census expected = inProcess(expectedSettings, true, false, "01.06.2016", "01.01.2013");
 
     CliRun r = runCensus(home, "--settings " + home.file("einstellungen.ini") +
@@ -67,10 +67,10 @@ TEST_F(CensusCli, SettingsFileAndSetValuesGiveTheCensusOfTheOptionsTab) {
     EXPECT_EQ(j["passing"], expected.counts.passing);
     EXPECT_EQ(j["poolRows"], expected.counts.poolRows);
     const Json& removed = j["removed"];
-    EXPECT_EQ(removed["CheckBox8"], expected.counts.removed[4]);
-    EXPECT_EQ(removed["CheckBox22"], expected.counts.removed[8]);
-    EXPECT_EQ(removed["Quersumme"], expected.counts.removed[6]);
-    EXPECT_EQ(removed["CheckBox9"], expected.counts.removed[15]);
+    EXPECT_EQ(removed["CheckBox8"], expected.counts.removedBy(Filter::Pair));
+    EXPECT_EQ(removed["CheckBox22"], expected.counts.removedBy(Filter::Primes));
+    EXPECT_EQ(removed["Quersumme"], expected.counts.removedBy(Filter::CrossSum));
+    EXPECT_EQ(removed["CheckBox9"], expected.counts.removedBy(Filter::StatisticsWindow));
     EXPECT_FALSE(removed.contains("CheckBox26")) << "a filter that is off removes nothing and is not listed";
     EXPECT_TRUE(j["seconds"].is_number());
 

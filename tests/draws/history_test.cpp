@@ -382,6 +382,13 @@ TEST(Import, MergeKeepsLotDigitsAndReplacesByDate) {
     m = mergeDraws(hist, {draw(2025, 4, 5, {1, 2, 3, 4, 5, 7}, 0, 1)});
     EXPECT_EQ(m.replaced, 1);
     EXPECT_EQ(hist[1].numbers[5], 7);
+    EXPECT_EQ(hist[1].zusatz, 9);
+    // A corrected draw without a Zusatzzahl whose numbers hold the old one: the old Zusatzzahl
+    // cannot stay, or the history would hold an impossible draw.
+    m = mergeDraws(hist, {draw(2025, 4, 5, {1, 2, 3, 4, 5, 9}, 0, 1)});
+    EXPECT_EQ(m.replaced, 1);
+    EXPECT_EQ(hist[1].zusatz, 0);
+    EXPECT_EQ(validateRecord(hist[1]), "");
 }
 
 TEST(Import, RealArchive) {

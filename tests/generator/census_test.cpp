@@ -29,38 +29,21 @@ const std::uint64_t kAllNumbers = ((std::uint64_t{1} << 50) - 1) & ~std::uint64_
 // Every filter switched off and the cross-sum bounds wide open.
 GeneratorOptions noFilters() {
     GeneratorOptions o;
-    for (int box : {3, 24, 38, 8, 18, 26, 22, 4, 5, 23, 25, 30, 31, 9}) o.setFlag(box, false);
-    o.setSpin(2, 21);
-    o.setSpin(15, 279);
+    for (const FilterDef& f : filterDefs())
+        if (f.turnedOnBy) o.setFlag(*f.turnedOnBy, false);
+    o.setSpin(Value::CrossSumMin, 21);
+    o.setSpin(Value::CrossSumMax, 279);
     return o;
 }
 
-// The check box that switches a filter on (the cross sum has none).
-int boxOf(int filter) {
-    switch (filter) {
-        case 4: return 8;
-        case 5: return 18;
-        case 7: return 26;
-        case 8: return 22;
-        case 9: return 4;
-        case 10: return 5;
-        case 11: return 23;
-        case 12: return 25;
-        case 13: return 30;
-        case 14: return 31;
-        case 15: return 9;
-        default: return 0;
-    }
-}
-
 // `all` with only the given filter left on.
-GeneratorOptions onlyFilter(const GeneratorOptions& all, int filter) {
+GeneratorOptions onlyFilter(const GeneratorOptions& all, Filter filter) {
     GeneratorOptions o = all;
-    for (int f : kCensusFilters)
-        if (f != filter && boxOf(f)) o.setFlag(boxOf(f), false);
-    if (filter != 6) {
-        o.setSpin(2, 21);
-        o.setSpin(15, 279);
+    for (Filter f : censusFilters())
+        if (f != filter && def(f).turnedOnBy) o.setFlag(*def(f).turnedOnBy, false);
+    if (filter != Filter::CrossSum) {
+        o.setSpin(Value::CrossSumMin, 21);
+        o.setSpin(Value::CrossSumMax, 279);
     }
     return o;
 }
@@ -104,30 +87,31 @@ struct RowByRow {
     bool passes(const GeneratorOptions& o, const std::vector<int>& row) {
         search.setOptions(o);
         search.beginTip();
-        return search.check(row) == 0;
+        return search.check(row) == Filter::None;
     }
 
     // What the census reports, found by checking every row of `usable` with the real filters.
     CensusCounts count(GeneratorOptions all, std::uint64_t usable) {
-        for (int box : {3, 24, 38}) all.setFlag(box, false);
+        for (Switch box : {Switch::LimitOverlap, Switch::RequireOverlap, Switch::LimitNumberOccurrences})
+            all.setFlag(box, false);
         CensusCounts c;
         auto passing = [&](const GeneratorOptions& o) {
             std::uint64_t n = 0;
             search.setOptions(o);
             search.beginTip();
-            forEachRow(usable, [&](const std::vector<int>& row) { n += search.check(row) == 0; });
+            forEachRow(usable, [&](const std::vector<int>& row) { n += search.check(row) == Filter::None; });
             return n;
         };
         forEachRow(usable, [&](const std::vector<int>&) { ++c.poolRows; });
         c.passing = passing(all);
         GeneratorOptions noPair = all;
-        noPair.setFlag(8, false);
+        noPair.setFlag(Switch::ForcePair, false);
         c.passingWithoutPairRule = passing(noPair);
-        for (int f : kCensusFilters) {
-            bool on = f == 6 || all.flag(boxOf(f));
-            if (!on) continue;
-            c.active[static_cast<size_t>(f)] = true;
-            c.removed[static_cast<size_t>(f)] = c.poolRows - passing(onlyFilter(all, f));
+        for (Filter f : censusFilters()) {
+            const auto& on = def(f).turnedOnBy;
+            if (on && !all.flag(*on)) continue;
+            c.active[index(f)] = true;
+            c.removed[index(f)] = c.poolRows - passing(onlyFilter(all, f));
         }
         return c;
     }
@@ -181,26 +165,36 @@ TEST(Census, SmallPoolEqualsTheFiltersRowByRow) {
         {"defaults", [](GeneratorOptions&) {}},
         {"strict",
          [](GeneratorOptions& o) {
-             for (int box : {8, 18, 26, 22, 25, 4, 5, 23, 30, 31, 9}) o.setFlag(box, true);
-             o.setSpin(2, 60), o.setSpin(15, 150);
-             o.setSpin(17, 3), o.setSpin(16, 2), o.setSpin(10, 2);
-             o.setSpin(4, 1), o.setSpin(5, 0), o.setSpin(11, 2);
-             o.setSpin(19, 2), o.setSpin(20, 128), o.setSpin(21, 3), o.setSpin(22, 4), o.setSpin(6, 3);
+             for (Switch box : {Switch::ForcePair, Switch::NoRunOfThree, Switch::RequireOdd, Switch::RequirePrimes,
+                                Switch::RequireEven, Switch::LimitCurrentDrawHits, Switch::LimitPreviousDrawHits,
+                                Switch::LimitBeforePreviousDrawHits, Switch::AvoidFirstRecentHits,
+                                Switch::AvoidSecondRecentHits, Switch::AvoidWindowHits})
+                 o.setFlag(box, true);
+             o.setSpin(Value::CrossSumMin, 60), o.setSpin(Value::CrossSumMax, 150);
+             o.setSpin(Value::MinOdd, 3), o.setSpin(Value::MinEven, 2), o.setSpin(Value::MinPrimes, 2);
+             o.setSpin(Value::CurrentDrawHits, 1), o.setSpin(Value::PreviousDrawHits, 0),
+                 o.setSpin(Value::BeforePreviousDrawHits, 2);
+             o.setSpin(Value::FirstRecentHits, 2), o.setSpin(Value::FirstRecentDraws, 128),
+                 o.setSpin(Value::SecondRecentHits, 3), o.setSpin(Value::SecondRecentDraws, 4),
+                 o.setSpin(Value::WindowHits, 3);
          }},
         {"high hits",
          [](GeneratorOptions& o) {
-             for (int box : {26, 22, 25}) o.setFlag(box, true);
-             o.setSpin(17, 6), o.setSpin(10, 5), o.setSpin(16, 0);
-             o.setSpin(19, 6), o.setSpin(20, 10), o.setSpin(21, 5), o.setSpin(22, 8), o.setSpin(6, 6);
-             o.setFlag(16, false);  // one weekday: shorter recent periods, fewer draws in the window
+             for (Switch box : {Switch::RequireOdd, Switch::RequirePrimes, Switch::RequireEven}) o.setFlag(box, true);
+             o.setSpin(Value::MinOdd, 6), o.setSpin(Value::MinPrimes, 5), o.setSpin(Value::MinEven, 0);
+             o.setSpin(Value::FirstRecentHits, 6), o.setSpin(Value::FirstRecentDraws, 10),
+                 o.setSpin(Value::SecondRecentHits, 5), o.setSpin(Value::SecondRecentDraws, 8),
+                 o.setSpin(Value::WindowHits, 6);
+             o.setFlag(Switch::SaturdayDraws, false);  // one weekday: shorter recent periods, fewer draws in the window
          }},
         {"nothing rejects",
          [](GeneratorOptions& o) {
-             o.setFlag(18, false);
-             for (int box : {26, 22, 25}) o.setFlag(box, true);
-             o.setSpin(17, 0), o.setSpin(10, 0), o.setSpin(16, 0);
-             o.setSpin(4, 5), o.setSpin(5, 5), o.setSpin(11, 5);
-             o.setSpin(2, 21), o.setSpin(15, 279);
+             o.setFlag(Switch::NoRunOfThree, false);
+             for (Switch box : {Switch::RequireOdd, Switch::RequirePrimes, Switch::RequireEven}) o.setFlag(box, true);
+             o.setSpin(Value::MinOdd, 0), o.setSpin(Value::MinPrimes, 0), o.setSpin(Value::MinEven, 0);
+             o.setSpin(Value::CurrentDrawHits, 5), o.setSpin(Value::PreviousDrawHits, 5),
+                 o.setSpin(Value::BeforePreviousDrawHits, 5);
+             o.setSpin(Value::CrossSumMin, 21), o.setSpin(Value::CrossSumMax, 279);
          }},
     };
     for (const auto& v : variants) {
@@ -216,18 +210,15 @@ TEST(Census, SmallPoolEqualsTheFiltersRowByRow) {
         setup.options = o;
         setup.usable = pool;
         setup.references = masksOf(refs);
-        const bool both = o.flag(16) && o.flag(17);
-        if (o.flag(30)) setup.recent1 = &checks.recentPeriod(o.spin(19), recentPeriodDays(o.spin(20), both));
-        if (o.flag(31)) setup.recent2 = &checks.recentPeriod(o.spin(21), recentPeriodDays(o.spin(22), both));
-        if (o.flag(9)) setup.window = &checks.statisticsWindow(o.spin(6), o.days());
+        setup.history = historyIndexesFor(o, checks);
         CensusCounts got = countRows(setup);
 
         EXPECT_EQ(got.poolRows, binom(20, 6));
         EXPECT_EQ(got.passing, expected.passing);
         EXPECT_EQ(got.passingWithoutPairRule, expected.passingWithoutPairRule);
-        for (int f : kCensusFilters) {
-            EXPECT_EQ(got.active[static_cast<size_t>(f)], expected.active[static_cast<size_t>(f)]) << "filter " << f;
-            EXPECT_EQ(got.removed[static_cast<size_t>(f)], expected.removed[static_cast<size_t>(f)]) << "filter " << f;
+        for (Filter f : censusFilters()) {
+            EXPECT_EQ(got.isActive(f), expected.isActive(f)) << censusFilterKey(f);
+            EXPECT_EQ(got.removedBy(f), expected.removedBy(f)) << censusFilterKey(f);
         }
         EXPECT_EQ(countRows(setup, 2), got) << "two threads count the same";
     }
@@ -244,38 +235,44 @@ TEST(Census, WholeLotteryAgainstClosedFormCounts) {
     CensusSetup setup;
     setup.options = noFilters();
     GeneratorOptions& o = setup.options;
-    o.setFlag(8, true);                     // pair required
-    o.setFlag(26, true), o.setSpin(17, 4);  // at least 4 odd
-    o.setFlag(25, true), o.setSpin(16, 4);  // at least 4 even
-    o.setFlag(22, true), o.setSpin(10, 2);  // at least 2 primes
-    o.setFlag(4, true), o.setSpin(4, 0);    // no number of the current draw
-    o.setFlag(5, true), o.setSpin(5, 1);    // at most one of the draw before
-    o.setFlag(23, true), o.setSpin(11, 2);  // at most two of the one before that
-    o.setSpin(2, 21), o.setSpin(15, 21);    // only 1..6 has the cross sum 21
+    o.setFlag(Switch::ForcePair, true);  // pair required
+    o.setFlag(Switch::RequireOdd, true), o.setSpin(Value::MinOdd, 4);  // at least 4 odd
+    o.setFlag(Switch::RequireEven, true), o.setSpin(Value::MinEven, 4);  // at least 4 even
+    o.setFlag(Switch::RequirePrimes, true), o.setSpin(Value::MinPrimes, 2);  // at least 2 primes
+    o.setFlag(Switch::LimitCurrentDrawHits, true),
+        o.setSpin(Value::CurrentDrawHits, 0);  // no number of the current draw
+    o.setFlag(Switch::LimitPreviousDrawHits, true),
+        o.setSpin(Value::PreviousDrawHits, 1);  // at most one of the draw before
+    o.setFlag(Switch::LimitBeforePreviousDrawHits, true),
+        o.setSpin(Value::BeforePreviousDrawHits, 2);  // at most two of the one before that
+    o.setSpin(Value::CrossSumMin, 21), o.setSpin(Value::CrossSumMax, 21);  // only 1..6 has the cross sum 21
     setup.usable = kAllNumbers;
     setup.references = masksOf(refsInside());
 
-    struct Case { int filter; std::uint64_t removed; };
+    struct Case {
+        Filter filter;
+        std::uint64_t removed;
+    };
     const Case cases[] = {
-        {4, binom(44, 6)},  // rows without two consecutive numbers: choose 6 of 44 and spread them
-        {7, sum(0, 3, [](int k) { return binom(25, k) * binom(24, 6 - k); })},
-        {12, sum(0, 3, [](int k) { return binom(24, k) * binom(25, 6 - k); })},
-        {8, binom(34, 6) + 15 * binom(34, 5)},
-        {9, kAllRows - binom(43, 6)},
-        {10, kAllRows - binom(43, 6) - 6 * binom(43, 5)},
-        {11, sum(3, 6, [](int k) { return binom(6, k) * binom(43, 6 - k); })},
-        {6, kAllRows - 1},
+        {Filter::Pair, binom(44, 6)},  // rows without two consecutive numbers: choose 6 of 44 and spread them
+        {Filter::Odd, sum(0, 3, [](int k) { return binom(25, k) * binom(24, 6 - k); })},
+        {Filter::Even, sum(0, 3, [](int k) { return binom(24, k) * binom(25, 6 - k); })},
+        {Filter::Primes, binom(34, 6) + 15 * binom(34, 5)},
+        {Filter::CurrentDrawHits, kAllRows - binom(43, 6)},
+        {Filter::PreviousDrawHits, kAllRows - binom(43, 6) - 6 * binom(43, 5)},
+        {Filter::BeforePreviousDrawHits, sum(3, 6, [](int k) { return binom(6, k) * binom(43, 6 - k); })},
+        {Filter::CrossSum, kAllRows - 1},
     };
     CensusCounts got = countRows(setup);
     EXPECT_EQ(got.poolRows, kAllRows);
-    for (const auto& c : cases) EXPECT_EQ(got.removed[static_cast<size_t>(c.filter)], c.removed) << "filter " << c.filter;
+    for (const auto& c : cases) EXPECT_EQ(got.removedBy(c.filter), c.removed) << censusFilterKey(c.filter);
     // 1..6 has its pair but only three odd numbers.
     EXPECT_EQ(got.passing, 0u);
 
     o = noFilters();
-    o.setSpin(2, 279), o.setSpin(15, 21);  // crossed bounds keep nothing
+    o.setSpin(Value::CrossSumMin, 279), o.setSpin(Value::CrossSumMax, 21);  // crossed bounds keep nothing
     got = countRows(setup);
-    EXPECT_EQ(got.removed[6], kAllRows);
+    EXPECT_EQ(got.removedBy(Filter::CrossSum), kAllRows);
     EXPECT_EQ(got.passing, 0u);
 }
 
@@ -286,14 +283,22 @@ TEST(Census, CrossSumBandOfTheArchiveEqualsTheSearchRowByRow) {
     const std::vector<DrawRecord> archive = test::archiveHistory();
     ASSERT_FALSE(archive.empty());
     const Variant variants[] = {
-        {"dates avoided, defaults", [](GeneratorOptions& o) { o.setFlag(32, true), o.setSpin(2, 180), o.setSpin(15, 181); }},
+        {"dates avoided, defaults",
+         [](GeneratorOptions& o) {
+             o.setFlag(Switch::AvoidMonthNumbers, true), o.setSpin(Value::CrossSumMin, 180),
+                 o.setSpin(Value::CrossSumMax, 181);
+         }},
         {"preferred numbers only, pair rule",
          [](GeneratorOptions& o) {
              // a pool of a dozen numbers: the default cross-sum bounds are narrow enough
-             o.setFlag(15, true), o.setFlag(8, true), o.setFlag(26, true), o.setSpin(17, 3);
+             o.setFlag(Switch::OnlyPreferredNumbers, true), o.setFlag(Switch::ForcePair, true),
+                 o.setFlag(Switch::RequireOdd, true), o.setSpin(Value::MinOdd, 3);
          }},
         {"Wednesdays only",
-         [](GeneratorOptions& o) { o.setFlag(16, false), o.setSpin(6, 4), o.setSpin(2, 150), o.setSpin(15, 150); }},
+         [](GeneratorOptions& o) {
+             o.setFlag(Switch::SaturdayDraws, false), o.setSpin(Value::WindowHits, 4),
+                 o.setSpin(Value::CrossSumMin, 150), o.setSpin(Value::CrossSumMax, 150);
+         }},
     };
     for (const auto& v : variants) {
         SCOPED_TRACE(v.name);
@@ -318,7 +323,8 @@ TEST(Census, CrossSumBandOfTheArchiveEqualsTheSearchRowByRow) {
         HistoryChecks checks(archive, run.result().referenceDate, run.result().statisticsStart);
         TipSearch search(run.pool(), 6, run.referenceDraws(), checks, nullptr, random);
         GeneratorOptions all = o;
-        for (int box : {3, 24, 38}) all.setFlag(box, false);
+        for (Switch box : {Switch::LimitOverlap, Switch::RequireOverlap, Switch::LimitNumberOccurrences})
+            all.setFlag(box, false);
         search.setOptions(all);
         search.beginTip();
 
@@ -331,12 +337,12 @@ TEST(Census, CrossSumBandOfTheArchiveEqualsTheSearchRowByRow) {
             usable,
             [&](const std::vector<int>& row) {
                 ++inBand;
-                passing += search.check(row) == 0;
+                passing += search.check(row) == Filter::None;
             },
-            o.spin(2), o.spin(15));
+            o.spin(Value::CrossSumMin), o.spin(Value::CrossSumMax));
         EXPECT_GT(passing, 0u) << "pool " << std::hex << usable << " in band " << std::dec << inBand;
         EXPECT_EQ(census.counts.passing, passing);
-        EXPECT_EQ(census.counts.removed[6], census.counts.poolRows - inBand);
+        EXPECT_EQ(census.counts.removedBy(Filter::CrossSum), census.counts.poolRows - inBand);
         EXPECT_EQ(census.counts.poolRows, binom(std::popcount(usable), 6));
     }
 }
@@ -354,8 +360,13 @@ TEST(Census, WhatTheRunWouldRefuseIsReportedNotCounted) {
         {"no draws", false, [](GeneratorOptions&) {}, CensusStatus::NoHistory, "Lesen Sie zuerst"},
         {"preferred numbers only without statistics", true,
          [](GeneratorOptions& o) {
-             o.setFlag(15, true);
-             for (int box : {1, 2, 6, 7, 10, 11, 12, 13, 14, 19}) o.setFlag(box, false);
+             o.setFlag(Switch::OnlyPreferredNumbers, true);
+             for (Switch box :
+                  {Switch::PreferFrequentPairs, Switch::PreferFrequentNumbers, Switch::PreferFrequentTriples,
+                   Switch::PreferFrequentQuadruples, Switch::PreferOverdueNumbers, Switch::RarestPairs,
+                   Switch::RarestTriples, Switch::RarestQuadruples, Switch::PreferRareNumbers,
+                   Switch::PreferNeighboursOfCurrentDraw})
+                 o.setFlag(box, false);
          },
          CensusStatus::TooFewNumbers, "Es stehen zu wenig Zahlen"},
     };
@@ -382,8 +393,8 @@ TEST(Census, PoolExclusionsOfTheRunNarrowTheRows) {
     std::vector<DrawRecord> h = test::syntheticHistory(300);
     CensusRequest r;
     r.options = noFilters();
-    r.options.setFlag(32, true);  // 1..12 avoided
-    r.options.setSpin(18, 9);     // a system size does not change the rows of six counted
+    r.options.setFlag(Switch::AvoidMonthNumbers, true);  // 1..12 avoided
+    r.options.setSpin(Value::TipSize, 9);  // a system size does not change the rows of six counted
     r.options.systemText = "VEW:609";
     r.history.records = h;
     r.referenceDate = h.back().date;
@@ -451,10 +462,10 @@ TEST(Census, TooltipListsTheActiveFiltersWithTheirOwnRemovals) {
     Census c = countedCensus(1234567, 2000000);
     c.options = GeneratorOptions();
     c.counts.poolRows = kAllRows - 100;
-    c.counts.active[4] = true, c.counts.removed[4] = 7059052;
-    c.counts.active[6] = true, c.counts.removed[6] = 9000000;
-    c.counts.active[15] = true, c.counts.removed[15] = 0;
-    c.options.setFlag(8, true);
+    for (auto [f, n] : {std::pair{Filter::Pair, 7059052}, std::pair{Filter::CrossSum, 9000000},
+                        std::pair{Filter::StatisticsWindow, 0}})
+        c.counts.active[index(f)] = true, c.counts.removed[index(f)] = static_cast<std::uint64_t>(n);
+    c.options.setFlag(Switch::ForcePair, true);
     EXPECT_EQ(censusLine(c), "Von 13.983.816 Reihen erfüllen 1.234.567 alle Bedingungen (8,83 %)");
     const std::string tip = censusTooltip(c);
     EXPECT_NE(tip.find("Zahlenpool (nicht verwendbare Zahlen): 100 Reihen"), std::string::npos) << tip;

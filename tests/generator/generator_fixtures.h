@@ -85,15 +85,15 @@ struct FakeHost : RunHost {
         if (onAppend) onAppend(*this);
     }
     void setPairRule(bool on) override {
-        opts.setFlag(8, on);
+        opts.setFlag(Switch::ForcePair, on);
         if (!on) ++pairRuleOffCalls;
     }
     void setLaufMax(long v) override { opts.laufMax = v; }
     void restoreOptions(bool pairRule, int u4, int u5, int u6) override {
-        opts.setFlag(8, pairRule);
-        opts.setSpin(4, u4);
-        opts.setSpin(5, u5);
-        opts.setSpin(6, u6);
+        opts.setFlag(Switch::ForcePair, pairRule);
+        opts.setSpin(Value::CurrentDrawHits, u4);
+        opts.setSpin(Value::PreviousDrawHits, u5);
+        opts.setSpin(Value::WindowHits, u6);
         restored = true;
     }
     void message(const std::string& text) override { messages.push_back(text); }

@@ -139,8 +139,9 @@ TEST(HistoryChecksOnArchive, SameVerdictsAsThePlainReading) {
 
     ReducedSystemLibrary systems(std::string(QUINTOR_DATA_DIR) + "/vew/");
     struct Mode { const char* box; int size; };
-    std::vector<Mode> modes = {{"Normal", 6}, {"Vollsystem", 8}};
-    if (systems.system("609").reihen() > 0) modes.push_back({"VEW:609", 9});
+    // The shipped reduced system must be there: without it the reduced mode would go untested.
+    ASSERT_GT(systems.system("609").reihen(), 0) << systems.system("609").error;
+    const std::vector<Mode> modes = {{"Normal", 6}, {"Vollsystem", 8}, {"VEW:609", 9}};
 
     NumberPool pool;
     RandomGenerator random(1);
@@ -149,39 +150,51 @@ TEST(HistoryChecksOnArchive, SameVerdictsAsThePlainReading) {
         HistoryChecks checks(history, ref, start);
         TipSearch search(pool, mode.size, ReferenceDraws{}, checks, &systems, random);
         const std::string code = codeForCheckLine(mode.box);
-        struct Rule { int box; int hits; int draws; bool saturday, wednesday; int candidates; };
+        struct Rule {
+            Switch rule;
+            int hits;
+            int draws;
+            bool saturday, wednesday;
+            int candidates;
+        };
+        constexpr Switch window = Switch::AvoidWindowHits, first = Switch::AvoidFirstRecentHits,
+                         second = Switch::AvoidSecondRecentHits;
         const Rule rules[] = {
-            {9, 3, 0, true, true, 10},  {9, 4, 0, true, false, 10}, {9, 5, 0, true, true, 10},
-            {9, 6, 0, false, true, 10}, {30, 2, 40, true, true, 100}, {30, 4, 128, true, true, 100},
-            {31, 3, 10, true, false, 100}, {31, 5, 127, false, true, 100},
+            {window, 3, 0, true, true, 10},    {window, 4, 0, true, false, 10},    {window, 5, 0, true, true, 10},
+            {window, 6, 0, false, true, 10},   {first, 2, 40, true, true, 100},    {first, 4, 128, true, true, 100},
+            {second, 3, 10, true, false, 100}, {second, 5, 127, false, true, 100},
         };
         for (const auto& rule : rules) {
             GeneratorOptions o;
-            for (int b : {3, 24, 38, 8, 18, 26, 22, 4, 5, 23, 25, 30, 31, 9}) o.setFlag(b, false);
-            o.setSpin(2, 21);
-            o.setSpin(15, 279);
-            o.setSpin(18, mode.size);
+            for (const FilterDef& f : filterDefs())
+                if (f.turnedOnBy) o.setFlag(*f.turnedOnBy, false);
+            o.setSpin(Value::CrossSumMin, 21);
+            o.setSpin(Value::CrossSumMax, 279);
+            o.setSpin(Value::TipSize, mode.size);
             o.systemText = mode.box;
-            o.setFlag(16, rule.saturday);
-            o.setFlag(17, rule.wednesday);
-            o.setFlag(rule.box, true);
-            if (rule.box == 9) o.setSpin(6, rule.hits);
-            if (rule.box == 30) o.setSpin(19, rule.hits), o.setSpin(20, rule.draws);
-            if (rule.box == 31) o.setSpin(21, rule.hits), o.setSpin(22, rule.draws);
+            o.setFlag(Switch::SaturdayDraws, rule.saturday);
+            o.setFlag(Switch::WednesdayDraws, rule.wednesday);
+            o.setFlag(rule.rule, true);
+            if (rule.rule == window) o.setSpin(Value::WindowHits, rule.hits);
+            if (rule.rule == first)
+                o.setSpin(Value::FirstRecentHits, rule.hits), o.setSpin(Value::FirstRecentDraws, rule.draws);
+            if (rule.rule == second)
+                o.setSpin(Value::SecondRecentHits, rule.hits), o.setSpin(Value::SecondRecentDraws, rule.draws);
             search.setOptions(o);
             search.beginTip();
             // Candidates near the recent draws for the short periods, anywhere for the window.
-            std::vector<std::uint64_t> near(draws.end() - (rule.box == 9 ? draws.size() : 300), draws.end());
+            std::vector<std::uint64_t> near(draws.end() - (rule.rule == window ? draws.size() : 300), draws.end());
             for (std::uint64_t m : candidates(near, mode.size, rule.candidates, static_cast<std::uint32_t>(rule.hits * 31 + rule.draws))) {
                 std::string line = plainLine(m, code);
-                bool plain = rule.box == 9
+                bool plain = rule.rule == window
                                  ? secheroderfuenfer(history, line, rule.hits, start, ref, o.days(), &systems)
                                  : kurzzeitCheck(history, line, rule.hits, rule.draws, ref,
                                                  rule.saturday && rule.wednesday, &systems);
                 std::vector<int> numbers;
                 for (auto v : sortedOf(m)) numbers.push_back(v);
-                int verdict = search.check(numbers);
-                ASSERT_EQ(verdict == 0, plain) << mode.box << " rule " << rule.box << " hits " << rule.hits << " " << line;
+                const Filter verdict = search.check(numbers);
+                ASSERT_EQ(verdict == Filter::None, plain)
+                    << mode.box << " rule " << def(rule.rule).objectName() << " hits " << rule.hits << " " << line;
                 (plain ? passed : rejected)++;
             }
         }

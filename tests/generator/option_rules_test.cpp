@@ -3,21 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 using namespace quintor;
 
 namespace {
 
-// The coupled controls at their usual ranges.
-SpinControls startSpins(int pos1, int pos3, int pos16, int pos17) {
+using V = Value;
+
+// The coupled values at their usual ranges.
+SpinControls startSpins(int minOverlap, int maxOverlap, int minEven, int minOdd) {
     SpinControls s{};
-    s[1] = {pos1, 0, 5};
-    s[3] = {pos3, 0, 22};
-    s[16] = {pos16, 0, 6};
-    s[17] = {pos17, 0, 6};
-    s[24] = {14, 0, 1024};
-    s[7] = {100, 1, 30000};
+    s[index(V::MinOverlap)] = {minOverlap, 0, 5};
+    s[index(V::MaxOverlap)] = {maxOverlap, 0, 22};
+    s[index(V::MinEven)] = {minEven, 0, 6};
+    s[index(V::MinOdd)] = {minOdd, 0, 6};
+    s[index(V::MaxOccurrences)] = {14, 0, 1024};
+    s[index(V::AttemptsInThousands)] = {100, 1, 30000};
     return s;
 }
 
@@ -26,99 +29,107 @@ SpinControls startSpins(int pos1, int pos3, int pos16, int pos17) {
 TEST(SpinCoupling, EachArrowEventChangesExactlyItsTarget) {
     struct Case {
         const char* name;
-        int updown;
+        Value arrowOf;
         SpinArrow event;
-        int target;  // 0: nothing changes
+        std::optional<Value> target;  // none: nothing changes
         SpinControl expected;
     };
-    // Start: UpDown1 = 2, UpDown3 = 4, UpDown16 = 1, UpDown17 = 3.
+    // Start: MinOverlap = 2, MaxOverlap = 4, MinEven = 1, MinOdd = 3.
     const std::vector<Case> cases = {
-        {"press UpDown3: UpDown1 max follows UpDown3", 3, SpinArrow::Pressed, 1, {2, 0, 4}},
-        {"press UpDown24: the same handler", 24, SpinArrow::Pressed, 1, {2, 0, 4}},
-        {"release UpDown3: nothing", 3, SpinArrow::Released, 0, {}},
-        {"release UpDown1: UpDown3 min follows UpDown1", 1, SpinArrow::Released, 3, {4, 2, 22}},
-        {"press UpDown1: nothing", 1, SpinArrow::Pressed, 0, {}},
-        {"release UpDown16: own max is 6 - UpDown17", 16, SpinArrow::Released, 16, {1, 0, 3}},
-        {"press UpDown16: nothing", 16, SpinArrow::Pressed, 0, {}},
-        {"release UpDown17: own max is 6 - UpDown16", 17, SpinArrow::Released, 17, {3, 0, 5}},
-        {"press UpDown17: UpDown16 max is 6 - UpDown17", 17, SpinArrow::Pressed, 16, {1, 0, 3}},
-        {"UpDown7 is not coupled", 7, SpinArrow::Pressed, 0, {}},
+        {"press MaxOverlap: MinOverlap's max follows MaxOverlap",
+         V::MaxOverlap,
+         SpinArrow::Pressed,
+         V::MinOverlap,
+         {2, 0, 4}},
+        {"press MaxOccurrences: the same handler", V::MaxOccurrences, SpinArrow::Pressed, V::MinOverlap, {2, 0, 4}},
+        {"release MaxOverlap: nothing", V::MaxOverlap, SpinArrow::Released, std::nullopt, {}},
+        {"release MinOverlap: MaxOverlap's min follows MinOverlap",
+         V::MinOverlap,
+         SpinArrow::Released,
+         V::MaxOverlap,
+         {4, 2, 22}},
+        {"press MinOverlap: nothing", V::MinOverlap, SpinArrow::Pressed, std::nullopt, {}},
+        {"release MinEven: own max is 6 - MinOdd", V::MinEven, SpinArrow::Released, V::MinEven, {1, 0, 3}},
+        {"press MinEven: nothing", V::MinEven, SpinArrow::Pressed, std::nullopt, {}},
+        {"release MinOdd: own max is 6 - MinEven", V::MinOdd, SpinArrow::Released, V::MinOdd, {3, 0, 5}},
+        {"press MinOdd: MinEven's max is 6 - MinOdd", V::MinOdd, SpinArrow::Pressed, V::MinEven, {1, 0, 3}},
+        {"the attempts are not coupled", V::AttemptsInThousands, SpinArrow::Pressed, std::nullopt, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SpinControls spins = startSpins(2, 4, 1, 3);
         const SpinControls before = spins;
-        auto changed = applySpinCoupling(spins, c.updown, c.event);
-        for (int k = 1; k <= 24; ++k) {
-            const SpinControl& s = spins[static_cast<size_t>(k)];
-            if (k == c.target) {
+        auto changed = applySpinCoupling(spins, c.arrowOf, c.event);
+        for (const ValueDef& d : valueDefs()) {
+            const SpinControl& s = spins[index(d.id)];
+            const SpinControl& b = before[index(d.id)];
+            if (d.id == c.target) {
                 EXPECT_EQ(s.position, c.expected.position);
                 EXPECT_EQ(s.min, c.expected.min);
                 EXPECT_EQ(s.max, c.expected.max);
             } else {
-                EXPECT_TRUE(s.position == before[k].position && s.min == before[k].min && s.max == before[k].max)
-                    << "UpDown" << k << " changed";
+                EXPECT_TRUE(s.position == b.position && s.min == b.min && s.max == b.max) << d.key() << " changed";
             }
         }
-        EXPECT_EQ(changed, c.target ? std::vector<int>{c.target} : std::vector<int>{});
+        EXPECT_EQ(changed, c.target ? std::vector<Value>{*c.target} : std::vector<Value>{});
     }
 }
 
 TEST(SpinCoupling, PositionsArePulledIntoNarrowedRanges) {
-    // Rule 1 reads UpDown3 before the step and narrows UpDown1 below its position.
+    // The rule reads MaxOverlap before the step and narrows MinOverlap below its position.
     SpinControls spins = startSpins(4, 2, 0, 0);
-    applySpinCoupling(spins, 3, SpinArrow::Pressed);
-    EXPECT_EQ(spins[1].max, 2);
-    EXPECT_EQ(spins[1].position, 2);
+    applySpinCoupling(spins, V::MaxOverlap, SpinArrow::Pressed);
+    EXPECT_EQ(spins[index(V::MinOverlap)].max, 2);
+    EXPECT_EQ(spins[index(V::MinOverlap)].position, 2);
 
-    // Rule 1 may also widen UpDown1 beyond its usual 5.
+    // It may also widen MinOverlap beyond its usual 5.
     spins = startSpins(1, 9, 0, 0);
-    applySpinCoupling(spins, 24, SpinArrow::Pressed);
-    EXPECT_EQ(spins[1].max, 9);
+    applySpinCoupling(spins, V::MaxOccurrences, SpinArrow::Pressed);
+    EXPECT_EQ(spins[index(V::MinOverlap)].max, 9);
 
-    // UpDown3 typed below UpDown1; releasing UpDown1 raises UpDown3 to it.
+    // MaxOverlap typed below MinOverlap; releasing MinOverlap raises MaxOverlap to it.
     spins = startSpins(3, 1, 0, 0);
-    auto changed = applySpinCoupling(spins, 1, SpinArrow::Released);
-    EXPECT_EQ(spins[3].min, 3);
-    EXPECT_EQ(spins[3].position, 3);
-    EXPECT_EQ(changed, std::vector<int>{3});
+    auto changed = applySpinCoupling(spins, V::MinOverlap, SpinArrow::Released);
+    EXPECT_EQ(spins[index(V::MaxOverlap)].min, 3);
+    EXPECT_EQ(spins[index(V::MaxOverlap)].position, 3);
+    EXPECT_EQ(changed, std::vector<Value>{V::MaxOverlap});
 
-    // Even 5 and odd 4 together: releasing UpDown16 caps it at 2.
+    // Even 5 and odd 4 together: releasing MinEven caps it at 2.
     spins = startSpins(0, 3, 5, 4);
-    applySpinCoupling(spins, 16, SpinArrow::Released);
-    EXPECT_EQ(spins[16].max, 2);
-    EXPECT_EQ(spins[16].position, 2);
+    applySpinCoupling(spins, V::MinEven, SpinArrow::Released);
+    EXPECT_EQ(spins[index(V::MinEven)].max, 2);
+    EXPECT_EQ(spins[index(V::MinEven)].position, 2);
 }
 
 TEST(SpinCoupling, EvenAndOddMinimumsNeverAskForMoreThanSix) {
-    // Any sequence of arrow use on UpDown16 and UpDown17 keeps even + odd <= 6 after each release.
+    // Any sequence of arrow use on MinEven and MinOdd keeps even + odd <= 6 after each release.
     SpinControls spins = startSpins(0, 3, 2, 2);
-    const int script[][2] = {{16, +1}, {16, +1}, {16, +1}, {17, +1}, {17, +1}, {17, +1},
-                             {16, -1}, {17, +1}, {17, +1}, {16, +1}, {16, +1}, {17, -1}};
-    for (const auto& step : script) {
-        const int ud = step[0];
-        SpinControl& s = spins[static_cast<size_t>(ud)];
-        applySpinCoupling(spins, ud, SpinArrow::Pressed);
-        s.position = std::clamp(s.position + step[1], s.min, s.max);  // the arrow's step
-        applySpinCoupling(spins, ud, SpinArrow::Released);
-        EXPECT_LE(spins[16].position + spins[17].position, 6);
+    const std::pair<Value, int> script[] = {{V::MinEven, +1}, {V::MinEven, +1}, {V::MinEven, +1}, {V::MinOdd, +1},
+                                            {V::MinOdd, +1},  {V::MinOdd, +1},  {V::MinEven, -1}, {V::MinOdd, +1},
+                                            {V::MinOdd, +1},  {V::MinEven, +1}, {V::MinEven, +1}, {V::MinOdd, -1}};
+    for (const auto& [value, step] : script) {
+        SpinControl& s = spins[index(value)];
+        applySpinCoupling(spins, value, SpinArrow::Pressed);
+        s.position = std::clamp(s.position + step, s.min, s.max);  // the arrow's step
+        applySpinCoupling(spins, value, SpinArrow::Released);
+        EXPECT_LE(spins[index(V::MinEven)].position + spins[index(V::MinOdd)].position, 6);
     }
 }
 
-TEST(OptionRules, LaufMaxAndLabel76Texts) {
+TEST(OptionRules, LaufMaxAndPercentNotes) {
     EXPECT_EQ(laufMaxFor(100), 100000);
     EXPECT_EQ(laufMaxFor(30000), 30000000);
     EXPECT_EQ(laufMaxFor(7), 7000);
 
-    EXPECT_EQ(label76InitialText(),
+    EXPECT_EQ(percentNoteInitialText(),
               "Für die Tippberechnung werden die jeweils ersten x% verwendet. (z.B. bis 30% vom Maximum)");
-    EXPECT_EQ(label76ClickText(12, 30),
+    EXPECT_EQ(percentNoteText(V::FrequentPercent, 30),
               "Für die Tippberechnung werden die ersten 30% ausgehend von der am häufigsten Gezogenen verwendet.");
-    EXPECT_EQ(label76ClickText(14, 5),
+    EXPECT_EQ(percentNoteText(V::RarePercent, 5),
               "Für die Tippberechnung werden die ersten 5% ausgehend von der am seltesten Gezogenen verwendet.");
-    EXPECT_EQ(label76ClickText(13, 75),
+    EXPECT_EQ(percentNoteText(V::OverduePercent, 75),
               "Für die Tippberechnung werden die ersten 75% ausgehend von der am längsten Ausstehenden verwendet.");
-    EXPECT_EQ(label76ClickText(18, 6), label76InitialText());
+    EXPECT_EQ(percentNoteText(V::TipSize, 6), percentNoteInitialText());
 }
 
 TEST(OptionRules, TabTextsAreUniquePerControlAndFindable) {
@@ -135,5 +146,5 @@ TEST(OptionRules, TabTextsAreUniquePerControlAndFindable) {
     for (const char* c : {"Edit85", "Edit86", "Edit87", "Edit91", "Edit6", "Edit92", "Edit7", "CheckBox30", "CheckBox31"})
         EXPECT_NE(optionTabText(c, OptionTextKind::Hint), nullptr) << c;
     EXPECT_EQ(optionTabText("Label63", OptionTextKind::Hint), nullptr);
-    EXPECT_STREQ(optionTabText("Label76", OptionTextKind::Caption), label76InitialText().c_str());
+    EXPECT_STREQ(optionTabText("Label76", OptionTextKind::Caption), percentNoteInitialText().c_str());
 }

@@ -27,7 +27,13 @@ struct FixedStatistics : PoolStatistics {
 
 GeneratorOptions noSources() {
     GeneratorOptions o;
-    for (int box : {1, 2, 6, 7, 10, 11, 12, 13, 14, 15, 19, 4, 5, 23, 32, 33}) o.setFlag(box, false);
+    for (Switch box :
+         {Switch::PreferFrequentPairs, Switch::PreferFrequentNumbers, Switch::PreferFrequentTriples,
+          Switch::PreferFrequentQuadruples, Switch::PreferOverdueNumbers, Switch::RarestPairs, Switch::RarestTriples,
+          Switch::RarestQuadruples, Switch::PreferRareNumbers, Switch::OnlyPreferredNumbers,
+          Switch::PreferNeighboursOfCurrentDraw, Switch::LimitCurrentDrawHits, Switch::LimitPreviousDrawHits,
+          Switch::LimitBeforePreviousDrawHits, Switch::AvoidMonthNumbers, Switch::LowerDateNumbers})
+        o.setFlag(box, false);
     return o;
 }
 
@@ -58,8 +64,8 @@ TEST(PoolSources, FrequentNumbersGetTwoEntriesAndTheNarrowerBandAThird) {
     FixedStatistics stats;
     stats.byKind[PoolStatistic::NumberFrequency] = series(ramp(49));  // y = x - 1, range 0..48
     GeneratorOptions o = noSources();
-    o.setFlag(2, true);
-    o.setSpin(12, 30);
+    o.setFlag(Switch::PreferFrequentNumbers, true);
+    o.setSpin(Value::FrequentPercent, 30);
     Built b = build(o, stats);
     // Pass A: Round(48 - 0.3 x 48) = Round(33.6) = 34, numbers 35..49 twice;
     // pass B: Round(48 - 0.15 x 48) = Round(40.8) = 41, numbers 42..49 once more.
@@ -78,8 +84,8 @@ TEST(PoolSources, BandsRoundHalfToEven) {
     FixedStatistics stats;
     stats.byKind[PoolStatistic::NumberFrequency] = series(ys);
     GeneratorOptions o = noSources();
-    o.setFlag(2, true);
-    o.setSpin(12, 50);
+    o.setFlag(Switch::PreferFrequentNumbers, true);
+    o.setSpin(Value::FrequentPercent, 50);
     Built b = build(o, stats);
     auto w = weightsOfEntries(b.pool);
     EXPECT_EQ(w[2], 2);
@@ -91,8 +97,8 @@ TEST(PoolSources, RarestNumbersBandStartsAtTheMinimum) {
     FixedStatistics stats;
     stats.byKind[PoolStatistic::NumberFrequency] = series(ramp(49));
     GeneratorOptions o = noSources();
-    o.setFlag(14, true);
-    o.setSpin(14, 10);
+    o.setFlag(Switch::PreferRareNumbers, true);
+    o.setSpin(Value::RarePercent, 10);
     Built b = build(o, stats);
     // Pass A: 0 .. Round(4.8) = 5 -> numbers 1..6 twice; pass B: 0 .. Round(2.4) = 2 -> 1..3 once.
     auto w = weightsOfEntries(b.pool);
@@ -108,14 +114,14 @@ TEST(PoolSources, GroupsAddTheirNumbersAndNeverThePairFortyEightFortyNine) {
     FixedStatistics stats;
     stats.byKind[PoolStatistic::Pairs] = series(pairs);
     GeneratorOptions o = noSources();
-    o.setFlag(1, true);
+    o.setFlag(Switch::PreferFrequentPairs, true);
     Built b = build(o, stats);
     ASSERT_EQ(b.pool.count(), 2);
     EXPECT_EQ(b.pool.entry(0), 5);
     EXPECT_EQ(b.pool.entry(1), 6);
 
     GeneratorOptions rare = noSources();
-    rare.setFlag(11, true);
+    rare.setFlag(Switch::RarestPairs, true);
     Built r = build(rare, stats);
     auto w = weightsOfEntries(r.pool);
     // Band 0 < y <= Round(0 + 0.3 x 10) = 3: every pair with y = 1 among 1..47 except 5-6 and 10-11.
@@ -130,7 +136,9 @@ TEST(PoolSources, OrderStatusTextsAndSharedStatistics) {
     stats.byKind[PoolStatistic::Quadruples] = series(std::vector<int>(49, 0));
     stats.byKind[PoolStatistic::OverdueNumbers] = series(ramp(49));
     GeneratorOptions o = noSources();
-    for (int box : {1, 11, 7, 13, 10}) o.setFlag(box, true);
+    for (Switch box : {Switch::PreferFrequentPairs, Switch::RarestPairs, Switch::PreferFrequentQuadruples,
+                       Switch::RarestQuadruples, Switch::PreferOverdueNumbers})
+        o.setFlag(box, true);
     Built b = build(o, stats);
     EXPECT_EQ(stats.computed[PoolStatistic::Pairs], 1);
     EXPECT_EQ(stats.computed[PoolStatistic::Quadruples], 1);
@@ -195,8 +203,8 @@ NumberPool allNumbersOnce() {
 
 struct ExclusionCase {
     const char* name;
-    std::vector<std::pair<int, bool>> flags;
-    std::vector<std::pair<int, int>> spins;
+    std::vector<std::pair<Switch, bool>> flags;
+    std::vector<std::pair<Value, int>> spins;
     std::vector<int> removed;
 };
 
@@ -209,13 +217,22 @@ TEST(PoolExclusions, TakeOutTheNumbersTheOptionsExclude) {
     std::vector<int> upTo31;
     for (int x = 1; x <= 31; ++x) upTo31.push_back(x);
     const ExclusionCase cases[] = {
-        {"current draw with Zusatzzahl", {{4, true}}, {{4, 0}}, {3, 7, 11, 17, 28, 36, 44}},
-        {"limit 1 only filters", {{4, true}}, {{4, 1}}, {}},
-        {"switch off", {{4, false}}, {{4, 0}}, {}},
-        {"draw before", {{5, true}}, {{5, 0}}, {5, 12, 19, 26, 33, 40}},
-        {"draw before that", {{23, true}}, {{11, 0}}, {6, 9, 14, 21, 29, 38, 45}},
-        {"months", {{32, true}}, {}, below13},
-        {"days lose one unit", {{33, true}}, {}, upTo31},
+        {"current draw with Zusatzzahl",
+         {{Switch::LimitCurrentDrawHits, true}},
+         {{Value::CurrentDrawHits, 0}},
+         {3, 7, 11, 17, 28, 36, 44}},
+        {"limit 1 only filters", {{Switch::LimitCurrentDrawHits, true}}, {{Value::CurrentDrawHits, 1}}, {}},
+        {"switch off", {{Switch::LimitCurrentDrawHits, false}}, {{Value::CurrentDrawHits, 0}}, {}},
+        {"draw before",
+         {{Switch::LimitPreviousDrawHits, true}},
+         {{Value::PreviousDrawHits, 0}},
+         {5, 12, 19, 26, 33, 40}},
+        {"draw before that",
+         {{Switch::LimitBeforePreviousDrawHits, true}},
+         {{Value::BeforePreviousDrawHits, 0}},
+         {6, 9, 14, 21, 29, 38, 45}},
+        {"months", {{Switch::AvoidMonthNumbers, true}}, {}, below13},
+        {"days lose one unit", {{Switch::LowerDateNumbers, true}}, {}, upTo31},
     };
     for (const auto& c : cases) {
         GeneratorOptions o = noSources();
@@ -236,7 +253,7 @@ TEST(PoolExclusions, DaysLoseOnlyTheirFirstEntry) {
     for (int x : {5, 40, 5, 5}) pool.append(x);
     pool.setLast(3);
     GeneratorOptions o = noSources();
-    o.setFlag(33, true);
+    o.setFlag(Switch::LowerDateNumbers, true);
     applyExclusions(pool, o, ReferenceDraws{});
     EXPECT_EQ(pool.weights()[5], 2);
     EXPECT_EQ(pool.weights()[40], 1);

@@ -34,7 +34,11 @@ Outcome runWith(FakeHost host, RunInput in, std::uint32_t seed = 12345) {
 RunInput defaultInput() { return test::inputFor(history(), "31.12.2030"); }
 
 GeneratorOptions statisticsOff(GeneratorOptions o = {}) {
-    for (int box : {1, 2, 6, 7, 10, 11, 12, 13, 14, 19}) o.setFlag(box, false);
+    for (Switch box :
+         {Switch::PreferFrequentPairs, Switch::PreferFrequentNumbers, Switch::PreferFrequentTriples,
+          Switch::PreferFrequentQuadruples, Switch::PreferOverdueNumbers, Switch::RarestPairs, Switch::RarestTriples,
+          Switch::RarestQuadruples, Switch::PreferRareNumbers, Switch::PreferNeighboursOfCurrentDraw})
+        o.setFlag(box, false);
     return o;
 }
 
@@ -83,16 +87,18 @@ TEST(GeneratorRun, SameLuckyNumberGivesTheSameTipsWhateverTheTimeSlice) {
 
 struct EarlyEndCase {
     const char* name;
-    std::vector<std::pair<int, int>> spins;
-    std::vector<std::pair<int, bool>> flags;
+    std::vector<std::pair<Value, int>> spins;
+    std::vector<std::pair<Switch, bool>> flags;
 };
 
 TEST(GeneratorRun, ImpossibleOverlapRulesEndTheRunEarly) {
     const EarlyEndCase cases[] = {
         // No shared number: at most eight tips of six numbers fit into 49.
-        {"no overlap", {{3, 0}, {7, 1}}, {}},
+        {"no overlap", {{Value::MaxOverlap, 0}, {Value::AttemptsInThousands, 1}}, {}},
         // UpDown3 typed below UpDown1: every tip after the first is rejected.
-        {"maximum below minimum", {{3, 1}, {1, 2}, {7, 1}}, {}},
+        {"maximum below minimum",
+         {{Value::MaxOverlap, 1}, {Value::MinOverlap, 2}, {Value::AttemptsInThousands, 1}},
+         {}},
     };
     for (const auto& c : cases) {
         FakeHost host;
@@ -108,7 +114,7 @@ TEST(GeneratorRun, ImpossibleOverlapRulesEndTheRunEarly) {
     }
     FakeHost host;
     host.opts = statisticsOff();
-    host.opts.setSpin(3, 0);
+    host.opts.setSpin(Value::MaxOverlap, 0);
     Outcome o = runWith(host, defaultInput());
     std::set<int> seen;
     for (const auto& line : o.host.list)
@@ -144,10 +150,10 @@ TEST(GeneratorRun, StopKeepsTheTipsBeforeIt) {
 TEST(GeneratorRun, ChangedOptionsApplyFromTheNextCandidate) {
     FakeHost host;
     host.onPump = [](FakeHost& h) {
-        h.opts.setSpin(2, 279);  // cross sum from 279 to 21: nothing can pass
-        h.opts.setSpin(15, 21);
+        h.opts.setSpin(Value::CrossSumMin, 279);  // cross sum from 279 to 21: nothing can pass
+        h.opts.setSpin(Value::CrossSumMax, 21);
     };
-    host.opts.setSpin(7, 1);
+    host.opts.setSpin(Value::AttemptsInThousands, 1);
     RunInput in = defaultInput();
     in.timeSlice = std::chrono::microseconds(0);
     Outcome o = runWith(host, std::move(in));
@@ -160,8 +166,8 @@ TEST(GeneratorRun, NothingToComputeWhenTheListIsAlreadyFull) {
     struct Case { int existing; int total; };
     for (Case c : {Case{12, 10}, Case{12, 12}, Case{1000, 960}}) {
         FakeHost host;
-        host.opts.setFlag(28, false);
-        host.opts.setSpin(9, c.total);
+        host.opts.setFlag(Switch::ClearBeforeRun, false);
+        host.opts.setSpin(Value::TipsTotal, c.total);
         RunInput in = defaultInput();
         in.tipList.assign(static_cast<size_t>(c.existing), "01,02,03,04,05,06:Normal");
         host.list = in.tipList;
@@ -176,9 +182,9 @@ TEST(GeneratorRun, NothingToComputeWhenTheListIsAlreadyFull) {
 TEST(GeneratorRun, ExistingLinesTakePartInTheOverlapRule) {
     FakeHost host;
     host.opts = statisticsOff();
-    host.opts.setFlag(28, false);
-    host.opts.setSpin(3, 0);
-    host.opts.setSpin(9, 3);
+    host.opts.setFlag(Switch::ClearBeforeRun, false);
+    host.opts.setSpin(Value::MaxOverlap, 0);
+    host.opts.setSpin(Value::TipsTotal, 3);
     RunInput in = defaultInput();
     in.tipList = {"01,02,03,04,05,06:Normal", "07, 08,09,10,11,12:Normal"};
     host.list = in.tipList;
@@ -189,8 +195,8 @@ TEST(GeneratorRun, ExistingLinesTakePartInTheOverlapRule) {
 
 TEST(GeneratorRun, UnreadableNumbersInTheListAreNamed) {
     FakeHost host;
-    host.opts.setFlag(28, false);
-    host.opts.setSpin(9, 3);
+    host.opts.setFlag(Switch::ClearBeforeRun, false);
+    host.opts.setSpin(Value::TipsTotal, 3);
     RunInput in = defaultInput();
     in.tipList = {"01,02,03,04,05,06:Normal", "07,x8,09,10,11,12:Normal"};
     Outcome o = runWith(host, std::move(in));
@@ -203,7 +209,7 @@ TEST(GeneratorRun, UnreadableNumbersInTheListAreNamed) {
 TEST(GeneratorRun, PreferredOnlyWithNothingPreferredEndsWithTheMessage) {
     FakeHost host;
     host.opts = statisticsOff();
-    host.opts.setFlag(15, true);
+    host.opts.setFlag(Switch::OnlyPreferredNumbers, true);
     host.list = {"01,02,03,04,05,06:Normal"};
     Outcome o = runWith(host, defaultInput());
     EXPECT_EQ(o.result.end, RunEnd::TooFewNumbers);
@@ -219,7 +225,7 @@ TEST(GeneratorRun, PreferredOnlyWithNothingPreferredEndsWithTheMessage) {
 TEST(GeneratorRun, MonthNumbersAvoided) {
     FakeHost host;
     host.opts = statisticsOff();
-    host.opts.setFlag(32, true);
+    host.opts.setFlag(Switch::AvoidMonthNumbers, true);
     Outcome o = runWith(host, defaultInput());
     ASSERT_EQ(o.host.list.size(), 12u);
     for (const auto& line : o.host.list)
@@ -228,8 +234,8 @@ TEST(GeneratorRun, MonthNumbersAvoided) {
 
 TEST(GeneratorRun, FullSystemLinesCarryTheirCode) {
     FakeHost host;
-    host.opts.setSpin(18, 8);
-    host.opts.setSpin(9, 3);
+    host.opts.setSpin(Value::TipSize, 8);
+    host.opts.setSpin(Value::TipsTotal, 3);
     host.opts.systemText = "Vollsystem";
     Outcome o = runWith(host, defaultInput());
     ASSERT_EQ(o.host.list.size(), 3u);
@@ -258,10 +264,10 @@ TEST(GeneratorRun, PairRuleIsDroppedAfterHalfTheAttemptsAndRestoredAtTheEnd) {
                                  42, 44, 46, 48},
                                 ChoiceResult::Retry);
     FakeHost host;
-    host.opts.setFlag(8, true);   // a pair is required, but the pool holds even numbers only
-    host.opts.setFlag(20, true);
-    host.opts.setSpin(7, 1);
-    host.opts.setSpin(9, 2);
+    host.opts.setFlag(Switch::ForcePair, true);  // a pair is required, but the pool holds even numbers only
+    host.opts.setFlag(Switch::ReviewNumberPool, true);
+    host.opts.setSpin(Value::AttemptsInThousands, 1);
+    host.opts.setSpin(Value::TipsTotal, 2);
     RunInput in = defaultInput();
     in.review = &dialog;
     Outcome o = runWith(host, std::move(in));
@@ -269,7 +275,7 @@ TEST(GeneratorRun, PairRuleIsDroppedAfterHalfTheAttemptsAndRestoredAtTheEnd) {
     EXPECT_EQ(o.host.pairRuleOffCalls, 1);
     ASSERT_EQ(o.host.list.size(), 2u);
     EXPECT_GT(o.result.attempts[0], 500);
-    EXPECT_TRUE(o.host.opts.flag(8));  // given back at the end
+    EXPECT_TRUE(o.host.opts.flag(Switch::ForcePair));  // given back at the end
     for (const auto& line : o.host.list)
         for (int v : numbersOf(line)) EXPECT_EQ(v % 2, 0) << line;
 }
@@ -292,7 +298,7 @@ TEST(GeneratorRun, ReviewOutcomes) {
     for (const auto& c : cases) {
         auto dialog = reviewKeeping(c.keep, c.answer, c.weight);
         FakeHost host;
-        host.opts.setFlag(20, true);
+        host.opts.setFlag(Switch::ReviewNumberPool, true);
         RunInput in = defaultInput();
         in.review = &dialog;
         Outcome o = runWith(host, std::move(in));
@@ -310,8 +316,8 @@ TEST(GeneratorRun, FullPoolIsSaidInTheStatusBar) {
     for (int x = 1; x <= 49; ++x) keep.push_back(x);
     auto dialog = reviewKeeping(keep, ChoiceResult::Retry, "20");  // 49 x 21 entries do not fit
     FakeHost host;
-    host.opts.setFlag(20, true);
-    host.opts.setSpin(9, 2);
+    host.opts.setFlag(Switch::ReviewNumberPool, true);
+    host.opts.setSpin(Value::TipsTotal, 2);
     RunInput in = defaultInput();
     in.review = &dialog;
     Outcome o = runWith(host, std::move(in));
@@ -341,7 +347,7 @@ TEST(GeneratorRun, ReferenceDrawsFollowTheChosenDateAndWeekdays) {
         test::draw("15.07.2026", {41, 42, 43, 44, 45, 46}, 1, 5), // Wednesday
     };
     FakeHost host;
-    host.opts.setFlag(16, false);  // Wednesdays only: stepping back skips the Saturdays
+    host.opts.setFlag(Switch::SaturdayDraws, false);  // Wednesdays only: stepping back skips the Saturdays
     RunInput in = test::inputFor(h, "12.07.2026");
     GeneratorRun run(host, std::move(in));
     ASSERT_TRUE(run.prepare());

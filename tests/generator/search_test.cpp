@@ -12,9 +12,10 @@ using test::draw;
 // Every filter switched off and the cross-sum bounds wide open.
 GeneratorOptions noFilters() {
     GeneratorOptions o;
-    for (int box : {3, 24, 38, 8, 18, 26, 22, 4, 5, 23, 25, 30, 31, 9}) o.setFlag(box, false);
-    o.setSpin(2, 21);
-    o.setSpin(15, 279);
+    for (const FilterDef& f : filterDefs())
+        if (f.turnedOnBy) o.setFlag(*f.turnedOnBy, false);
+    o.setSpin(Value::CrossSumMin, 21);
+    o.setSpin(Value::CrossSumMax, 279);
     return o;
 }
 
@@ -41,7 +42,7 @@ struct Checker {
           checks(history, *parseDate(ref), *parseDate(start)),
           search(pool, size, sampleRefs(), checks, &systems, random) {}
 
-    int check(const GeneratorOptions& o, const std::vector<int>& numbers) {
+    Filter check(const GeneratorOptions& o, const std::vector<int>& numbers) {
         search.setOptions(o);
         search.beginTip();
         return search.check(numbers);
@@ -85,32 +86,76 @@ TEST(CandidateLines, CheckLineAndNewLineFollowTheSystemBox) {
 
 struct FilterCase {
     const char* name;
-    std::vector<std::pair<int, bool>> flags;
-    std::vector<std::pair<int, int>> spins;
+    std::vector<std::pair<Switch, bool>> flags;
+    std::vector<std::pair<Value, int>> spins;
     std::vector<int> numbers;
-    int rejectedBy;  // 0 = passes
+    Filter rejectedBy;
 };
 
 TEST(Filters, EachRuleRejectsWhatItShould) {
     const FilterCase cases[] = {
-        {"pair required, none", {{8, true}}, {}, {1, 3, 5, 7, 9, 11}, 4},
-        {"pair required, present", {{8, true}}, {}, {1, 2, 5, 7, 9, 11}, 0},
-        {"run of three", {{18, true}}, {}, {1, 2, 3, 10, 20, 30}, 5},
-        {"two in a row allowed", {{18, true}}, {}, {1, 2, 4, 10, 20, 30}, 0},
-        {"cross sum too low", {}, {{2, 125}, {15, 175}}, {1, 2, 3, 4, 5, 6}, 6},
-        {"cross sum too high", {}, {{2, 125}, {15, 175}}, {40, 41, 42, 43, 44, 45}, 6},
-        {"cross sum at the bounds", {}, {{2, 21}, {15, 21}}, {1, 2, 3, 4, 5, 6}, 0},
-        {"bounds that exclude everything", {}, {{2, 279}, {15, 21}}, {10, 20, 25, 30, 35, 40}, 6},
-        {"too few odd", {{26, true}}, {{17, 4}}, {2, 4, 6, 8, 10, 11}, 7},
-        {"too few primes", {{22, true}}, {{10, 2}}, {1, 4, 6, 8, 9, 10}, 8},
-        {"enough primes", {{22, true}}, {{10, 2}}, {2, 3, 6, 8, 9, 10}, 0},
-        {"current draw, none allowed", {{4, true}}, {{4, 0}}, {3, 20, 22, 24, 30, 32}, 9},
-        {"current draw, one allowed", {{4, true}}, {{4, 1}}, {3, 20, 22, 24, 30, 32}, 0},
-        {"current draw, Zusatzzahl is no hit", {{4, true}}, {{4, 0}}, {7, 20, 22, 24, 30, 32}, 0},
-        {"draw before", {{5, true}}, {{5, 1}}, {5, 12, 22, 24, 30, 32}, 10},
-        {"draw before that", {{23, true}}, {{11, 2}}, {6, 14, 21, 24, 30, 32}, 11},
-        {"too few even", {{25, true}}, {{16, 3}}, {1, 3, 5, 7, 9, 10}, 12},
-        {"switched off rules do nothing", {{4, false}, {8, false}}, {{4, 0}}, {3, 11, 17, 28, 36, 44}, 0},
+        {"pair required, none", {{Switch::ForcePair, true}}, {}, {1, 3, 5, 7, 9, 11}, Filter::Pair},
+        {"pair required, present", {{Switch::ForcePair, true}}, {}, {1, 2, 5, 7, 9, 11}, Filter::None},
+        {"run of three", {{Switch::NoRunOfThree, true}}, {}, {1, 2, 3, 10, 20, 30}, Filter::RunOfThree},
+        {"two in a row allowed", {{Switch::NoRunOfThree, true}}, {}, {1, 2, 4, 10, 20, 30}, Filter::None},
+        {"cross sum too low",
+         {},
+         {{Value::CrossSumMin, 125}, {Value::CrossSumMax, 175}},
+         {1, 2, 3, 4, 5, 6},
+         Filter::CrossSum},
+        {"cross sum too high",
+         {},
+         {{Value::CrossSumMin, 125}, {Value::CrossSumMax, 175}},
+         {40, 41, 42, 43, 44, 45},
+         Filter::CrossSum},
+        {"cross sum at the bounds",
+         {},
+         {{Value::CrossSumMin, 21}, {Value::CrossSumMax, 21}},
+         {1, 2, 3, 4, 5, 6},
+         Filter::None},
+        {"bounds that exclude everything",
+         {},
+         {{Value::CrossSumMin, 279}, {Value::CrossSumMax, 21}},
+         {10, 20, 25, 30, 35, 40},
+         Filter::CrossSum},
+        {"too few odd", {{Switch::RequireOdd, true}}, {{Value::MinOdd, 4}}, {2, 4, 6, 8, 10, 11}, Filter::Odd},
+        {"too few primes",
+         {{Switch::RequirePrimes, true}},
+         {{Value::MinPrimes, 2}},
+         {1, 4, 6, 8, 9, 10},
+         Filter::Primes},
+        {"enough primes", {{Switch::RequirePrimes, true}}, {{Value::MinPrimes, 2}}, {2, 3, 6, 8, 9, 10}, Filter::None},
+        {"current draw, none allowed",
+         {{Switch::LimitCurrentDrawHits, true}},
+         {{Value::CurrentDrawHits, 0}},
+         {3, 20, 22, 24, 30, 32},
+         Filter::CurrentDrawHits},
+        {"current draw, one allowed",
+         {{Switch::LimitCurrentDrawHits, true}},
+         {{Value::CurrentDrawHits, 1}},
+         {3, 20, 22, 24, 30, 32},
+         Filter::None},
+        {"current draw, Zusatzzahl is no hit",
+         {{Switch::LimitCurrentDrawHits, true}},
+         {{Value::CurrentDrawHits, 0}},
+         {7, 20, 22, 24, 30, 32},
+         Filter::None},
+        {"draw before",
+         {{Switch::LimitPreviousDrawHits, true}},
+         {{Value::PreviousDrawHits, 1}},
+         {5, 12, 22, 24, 30, 32},
+         Filter::PreviousDrawHits},
+        {"draw before that",
+         {{Switch::LimitBeforePreviousDrawHits, true}},
+         {{Value::BeforePreviousDrawHits, 2}},
+         {6, 14, 21, 24, 30, 32},
+         Filter::BeforePreviousDrawHits},
+        {"too few even", {{Switch::RequireEven, true}}, {{Value::MinEven, 3}}, {1, 3, 5, 7, 9, 10}, Filter::Even},
+        {"switched off rules do nothing",
+         {{Switch::LimitCurrentDrawHits, false}, {Switch::ForcePair, false}},
+         {{Value::CurrentDrawHits, 0}},
+         {3, 11, 17, 28, 36, 44},
+         Filter::None},
     };
     for (const auto& c : cases) {
         GeneratorOptions o = noFilters();
@@ -123,14 +168,14 @@ TEST(Filters, EachRuleRejectsWhatItShould) {
 
 TEST(Filters, PrimesCountOnlyThePositionsOfTheCurrentTipSize) {
     GeneratorOptions o = noFilters();
-    o.setFlag(22, true);
-    o.setSpin(10, 2);
+    o.setFlag(Switch::RequirePrimes, true);
+    o.setSpin(Value::MinPrimes, 2);
     Checker k(8);
-    o.setSpin(18, 8);
-    EXPECT_EQ(k.check(o, {1, 4, 6, 8, 9, 10, 41, 43}), 0);
+    o.setSpin(Value::TipSize, 8);
+    EXPECT_EQ(k.check(o, {1, 4, 6, 8, 9, 10, 41, 43}), Filter::None);
     // "Zahlen pro Tipp" lowered during the run: only the first six numbers are looked at.
-    o.setSpin(18, 6);
-    EXPECT_EQ(k.check(o, {1, 4, 6, 8, 9, 10, 41, 43}), 8);
+    o.setSpin(Value::TipSize, 6);
+    EXPECT_EQ(k.check(o, {1, 4, 6, 8, 9, 10, 41, 43}), Filter::Primes);
 }
 
 TEST(Filters, OverlapAndOccurrenceAgainstEarlierRows) {
@@ -138,32 +183,52 @@ TEST(Filters, OverlapAndOccurrenceAgainstEarlierRows) {
     Checker k;
     k.search.addRow({1, 2, 3, 4, 5, 6});
     k.search.addRow({5, 5, 9, 10, 11, 12});  // a repeated number counts twice
-    struct Case { const char* name; int box; int spin; int value; std::vector<int> numbers; int rejectedBy; };
+    struct Case {
+        const char* name;
+        Switch rule;
+        Value limit;
+        int value;
+        std::vector<int> numbers;
+        Filter rejectedBy;
+    };
+    using S = Switch;
+    using V = Value;
+    using F = Filter;
     const Case cases[] = {
-        {"too many shared", 3, 3, 2, {1, 2, 3, 20, 30, 40}, 1},
-        {"shared at the limit", 3, 3, 2, {1, 2, 20, 30, 40, 45}, 0},
-        {"repeated number shared twice", 3, 3, 1, {5, 20, 25, 30, 40, 45}, 1},
-        {"too few shared", 24, 1, 1, {20, 25, 30, 35, 40, 45}, 2},
-        {"occurs too often", 38, 24, 3, {5, 20, 25, 30, 40, 45}, 3},
-        {"occurs at the limit", 38, 24, 3, {1, 20, 25, 30, 40, 45}, 0},
-        {"earlier rows alone exceed the limit", 38, 24, 2, {1, 20, 25, 30, 40, 45}, 3},
+        {"too many shared", S::LimitOverlap, V::MaxOverlap, 2, {1, 2, 3, 20, 30, 40}, F::MaxOverlap},
+        {"shared at the limit", S::LimitOverlap, V::MaxOverlap, 2, {1, 2, 20, 30, 40, 45}, F::None},
+        {"repeated number shared twice", S::LimitOverlap, V::MaxOverlap, 1, {5, 20, 25, 30, 40, 45}, F::MaxOverlap},
+        {"too few shared", S::RequireOverlap, V::MinOverlap, 1, {20, 25, 30, 35, 40, 45}, F::MinOverlap},
+        {"occurs too often",
+         S::LimitNumberOccurrences,
+         V::MaxOccurrences,
+         3,
+         {5, 20, 25, 30, 40, 45},
+         F::NumberOccurrences},
+        {"occurs at the limit", S::LimitNumberOccurrences, V::MaxOccurrences, 3, {1, 20, 25, 30, 40, 45}, F::None},
+        {"earlier rows alone exceed the limit",
+         S::LimitNumberOccurrences,
+         V::MaxOccurrences,
+         2,
+         {1, 20, 25, 30, 40, 45},
+         F::NumberOccurrences},
     };
     for (const auto& c : cases) {
         GeneratorOptions oc = o;
-        oc.setFlag(c.box, true);
-        oc.setSpin(c.spin, c.value);
+        oc.setFlag(c.rule, true);
+        oc.setSpin(c.limit, c.value);
         EXPECT_EQ(k.check(oc, c.numbers), c.rejectedBy) << c.name;
     }
 }
 
 TEST(Filters, FirstTipHasNothingToOverlap) {
     GeneratorOptions o = noFilters();
-    o.setFlag(3, true);
-    o.setSpin(3, 0);
-    o.setFlag(24, true);
-    o.setSpin(1, 5);
+    o.setFlag(Switch::LimitOverlap, true);
+    o.setSpin(Value::MaxOverlap, 0);
+    o.setFlag(Switch::RequireOverlap, true);
+    o.setSpin(Value::MinOverlap, 5);
     Checker k;
-    EXPECT_EQ(k.check(o, {1, 2, 3, 4, 5, 6}), 0);
+    EXPECT_EQ(k.check(o, {1, 2, 3, 4, 5, 6}), Filter::None);
 }
 
 TEST(Filters, HistoryRulesUseTheirWindows) {
@@ -177,18 +242,64 @@ TEST(Filters, HistoryRulesUseTheirWindows) {
         draw("29.07.2026", {16, 17, 18, 40, 41, 42}),  // after the reference date
     };
     GeneratorOptions o = noFilters();
-    struct Case { const char* name; std::vector<std::pair<int, bool>> flags; std::vector<std::pair<int, int>> spins; std::vector<int> numbers; int rejectedBy; };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<Switch, bool>> flags;
+        std::vector<std::pair<Value, int>> spins;
+        std::vector<int> numbers;
+        Filter rejectedBy;
+    };
     const Case cases[] = {
-        {"window: draw on the start date", {{9, true}}, {{6, 3}}, {1, 2, 3, 20, 25, 30}, 0},
-        {"window: first draw inside", {{9, true}}, {{6, 3}}, {4, 5, 6, 20, 25, 30}, 15},
-        {"window: two hits are not three", {{9, true}}, {{6, 3}}, {4, 5, 20, 25, 30, 35}, 0},
-        {"window: after the reference", {{9, true}}, {{6, 3}}, {16, 17, 18, 20, 25, 30}, 0},
-        {"window: Wednesdays only skip Saturday", {{9, true}, {16, false}}, {{6, 3}}, {13, 14, 15, 20, 25, 30}, 0},
-        {"window: Saturdays only", {{9, true}, {17, false}}, {{6, 3}}, {13, 14, 15, 20, 25, 30}, 15},
-        {"recent: 69 days back", {{30, true}}, {{19, 3}, {20, 10}}, {10, 11, 12, 20, 25, 30}, 13},
-        {"recent: 70 days back", {{30, true}}, {{19, 3}, {20, 10}}, {7, 8, 9, 20, 25, 30}, 0},
-        {"recent: one weekday halves the period", {{30, true}, {17, false}}, {{19, 3}, {20, 10}}, {10, 11, 12, 20, 25, 30}, 0},
-        {"recent: any weekday counts", {{31, true}, {16, false}}, {{21, 3}, {22, 4}}, {13, 14, 15, 20, 25, 30}, 14},
+        {"window: draw on the start date",
+         {{Switch::AvoidWindowHits, true}},
+         {{Value::WindowHits, 3}},
+         {1, 2, 3, 20, 25, 30},
+         Filter::None},
+        {"window: first draw inside",
+         {{Switch::AvoidWindowHits, true}},
+         {{Value::WindowHits, 3}},
+         {4, 5, 6, 20, 25, 30},
+         Filter::StatisticsWindow},
+        {"window: two hits are not three",
+         {{Switch::AvoidWindowHits, true}},
+         {{Value::WindowHits, 3}},
+         {4, 5, 20, 25, 30, 35},
+         Filter::None},
+        {"window: after the reference",
+         {{Switch::AvoidWindowHits, true}},
+         {{Value::WindowHits, 3}},
+         {16, 17, 18, 20, 25, 30},
+         Filter::None},
+        {"window: Wednesdays only skip Saturday",
+         {{Switch::AvoidWindowHits, true}, {Switch::SaturdayDraws, false}},
+         {{Value::WindowHits, 3}},
+         {13, 14, 15, 20, 25, 30},
+         Filter::None},
+        {"window: Saturdays only",
+         {{Switch::AvoidWindowHits, true}, {Switch::WednesdayDraws, false}},
+         {{Value::WindowHits, 3}},
+         {13, 14, 15, 20, 25, 30},
+         Filter::StatisticsWindow},
+        {"recent: 69 days back",
+         {{Switch::AvoidFirstRecentHits, true}},
+         {{Value::FirstRecentHits, 3}, {Value::FirstRecentDraws, 10}},
+         {10, 11, 12, 20, 25, 30},
+         Filter::FirstRecentPeriod},
+        {"recent: 70 days back",
+         {{Switch::AvoidFirstRecentHits, true}},
+         {{Value::FirstRecentHits, 3}, {Value::FirstRecentDraws, 10}},
+         {7, 8, 9, 20, 25, 30},
+         Filter::None},
+        {"recent: one weekday halves the period",
+         {{Switch::AvoidFirstRecentHits, true}, {Switch::WednesdayDraws, false}},
+         {{Value::FirstRecentHits, 3}, {Value::FirstRecentDraws, 10}},
+         {10, 11, 12, 20, 25, 30},
+         Filter::None},
+        {"recent: any weekday counts",
+         {{Switch::AvoidSecondRecentHits, true}, {Switch::SaturdayDraws, false}},
+         {{Value::SecondRecentHits, 3}, {Value::SecondRecentDraws, 4}},
+         {13, 14, 15, 20, 25, 30},
+         Filter::SecondRecentPeriod},
     };
     for (const auto& c : cases) {
         GeneratorOptions oc = o;
@@ -215,16 +326,16 @@ TEST(Filters, ReducedSystemCountsTheBestRow) {
     // Current draw 3, 11, 17, 28, 36, 44: the line holds four of them, each row only two.
     std::vector<int> numbers = {3, 11, 20, 21, 22, 23, 24, 28, 36};
     GeneratorOptions o = noFilters();
-    o.setFlag(4, true);
-    o.setSpin(4, 2);
+    o.setFlag(Switch::LimitCurrentDrawHits, true);
+    o.setSpin(Value::CurrentDrawHits, 2);
     o.systemText = "VEW:609";
-    EXPECT_EQ(k.check(o, numbers), 0);
+    EXPECT_EQ(k.check(o, numbers), Filter::None);
     o.systemText = "Vollsystem";
-    EXPECT_EQ(k.check(o, numbers), 9);
+    EXPECT_EQ(k.check(o, numbers), Filter::CurrentDrawHits);
     // A system without rows has no hits at all.
     o.systemText = "VEW:610";
-    o.setSpin(4, 0);
-    EXPECT_EQ(k.check(o, numbers), 0);
+    o.setSpin(Value::CurrentDrawHits, 0);
+    EXPECT_EQ(k.check(o, numbers), Filter::None);
 }
 
 TEST(Search, DrawsOnlyPoolNumbersWithoutRepeats) {

@@ -114,6 +114,12 @@ TEST(Protocol, AppendsWindows1252WithCrLf) {
     ASSERT_TRUE(appendProtocol(path, {"a", "b"}));
     EXPECT_EQ(test::readFile(path), "J\xfcrgen\t1\r\na\r\nb\r\n");
 
+    // A line cut short (a crash during an append, an edit without a final line end) stays, and
+    // the next lines start on their own line.
+    test::writeFile(path, "a\r\nabgeschnitt");
+    ASSERT_TRUE(appendProtocol(path, {"c"}));
+    EXPECT_EQ(test::readFile(path), "a\r\nabgeschnitt\r\nc\r\n");
+
     std::string error;
     EXPECT_FALSE(appendProtocol(dir.file("kein/Ordner.txt"), {"x"}, &error));
     EXPECT_NE(error.find(kProtocolWriteFailed), std::string::npos);

@@ -55,8 +55,8 @@ struct Window {
 };
 
 void crossSumExcludingEverything(AppSettings& s) {
-    s.setSpin(2, 279);
-    s.setSpin(15, 21);
+    s.setSpin(Value::CrossSumMin, 279);
+    s.setSpin(Value::CrossSumMax, 21);
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ class CensusViewTest : public QObject {
 private slots:
     void showsTheCensusOfTheCurrentValuesWithItsTooltip() {
         Window w;
-        w.settings.setFlag(8, true);
+        w.settings.setFlag(Switch::ForcePair, true);
         QLabel label;
         CensusView view(&label, w.sources());
         QSignalSpy spy(&view, &CensusView::updated);
@@ -89,7 +89,7 @@ private slots:
         spy.clear();
         const int readsBefore = w.historyReads;
         for (int i = 0; i < 5; ++i) {
-            w.settings.setSpin(2, 21 + i);
+            w.settings.setSpin(Value::CrossSumMin, 21 + i);
             view.scheduleUpdate();
             QTest::qWait(10);
         }
@@ -115,7 +115,7 @@ private slots:
         CensusSources sources = w.sources();
         sources.settings = [&] {
             AppSettings s = w.settings;
-            s.setSpin(15, upDown15->value());
+            s.setSpin(Value::CrossSumMax, upDown15->value());
             return s;
         };
         CensusView view(label, sources);
@@ -127,7 +127,7 @@ private slots:
         upDown15->setValue(130);
         QVERIFY(spy.wait(60000));
         QVERIFY(label->text() != before);
-        w.settings.setSpin(15, 130);
+        w.settings.setSpin(Value::CrossSumMax, 130);
         QCOMPARE(label->text(), qs(censusLine(w.expected())));
     }
 

@@ -63,15 +63,16 @@ void MainWindowTest::tabsAndControlsByName() {
     QVERIFY(pc2);
     QCOMPARE(pc2->tabText(4), QString("Ziehungsdaten/Test"));
     // every persisted check box and spin control exists with its caption, range and default
-    for (const auto& d : persistedFlags()) {
-        QCheckBox* cb = f->checkBox(d.box);
-        QVERIFY2(cb, qPrintable(QString("CheckBox%1").arg(d.box)));
+    for (const auto& d : switchDefs()) {
+        if (!d.stored) continue;
+        QCheckBox* cb = f->checkBox(d.control);
+        QVERIFY2(cb, qPrintable(QString::fromStdString(d.objectName())));
         QCOMPARE(cb->text(), QString::fromUtf8(d.caption));
         QCOMPARE(cb->isChecked(), d.defaultOn);
     }
-    for (const auto& d : spinDefs()) {
-        QSpinBox* sb = f->upDown(d.updown);
-        QVERIFY2(sb, qPrintable(QString("UpDown%1").arg(d.updown)));
+    for (const auto& d : valueDefs()) {
+        QSpinBox* sb = f->upDown(d.control);
+        QVERIFY2(sb, qPrintable(QString::fromStdString(d.key())));
         QCOMPARE(sb->minimum(), d.min);
         QCOMPARE(sb->maximum(), d.max);
         QCOMPARE(sb->value(), d.defaultValue);
