@@ -49,7 +49,7 @@ public:
     // Waits for a count still running.
     ~CensusView() override;
 
-    // The census of the main window, created with its label "CensusLabel" on the first call.
+    // The census of the main window, created with the label under the option tabs on the first call.
     static CensusView* of(MainWindow& window);
 
     // Counts again once no further change has come for `debounceMs` (250 ms).

@@ -25,11 +25,9 @@ QSpinBox* numberField(QWidget* parent, int index, int min, int max, int def) {
 }  // namespace
 
 DrawEntryDialog::DrawEntryDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName("Form3");
     setWindowTitle("Zahlen der Ziehung eingeben");
     auto* lay = new QGridLayout(this);
     date_ = new DatePicker(this);
-    date_->setObjectName("DateTimePicker1");
     date_->setMinimumDate(QDate(1900, 1, 1));
     lay->addWidget(new QLabel("Datum:", this), 0, 0);
     lay->addWidget(date_, 0, 1, 1, 3);
@@ -41,22 +39,18 @@ DrawEntryDialog::DrawEntryDialog(QWidget* parent) : QDialog(parent) {
     lay->addWidget(new QLabel("Zahlen:", this), 1, 0);
     lay->addLayout(row, 1, 1, 1, 3);
     auto* l1 = new QLabel("Z:", this);
-    l1->setObjectName("Label1");
     zusatz_ = numberField(this, 7, 1, 49, 1);
     l1->setVisible(false);
     zusatz_->setVisible(false);
     lay->addWidget(l1, 2, 0);
     lay->addWidget(zusatz_, 2, 1);
     auto* l2 = new QLabel("S:", this);
-    l2->setObjectName("Label2");
     superzahl_ = numberField(this, 8, 0, 9, 9);
     lay->addWidget(l2, 3, 0);
     lay->addWidget(superzahl_, 3, 1);
     auto* ok = new QPushButton("OK", this);
-    ok->setObjectName("BitBtn2");
     ok->setDefault(true);
     auto* abort = new QPushButton("Abbrechen", this);
-    abort->setObjectName("BitBtn1");
     connect(ok, &QPushButton::clicked, this, [this] {
         for (auto* sb : numbers_) sb->interpretText();
         superzahl_->interpretText();
@@ -68,6 +62,12 @@ DrawEntryDialog::DrawEntryDialog(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(ok);
     buttons->addWidget(abort);
     lay->addLayout(buttons, 4, 0, 1, 4);
+    setObjectNames({{this, "Form3"},
+                    {date_, "DateTimePicker1"},
+                    {l1, "Label1"},
+                    {l2, "Label2"},
+                    {ok, "BitBtn2"},
+                    {abort, "BitBtn1"}});
 }
 
 void DrawEntryDialog::prefill(const DrawEntry& e) {

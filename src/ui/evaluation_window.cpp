@@ -32,7 +32,6 @@ QLabel* heading(const QString& text, QWidget* parent) {
 }  // namespace
 
 EvaluationWindow::EvaluationWindow(QWidget* parent, Prompts* prompts) : QDialog(parent), prompts_(prompts) {
-    setObjectName("Form8");
     setWindowTitle(qs(sheet_.caption));
     auto* outer = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
@@ -62,7 +61,6 @@ EvaluationWindow::EvaluationWindow(QWidget* parent, Prompts* prompts) : QDialog(
     }
     quota_[8]->setEnabled(false);
     total_ = new QLabel(qs(sheet_.total), this);
-    total_->setObjectName("Label20");
     total_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont bold = total_->font();
     bold.setBold(true);
@@ -72,19 +70,16 @@ EvaluationWindow::EvaluationWindow(QWidget* parent, Prompts* prompts) : QDialog(
 
     auto* buttons = new QHBoxLayout;
     auto* estimate = new QToolButton(this);
-    estimate->setObjectName("SpeedButton1");
     estimate->setText("Ø");
     estimate->setToolTip("durchschnittlische Quote eintragen");
     connect(estimate, &QToolButton::clicked, this, [this] { fillEstimatedQuotas(); });
     auto* download = new QToolButton(this);
-    download->setObjectName("SpeedButton2");
     download->setText("Quoten laden");
     download->setToolTip("Gewinnquoten der Ziehung aus dem Internet laden");
     download->setEnabled(false);  // until the program names the update service
     downloadButton_ = download;
     connect(download, &QToolButton::clicked, this, [this] { downloadQuotas(); });
     auto* close = new QPushButton("Schließen", this);
-    close->setObjectName("BitBtn1");
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(estimate);
     buttons->addWidget(download);
@@ -93,17 +88,22 @@ EvaluationWindow::EvaluationWindow(QWidget* parent, Prompts* prompts) : QDialog(
     outer->addLayout(buttons);
 
     auto* status = new QStatusBar(this);
-    status->setObjectName("StatusBar1");
     status->setSizeGripEnabled(false);
     panel0_ = new QLabel(status);
-    panel0_->setObjectName("StatusPanel0");
     panel0_->setMinimumWidth(150);  // grows with a longer status text
     panel1_ = new QLabel(status);
-    panel1_->setObjectName("StatusPanel1");
     panel1_->setMinimumWidth(50);
     status->addWidget(panel0_);
     status->addWidget(panel1_, 1);
     outer->addWidget(status);
+    setObjectNames({{this, "Form8"},
+                    {total_, "Label20"},
+                    {estimate, "SpeedButton1"},
+                    {download, "SpeedButton2"},
+                    {close, "BitBtn1"},
+                    {status, "StatusBar1"},
+                    {panel0_, "StatusPanel0"},
+                    {panel1_, "StatusPanel1"}});
 }
 
 void EvaluationWindow::pullFields() {

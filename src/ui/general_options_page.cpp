@@ -10,6 +10,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "ui/widgets.h"
+
 namespace quintor::ui {
 namespace {
 

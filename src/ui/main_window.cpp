@@ -48,18 +48,14 @@ namespace quintor::ui {
 
 MainWindow::MainWindow(Workspace& ws, SettingsStore& store, SecretStore& secrets, Prompts& prompts, QWidget* parent)
     : QMainWindow(parent), ws_(ws), store_(store), secrets_(secrets), prompts_(prompts) {
-    setObjectName("Form1");
     setWindowTitle(QString::fromUtf8("Lotto-Quintor für SpielGemeinschaften - 6aus49 für Normal/VEW/Vollsystem"));
     resize(kDesignWidth, kDesignHeight);
     setMinimumSize(kMinWindowWidth, kMinWindowHeight);
     buildTabs();
     statusBar_ = new QStatusBar(this);
-    statusBar_->setObjectName("StatusBar1");
     panel0_ = new QLabel(statusBar_);
-    panel0_->setObjectName("Panel0");
     panel0_->setMinimumWidth(150);  // grows with a longer status text
     panel1_ = new QLabel(statusBar_);
-    panel1_->setObjectName("Panel1");
     panel1_->setMinimumWidth(50);
     statusBar_->addWidget(panel0_);
     statusBar_->addWidget(panel1_, 1);
@@ -98,6 +94,12 @@ MainWindow::MainWindow(Workspace& ws, SettingsStore& store, SecretStore& secrets
     scaledHeight_ = height();
     basePointSize_ = tabs_->font().pointSizeF();
     ws_.evaluateList = [this] { evaluateTipList(); };
+    setObjectNames({{this, "Form1"},
+                    {statusBar_, "StatusBar1"},
+                    {panel0_, "Panel0"},
+                    {panel1_, "Panel1"},
+                    {tabs_, "PageControl1"},
+                    {mailButton_, "BitBtn18"}});
 }
 
 MainWindow::~MainWindow() = default;
@@ -123,7 +125,6 @@ void MainWindow::setPanel(int index, const QString& text) {
 
 void MainWindow::buildTabs() {
     tabs_ = new QTabWidget(this);
-    tabs_->setObjectName("PageControl1");
     setCentralWidget(tabs_);
     tipListTab_ = new TipListTab;
     optionsTab_ = new OptionsTab;
@@ -144,7 +145,6 @@ void MainWindow::buildTabs() {
     auto* lay = new QVBoxLayout(syndicateOptions_);
     lay->addWidget(syndicateOptions_->options().box(39, syndicateOptions_));
     mailButton_ = new QPushButton("Email senden", syndicateOptions_);
-    mailButton_->setObjectName("BitBtn18");
     lay->addWidget(mailButton_);
     lay->addWidget(syndicateOptions_->options().box(35, syndicateOptions_));
 

@@ -1,6 +1,7 @@
 #include "ui/number_choice_window.h"
 
 #include "ui/qt_prompts.h"
+#include "ui/widgets.h"
 
 #include <QCheckBox>
 #include <QEnterEvent>
@@ -51,14 +52,9 @@ protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
-namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-}  // namespace
+using ui::qs;
 
 NumberChoiceWindow::NumberChoiceWindow(QWidget* parent, Prompts* prompts) : QDialog(parent), prompts_(prompts) {
-    setObjectName("Form6");
     auto* grid = new QGridLayout;
     grid->setSpacing(4);
     for (int n = 1; n <= NumberChoice::kNumbers; ++n) {
@@ -82,31 +78,23 @@ NumberChoiceWindow::NumberChoiceWindow(QWidget* parent, Prompts* prompts) : QDia
     }
 
     statusBar_ = new QStatusBar(this);
-    statusBar_->setObjectName("StatusBar1");
     statusBar_->setSizeGripEnabled(false);
 
     saveListButton_ = new QToolButton(this);
-    saveListButton_->setObjectName("SpeedButton1");
     saveListButton_->setToolTip("Speichern der Liste");
     saveListButton_->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     loadListButton_ = new QToolButton(this);
-    loadListButton_->setObjectName("SpeedButton2");
     loadListButton_->setToolTip("Laden der Liste");
     loadListButton_->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
 
     okButton_ = new QPushButton("OK", this);
-    okButton_->setObjectName("BitBtn1");
     okButton_->setDefault(true);
     cancelButton_ = new QPushButton("Abbrechen", this);
-    cancelButton_->setObjectName("BitBtn2");
     changeButton_ = new QPushButton("&Ändern", this);
-    changeButton_->setObjectName("BitBtn3");
     randomButton_ = new QPushButton("&Zufall", this);
-    randomButton_->setObjectName("BitBtn4");
     for (auto* b : {cancelButton_, changeButton_, randomButton_}) b->setAutoDefault(false);
 
     randomPickTimer_ = new QTimer(this);
-    randomPickTimer_->setObjectName("Timer1");
     randomPickTimer_->setInterval(25);
 
     connect(okButton_, &QPushButton::clicked, this, [this] { done(codeOf(ChoiceResult::Ok)); });
@@ -132,6 +120,15 @@ NumberChoiceWindow::NumberChoiceWindow(QWidget* parent, Prompts* prompts) : QDia
     main->addWidget(statusBar_);
 
     refresh();
+    ui::setObjectNames({{this, "Form6"},
+                        {statusBar_, "StatusBar1"},
+                        {saveListButton_, "SpeedButton1"},
+                        {loadListButton_, "SpeedButton2"},
+                        {okButton_, "BitBtn1"},
+                        {cancelButton_, "BitBtn2"},
+                        {changeButton_, "BitBtn3"},
+                        {randomButton_, "BitBtn4"},
+                        {randomPickTimer_, "Timer1"}});
 }
 
 NumberChoiceWindow::~NumberChoiceWindow() = default;

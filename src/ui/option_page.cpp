@@ -41,10 +41,6 @@ QFont listFont(bool bold) {
     return mono;
 }
 
-void setObjectNames(std::initializer_list<std::pair<QObject*, const char*>> names) {
-    for (const auto& [object, name] : names) object->setObjectName(name);
-}
-
 QCheckBox* OptionControls::box(int n, QWidget* parent, const QString& caption) {
     const SwitchDef* f = switchByControl(n);
     QString text = caption;

@@ -25,9 +25,6 @@ QLabel* heading(const QString& text, QWidget* parent);  // bold, wrapping
 QToolButton* flatButton(const QString& text, QWidget* parent, const QString& hint = {});
 QFont listFont(bool bold);  // fixed pitch, for tip lines and draw labels
 
-// Gives each control its object name: the names stored settings, scripts and window tests know.
-void setObjectNames(std::initializer_list<std::pair<QObject*, const char*>> names);
-
 // The generator's option controls of one tab, by the option number they are stored under.
 class OptionControls {
 public:

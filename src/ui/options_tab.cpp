@@ -10,6 +10,7 @@
 #include "ui/math_options_page.h"
 #include "ui/slip_options_page.h"
 #include "ui/statistic_options_page.h"
+#include "ui/widgets.h"
 
 namespace quintor::ui {
 

@@ -16,27 +16,22 @@
 namespace quintor::ui {
 
 ScriptDialog::ScriptDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName("VKSForm");
     setWindowTitle("Script für Zahlenübergabe auswählen!");
     auto* lay = new QVBoxLayout(this);
     auto* heading = new QLabel("Vorndahls Click-Script File", this);
-    heading->setObjectName("Label1");
     lay->addWidget(heading);
     auto* row = new QHBoxLayout;
     scriptField_ = new QComboBox(this);
-    scriptField_->setObjectName("LabeledEdit1");
     scriptField_->setEditable(true);
     scriptField_->setMinimumWidth(420);
     row->addWidget(scriptField_, 1);
     auto* browseButton = new QToolButton(this);
-    browseButton->setObjectName("BitBtn1");
     browseButton->setText("…");
     browseButton->setToolTip("Skriptvorlage auswählen");
     connect(browseButton, &QToolButton::clicked, this, [this] { browse(); });
     row->addWidget(browseButton);
     lay->addLayout(row);
     auto* params = new QLabel("Parameter ", this);
-    params->setObjectName("Label2");
     lay->addWidget(params);
     auto* form = new QFormLayout;
     auto edit = [&](const char* name, const char* caption, QLineEdit*& target) {
@@ -53,16 +48,21 @@ ScriptDialog::ScriptDialog(QWidget* parent) : QDialog(parent) {
     lay->addLayout(form);
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
-    ok->setObjectName("BitBtn2");
     ok->setDefault(true);
     QPushButton* cancel = buttons->addButton("Abbrechen", QDialogButtonBox::RejectRole);
-    cancel->setObjectName("BitBtn3");
     connect(ok, &QPushButton::clicked, this, [this] {
         if (beforeAccept_) beforeAccept_(ss(scriptField_->currentText()));
         accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     lay->addWidget(buttons);
+    setObjectNames({{this, "VKSForm"},
+                    {heading, "Label1"},
+                    {scriptField_, "LabeledEdit1"},
+                    {browseButton, "BitBtn1"},
+                    {params, "Label2"},
+                    {ok, "BitBtn2"},
+                    {cancel, "BitBtn3"}});
 }
 
 void ScriptDialog::listTemplates() {

@@ -8,6 +8,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "ui/widgets.h"
+
 namespace quintor::ui {
 
 StatisticOptionsPage::StatisticOptionsPage(QWidget* parent) : OptionPage(parent) {

@@ -14,6 +14,10 @@ namespace quintor::ui {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
+void setObjectNames(std::initializer_list<std::pair<QObject*, const char*>> names) {
+    for (const auto& [object, name] : names) object->setObjectName(name);
+}
+
 QBoxLayout* layoutHolding(QLayout* layout, QWidget* w, int* index) {
     if (!layout) return nullptr;
     for (int i = 0; i < layout->count(); ++i) {

@@ -8,6 +8,8 @@
 #include <QSpinBox>
 #include <QString>
 #include <QVector>
+#include <initializer_list>
+#include <utility>
 
 #include "base/dates.h"
 
@@ -45,6 +47,9 @@ public:
 
 QDate qdateFromDay(DayNumber d);
 DayNumber dayFromQDate(const QDate& d);
+
+// Gives each control its object name: the names stored settings, scripts and window tests know.
+void setObjectNames(std::initializer_list<std::pair<QObject*, const char*>> names);
 
 QString qs(const std::string& s);
 // The box layout that holds `w` and its index there, searched through nested layouts; null when none.
