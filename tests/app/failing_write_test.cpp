@@ -17,6 +17,7 @@
 #include "backtest/report.h"
 #include "base/textfile.h"
 #include "draws/history_file.h"
+#include "support/draw_fixtures.h"
 #include "support/test_support.h"
 #include "syndicate/accounts.h"
 #include "syndicate/books.h"
@@ -24,19 +25,6 @@
 
 namespace quintor {
 namespace {
-
-DrawRecord draw(long day, int first) {
-    DrawRecord r;
-    r.date = static_cast<DayNumber>(day);
-    for (int i = 0; i < 6; ++i) r.numbers[static_cast<size_t>(i)] = static_cast<std::uint8_t>(first + i);
-    return r;
-}
-
-std::vector<DrawRecord> history(int firstNumber, int count) {
-    std::vector<DrawRecord> out;
-    for (int i = 0; i < count; ++i) out.push_back(draw(20371 + 3L * i, firstNumber));
-    return out;
-}
 
 std::vector<std::string> lines(const std::string& text, int count) {
     return std::vector<std::string>(static_cast<size_t>(count), text);
@@ -106,7 +94,7 @@ TEST(FailingWrite, AFullOrReadOnlyFileSystemGivesAGermanMessageAndKeepsTheOldCon
     const std::vector<WriteCase> cases = {
         {"history", "Zahlen08.dat",
          [](const std::string& f, bool second, std::string* error) {
-             return writeHistory(historyFilePath(f), history(second ? 7 : 1, second ? 2000 : 500), error);
+             return writeHistory(historyFilePath(f), test::consecutiveDraws(second ? 7 : 1, second ? 2000 : 500), error);
          }},
         {"tip list", "tipps.txt",
          [](const std::string& f, bool second, std::string* error) {

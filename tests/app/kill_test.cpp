@@ -14,26 +14,13 @@
 #include "draws/history_file.h"
 #include "draws/import.h"
 #include "online/click_script.h"
+#include "support/draw_fixtures.h"
 #include "support/test_support.h"
 #include "tiplist/printout.h"
 #include "tiplist/tip_file.h"
 
 namespace quintor {
 namespace {
-
-DrawRecord draw(long day, int first) {
-    DrawRecord r;
-    r.date = static_cast<DayNumber>(day);
-    for (int i = 0; i < 6; ++i) r.numbers[static_cast<size_t>(i)] = static_cast<std::uint8_t>(first + i);
-    return r;
-}
-
-// Enough records that a rewrite takes a while: the kills land inside the write window.
-std::vector<DrawRecord> history(int firstNumber, int count) {
-    std::vector<DrawRecord> out;
-    for (int i = 0; i < count; ++i) out.push_back(draw(20371 + 3L * i, firstNumber));
-    return out;
-}
 
 std::vector<std::string> lines(const std::string& text, int count) {
     std::vector<std::string> out;
@@ -84,13 +71,13 @@ TEST(KillDuringWrite, EveryKindOfFileIsOldOrNewAndTheNextWriteCleansUp) {
     const std::vector<KillCase> cases = {
         {"history rewrite", "Zahlen08.dat",
          [](const std::string& folder, bool second) {
-             writeHistory(historyFilePath(folder), history(second ? 7 : 1, 60000), nullptr);
+             writeHistory(historyFilePath(folder), test::consecutiveDraws(second ? 7 : 1, 60000), nullptr);
          }},
         {"import", "Zahlen08.dat",
          [](const std::string& folder, bool second) {
              // The import replaces the draw of one date in a history of 60000 records.
              const std::string h = historyFilePath(folder);
-             if (!fileExists(h)) writeHistory(h, history(1, 60000), nullptr);
+             if (!fileExists(h)) writeHistory(h, test::consecutiveDraws(1, 60000), nullptr);
              const std::string csv = folder + (second ? "b.csv" : "a.csv");
              if (!fileExists(csv)) test::writeFile(csv, second ? "09.10.1955,7,8,9,10,11,12\n" : "09.10.1955,1,2,3,4,5,6\n");
              importDrawFile(csv, h);
@@ -131,18 +118,18 @@ TEST(KillDuringWrite, EveryKindOfFileIsOldOrNewAndTheNextWriteCleansUp) {
 TEST(KillDuringWrite, AnAppendLeavesWholeRecords) {
     test::TempDir dir;
     const std::string path = historyFilePath(dir.path());
-    ASSERT_TRUE(writeHistory(path, history(1, 10), nullptr));
+    ASSERT_TRUE(writeHistory(path, test::consecutiveDraws(1, 10), nullptr));
     for (int k = 0; k < 30; ++k) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            for (long i = 0;; ++i) appendRecord(path, draw(40000 + i, 1), nullptr);
+            for (long i = 0;; ++i) appendRecord(path, test::makeDraw(static_cast<DayNumber>(40000 + i), {1, 2, 3, 4, 5, 6}), nullptr);
         }
         ::usleep(static_cast<useconds_t>(100 + (k * 131) % 3000));
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
         ASSERT_EQ(test::readFile(path).size() % DrawRecord::kSize, 0u) << "after kill " << k;
-        ASSERT_TRUE(writeHistory(path, history(1, 10), nullptr));
+        ASSERT_TRUE(writeHistory(path, test::consecutiveDraws(1, 10), nullptr));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "draws/draw_record.h"
 
@@ -17,6 +18,18 @@ inline DrawRecord makeDraw(DayNumber date, std::array<std::uint8_t, 6> numbers, 
     r.spiel77 = spiel77;
     r.super6 = super6;
     return r;
+}
+
+// `count` draws three days apart from 09.10.1955 on, each with the numbers first .. first + 5.
+inline std::vector<DrawRecord> consecutiveDraws(int first, int count) {
+    std::vector<DrawRecord> out;
+    for (int i = 0; i < count; ++i) {
+        DrawRecord r;
+        r.date = static_cast<DayNumber>(20371 + 3L * i);
+        for (int k = 0; k < 6; ++k) r.numbers[static_cast<size_t>(k)] = static_cast<std::uint8_t>(first + k);
+        out.push_back(r);
+    }
+    return out;
 }
 
 }  // namespace quintor::test
