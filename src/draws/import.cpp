@@ -172,6 +172,13 @@ private:
 ParsedDraws parseArchiveJson(const std::string& fileText) {
     ParsedDraws out;
     const std::string_view text = withoutByteOrderMark(fileText);
+    // The JSON reader ends the text at a NUL byte and would take what stands before it as the
+    // whole file; JSON has no NUL outside a string, so the file is broken there.
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        out.fatal = "Die JSON-Datei ist fehlerhaft: Fehler in Zeile " + std::to_string(LineCounter(text).lineOf(nul)) +
+                    " (Byte " + std::to_string(nul + 1) + ").";
+        return out;
+    }
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text.begin(), text.end());

@@ -349,6 +349,12 @@ TEST(Import, JsonAndCsvAsOtherToolsWriteThem) {
     // A broken JSON text names its line too.
     ParsedDraws broken = parseArchiveJson("{\n\"data\": [\n{\"date\": \"05.04.2025\",,}\n]}");
     EXPECT_NE(broken.fatal.find("Zeile 3"), std::string::npos) << broken.fatal;
+    // Text after a NUL byte is not ignored: the file is broken at the NUL (found by fuzzing: the
+    // part before it was read as the whole file, and its problems had no line).
+    const std::string withNul = std::string("{\"data\":[{\"date\":[1]}]}\n\0", 25) + "[\n {\"data\":5}";
+    ParsedDraws nul = parseArchiveJson(withNul);
+    EXPECT_EQ(nul.fatal, "Die JSON-Datei ist fehlerhaft: Fehler in Zeile 2 (Byte 25).");
+    EXPECT_TRUE(nul.problems.empty());
     // A number no double holds ends the reading with a message, not a crash (found by fuzzing).
     EXPECT_NE(parseArchiveJson(R"({"data":[{"date":"05.04.2025","Lottozahl":[1e957,2,3,4,5,6]}]})").fatal.find("fehlerhaft"),
               std::string::npos);
