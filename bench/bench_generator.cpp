@@ -61,7 +61,7 @@ struct BenchHost : RunHost {
     GeneratorOptions options() override { return opts; }
     void appendTip(const std::string& line) override { list.push_back(line); }
     void setPairRule(bool on) override { opts.setFlag(Switch::ForcePair, on); }
-    void setLaufMax(long v) override { opts.laufMax = v; }
+    void setAttemptsPerTip(long v) override { opts.attemptsPerTip = v; }
 };
 
 RunInput benchInput() {

@@ -36,7 +36,7 @@ BacktestOutcome finish(Workspace& ws, Prompts& ask, BacktestEnd end, const std::
 // Shows the draw for `date` and evaluates the list the test left against it, in the workspace;
 // the window then shows both.
 void showDrawFor(Workspace& ws, Prompts& ask, DayNumber date) {
-    ws.picker1 = date;
+    ws.chosenDrawDate = date;
     auto windowEvaluation = std::exchange(ws.evaluateList, nullptr);
     ws.showDrawForChosenDate(ask);
     ws.evaluateList = windowEvaluation;
@@ -47,7 +47,7 @@ void showDrawFor(Workspace& ws, Prompts& ask, DayNumber date) {
 
 BacktestOutcome startHistoricalAnalysis(Workspace& ws, Prompts& ask, BacktestHost& host, RandomGenerator& random) {
     if (!historyUsable(ws, ask)) return {};
-    const DayNumber chosen = ws.picker1;
+    const DayNumber chosen = ws.chosenDrawDate;
     ws.showDrawForChosenDate(ask);
     auto lucky = askAnalysisLuckyNumber(ask, random);
     if (!lucky) return {};
@@ -55,10 +55,10 @@ BacktestOutcome startHistoricalAnalysis(Workspace& ws, Prompts& ask, BacktestHos
 
     AnalysisInput in;
     in.historyPath = ws.historyPath();
-    in.options = GeneratorOptions::from(ws.settings, ws.days.saturday, ws.days.wednesday, ws.loeschenVorBerechnung,
+    in.options = GeneratorOptions::from(ws.settings, ws.days.saturday, ws.days.wednesday, ws.clearBeforeRun,
                                         ws.systemText);
     in.chosenDate = chosen;
-    in.statisticsStart = ws.settings.dateTimePicker2;
+    in.statisticsStart = ws.settings.statisticsStart;
     in.today = today();
     in.luckyNumber = *lucky;
     in.onlyAfterHit = ws.settings.flag(Switch::RecomputeOnlyAfterThree);
@@ -70,7 +70,7 @@ BacktestOutcome startHistoricalAnalysis(Workspace& ws, Prompts& ask, BacktestHos
 
     ws.tipList = r.tipList;
     ws.systemText = r.systemText;
-    ws.settings.dateTimePicker2 = r.statisticsStart;
+    ws.settings.statisticsStart = r.statisticsStart;
     if (!r.panel1.empty()) ws.panel1 = r.panel1;
     showDrawFor(ws, ask, r.shownDate);
     return finish(ws, ask, r.end, r.report);
@@ -102,8 +102,8 @@ BacktestOutcome startTipSearch(Workspace& ws, Prompts& ask, BacktestHost& host) 
     in.systemText = ws.systemText;
     in.systems = &ws.systems();
     in.threshold = *threshold;
-    in.statisticsStart = ws.settings.dateTimePicker2;
-    in.chosenDate = ws.picker1;
+    in.statisticsStart = ws.settings.statisticsStart;
+    in.chosenDate = ws.chosenDrawDate;
     in.days = ws.days;
     TipSearchResult r = runTipSearch(host, in);
     BacktestOutcome o;

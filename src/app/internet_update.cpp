@@ -52,7 +52,7 @@ InternetUpdateResult InternetUpdate::run(Workspace& ws, const ServiceConnection&
     InternetUpdateResult out;
     DrawUpdateInput in;
     in.historyPath = ws.historyPath();
-    in.picker = ws.picker1;
+    in.picker = ws.chosenDrawDate;
     in.today = today ? *today : quintor::today();
     in.connection = connection;
     in.panel0 = ws.panel0;
@@ -62,14 +62,14 @@ InternetUpdateResult InternetUpdate::run(Workspace& ws, const ServiceConnection&
     ws.panel0 = d.panel0;
     ws.panel1 = d.panel1;
     if (d.end == DrawUpdateResult::End::NoServer) return out;
-    if (!d.appended.empty()) ws.aktDatum = d.appended.back().date;
+    if (!d.appended.empty()) ws.workingDate = d.appended.back().date;
 
-    ws.picker1 = d.picker;
+    ws.chosenDrawDate = d.picker;
     ws.sortieren = true;
     ws.showDrawForChosenDate(prompts);
     if (!d.quotaCheckDue() || !ws.current.valid()) return out;
 
-    const DayNumber date = std::floor(ws.picker1);
+    const DayNumber date = std::floor(ws.chosenDrawDate);
     if (checked_.insert(static_cast<long>(date)).second) {
         out.quotaCheckDate = date;
         auto stored = quotas.find(date);

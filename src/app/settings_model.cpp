@@ -23,7 +23,7 @@ AppSettings::AppSettings() {
     for (const ValueDef& d : valueDefs()) values[index(d.id)] = d.defaultValue;
     urlEdit = kDefaultUrl;
     lottodruck = kDefaultLottodruck;
-    dateTimePicker2 = defaultStatisticsStart();
+    statisticsStart = defaultStatisticsStart();
 }
 
 void AppSettings::setSpin(Value v, int value) {
@@ -143,10 +143,10 @@ std::vector<std::string> loadSettings(SettingsStore& store, AppSettings& s) {
         if (d.id == Value::MaxOverlap && s.spin(Value::MaxOverlap) < s.spin(Value::MinOverlap))
             s.setSpin(Value::MaxOverlap, s.spin(Value::MinOverlap));
     }
-    r.readInt("RadioGroup1", s.radioGroup1);
-    if (s.radioGroup1 < 0 || s.radioGroup1 > 2) s.radioGroup1 = 0;
-    r.readInt("RadioGroup2", s.radioGroup2);
-    if (s.radioGroup2 < 0 || s.radioGroup2 > 4) s.radioGroup2 = 3;
+    r.readInt("RadioGroup1", s.superzahlChoice);
+    if (s.superzahlChoice < 0 || s.superzahlChoice > 2) s.superzahlChoice = 0;
+    r.readInt("RadioGroup2", s.lotNumberChoice);
+    if (s.lotNumberChoice < 0 || s.lotNumberChoice > 4) s.lotNumberChoice = 3;
     r.readText("Scheinnummer", s.scheinnummer);
     r.readText("Spielername", s.spielername);
     r.readText("EINPREIS", s.einpreis);
@@ -177,9 +177,9 @@ std::vector<std::string> loadSettings(SettingsStore& store, AppSettings& s) {
             std::vector<std::string> ignored;
             Reader quiet{store, ignored};
             auto d = quiet.dbl("DateTimePicker2", false);
-            if (d && *d >= minimumPickerDate() && *d < 2958466) s.dateTimePicker2 = std::floor(*d);
-            else if (d && *d >= 0 && *d < 2958466) s.dateTimePicker2 = minimumPickerDate();
-            else s.dateTimePicker2 = minimumPickerDate();
+            if (d && *d >= minimumPickerDate() && *d < 2958466) s.statisticsStart = std::floor(*d);
+            else if (d && *d >= 0 && *d < 2958466) s.statisticsStart = minimumPickerDate();
+            else s.statisticsStart = minimumPickerDate();
         }
     }
     if (s.proxyHost.empty()) s.proxyPort = "80";
@@ -215,8 +215,8 @@ void saveSettings(SettingsStore& store, const AppSettings& s) {
     store.write("TippTop", StoredValue::ofInt(s.tippTop));
     store.write("TippLeft", StoredValue::ofInt(s.tippLeft));
     for (const ValueDef& d : valueDefs()) store.write(d.key(), StoredValue::ofInt(s.spin(d.id)));
-    store.write("RadioGroup1", StoredValue::ofInt(s.radioGroup1));
-    store.write("RadioGroup2", StoredValue::ofInt(s.radioGroup2));
+    store.write("RadioGroup1", StoredValue::ofInt(s.superzahlChoice));
+    store.write("RadioGroup2", StoredValue::ofInt(s.lotNumberChoice));
     store.write("Preis", StoredValue::ofDouble(s.preis));
     store.write("Browser", StoredValue::ofInt(s.browser));
     store.write("Scheinnummer", StoredValue::ofText(s.scheinnummer));
@@ -231,7 +231,7 @@ void saveSettings(SettingsStore& store, const AppSettings& s) {
     store.write("ZWEIPREIS", StoredValue::ofText(s.zweipreis));
     store.write("Lottodruck", StoredValue::ofText(s.lottodruck));
     store.write("Tippenueber", StoredValue::ofInt(s.tippenueber));
-    store.write("DateTimePicker2", StoredValue::ofDouble(s.dateTimePicker2));
+    store.write("DateTimePicker2", StoredValue::ofDouble(s.statisticsStart));
     store.write("Land", StoredValue::ofInt(s.land));
 }
 

@@ -59,7 +59,7 @@ struct AppSettings {
     bool spiel77 = false, super6 = false, glueck = false;
     int tippTop = 39, tippLeft = 47;
     std::array<int, kValueCount> values{};
-    int radioGroup1 = 0, radioGroup2 = 3;
+    int superzahlChoice = 0, lotNumberChoice = 3;
     double preis = 0;
     bool browser = true;
     std::string scheinnummer = "Scheinnummer";
@@ -77,7 +77,7 @@ struct AppSettings {
     std::string zweipreis = "1,00";
     std::string lottodruck;
     int tippenueber = 0;
-    double dateTimePicker2 = 0;
+    double statisticsStart = 0;  // the first date of the statistics window
     int land = 1;
 
     AppSettings();

@@ -8,7 +8,7 @@ namespace {
 
 SuperzahlRule superzahlRuleOf(const AppSettings& s) {
     SuperzahlRule r;
-    r.option = static_cast<SuperzahlOption>(s.radioGroup1 >= 0 && s.radioGroup1 <= 2 ? s.radioGroup1 : 0);
+    r.option = static_cast<SuperzahlOption>(s.superzahlChoice >= 0 && s.superzahlChoice <= 2 ? s.superzahlChoice : 0);
     r.avoidRecent = s.flag(Switch::AvoidRecentSuperzahlen);
     r.recentDraws = s.spin(Value::RecentSuperzahlDraws);
     return r;
@@ -24,8 +24,8 @@ bool Workspace::prepareSubmission(Prompts& prompts, std::optional<StatisticSerie
     in.feeOneDay = settings.einpreis;
     in.feeBothDays = settings.zweipreis;
     in.superzahl = superzahlRuleOf(settings);
-    in.lotMode = settings.radioGroup2;
-    in.window = StatsContext{picker1, settings.dateTimePicker2, days};
+    in.lotMode = settings.lotNumberChoice;
+    in.window = StatsContext{chosenDrawDate, settings.statisticsStart, days};
     in.today = today();
     std::vector<DrawRecord> history;
     if (submissionNeedsHistory(in.superzahl, in.lotMode)) {

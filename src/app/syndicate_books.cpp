@@ -101,7 +101,7 @@ bool SyndicateBooks::loadSlipAt(int position) {
 
 void SyndicateBooks::loadActiveSlips() {
     gewinnsumme = 0;
-    applyLoaded(quintor::loadActiveSlips(listSlips(db), ws_.picker1));
+    applyLoaded(quintor::loadActiveSlips(listSlips(db), ws_.chosenDrawDate));
 }
 
 CreditResult SyndicateBooks::creditWinnings(const EvaluationSheet& quotas, Prompts& ask,
@@ -115,7 +115,7 @@ CreditResult SyndicateBooks::creditWinnings(const EvaluationSheet& quotas, Promp
     pricing.systems = &ws_.systems();
     pricing.systemBoxText = ws_.systemText;
     try {
-        r = creditActiveSlips(db, ws_.picker1, [&](const SlipRecord& s) { return slipWinnings(s, pricing); });
+        r = creditActiveSlips(db, ws_.chosenDrawDate, [&](const SlipRecord& s) { return slipWinnings(s, pricing); });
     } catch (const DatabaseError& e) {
         ask.message(e.what());
         return r;

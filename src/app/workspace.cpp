@@ -42,10 +42,10 @@ const KomplettcheckResult& Workspace::evaluateTipList() {
 }
 
 SystemBoxState Workspace::systemBoxForSize() {
-    SystemBoxState st = systemBoxState(settings.spin(Value::TipSize), settings.spin(Value::TipsPerSlip), picker1,
-                                       settings.dateTimePicker2, systems());
+    SystemBoxState st = systemBoxState(settings.spin(Value::TipSize), settings.spin(Value::TipsPerSlip), chosenDrawDate,
+                                       settings.statisticsStart, systems());
     settings.setSpin(Value::TipsPerSlip, st.tipsPerSlip);
-    if (st.startDate) settings.dateTimePicker2 = *st.startDate;
+    if (st.startDate) settings.statisticsStart = *st.startDate;
     systemText = st.text;
     panel1 = st.panel1;
     if (st.choice.panel1) panel1 = *st.choice.panel1;
@@ -64,17 +64,17 @@ SystemChoice Workspace::systemChosen() {
 
 std::vector<std::string> Workspace::loadAtStart(SettingsStore& store) {
     sortieren = false;
-    laufMax = 100000;
+    attemptsPerTip = 100000;
     auto bad = loadSettings(store, settings);
     submission.boxes.spiel77 = settings.spiel77;
     submission.boxes.super6 = settings.super6;
     submission.boxes.glueck = settings.glueck;
     sortieren = true;
-    laufMax = settings.spin(Value::AttemptsInThousands) * 1000;
+    attemptsPerTip = settings.spin(Value::AttemptsInThousands) * 1000;
     loadTipList();
     soundName = home + "yippee.wav";
-    aktDatum = settings.dateTimePicker2;
-    picker1 = today();
+    workingDate = settings.statisticsStart;
+    chosenDrawDate = today();
     return bad;
 }
 
@@ -123,14 +123,14 @@ std::optional<std::vector<DrawRecord>> Workspace::readHistory(Prompts& prompts, 
 void Workspace::show(const std::vector<DrawRecord>& records, int position) {
     if (position < 0) return;
     current = showRecord(records, position);
-    picker1 = current.datum1;
+    chosenDrawDate = current.datum1;
 }
 
 void Workspace::showDrawForChosenDate(Prompts& prompts) {
     auto records = readHistory(prompts);
     if (!records) return;
-    aktDatum = std::floor(picker1);
-    int pos = drawIndexForDate(*records, aktDatum);
+    workingDate = std::floor(chosenDrawDate);
+    int pos = drawIndexForDate(*records, workingDate);
     if (pos >= 0) show(*records, pos);
     if (evaluateList) evaluateList();
 }
@@ -144,7 +144,7 @@ void Workspace::showSteppedDraw(Prompts& prompts, StepRule step) {
     if (!records || records->empty()) return;
     int pos = step(*records, current.position < 0 ? 0 : current.position, days);
     show(*records, pos);
-    aktDatum = current.datum1;
+    workingDate = current.datum1;
     if (evaluateList) evaluateList();
 }
 
@@ -158,7 +158,7 @@ void Workspace::enterDraw(Prompts& prompts, const DrawEntryDialog& dialog) {
     DrawEntry prefill;
     if (!h.records.empty()) {
         last = h.records.back();
-        aktDatum = last.date;
+        workingDate = last.date;
         prefill.date = last.date;
         for (size_t i = 0; i < 6; ++i) prefill.numbers[i] = last.numbers[i];
         prefill.zusatz = last.zusatz;
@@ -191,19 +191,19 @@ void Workspace::enterDraw(Prompts& prompts, const DrawEntryDialog& dialog) {
         } else {
             std::string err;
             bool ok;
-            if (h.records.empty() || r.day() > static_cast<long>(std::floor(aktDatum + 0.5))) {
+            if (h.records.empty() || r.day() > static_cast<long>(std::floor(workingDate + 0.5))) {
                 ok = appendRecord(historyPath(), r, &err);
-                if (ok) aktDatum = r.date;
+                if (ok) workingDate = r.date;
             } else {
                 std::vector<DrawRecord> all = h.records;
                 insertOrReplace(all, r);
                 ok = writeHistory(historyPath(), all, &err);
-                if (ok) aktDatum = all.back().date;
+                if (ok) workingDate = all.back().date;
             }
             if (!ok) prompts.message(err);
         }
     }
-    picker1 = aktDatum;
+    chosenDrawDate = workingDate;
     showDrawForChosenDate(prompts);
 }
 
@@ -227,7 +227,7 @@ void Workspace::exportChosenDate(Prompts& prompts) {
     auto records = readHistory(prompts);
     if (!records) return;
     std::string err;
-    if (!writeTextLinesAtomic(*target, exportDate(*records, picker1), &err)) prompts.message(err);
+    if (!writeTextLinesAtomic(*target, exportDate(*records, chosenDrawDate), &err)) prompts.message(err);
 }
 
 std::string Workspace::importDraws(Prompts& prompts, const std::string& file) {

@@ -37,16 +37,16 @@ public:
     std::string zahlenFile = kHistoryFileName;
     std::string soundName;
     AppSettings settings;
-    int laufMax = 100000;
+    int attemptsPerTip = 100000;
     bool sortieren = false;
-    bool berechnungLaeuft = false;
+    bool calculationRunning = false;
 
     std::vector<std::string> tipList;  // the tip list
     std::vector<std::string> resultList;  // the result list beside it
-    DayNumber picker1 = 0;  // the chosen draw date
-    DayNumber aktDatum = 0;
+    DayNumber chosenDrawDate = 0;  // the chosen draw date
+    DayNumber workingDate = 0;  // the draw routines' date; the statistics start at program start
     DrawDayFilter days;  // "Samstag Ziehungen", "Mittwoch Ziehungen"
-    bool loeschenVorBerechnung = true;  // "Löschen vor neuer Berechnung"
+    bool clearBeforeRun = true;  // "Löschen vor neuer Berechnung"
     std::string systemText = "Normal";  // text of the system box
     CurrentDraw current;
     std::string panel0, panel1;             // status bar

@@ -32,7 +32,7 @@ public:
     void clearTipList() override { list_.clear(); }
     void appendTip(const std::string& line) override { list_.push_back(line); }
     void setPairRule(bool on) override { options_.setFlag(Switch::ForcePair, on); }
-    void setLaufMax(long value) override { options_.laufMax = value; }
+    void setAttemptsPerTip(long value) override { options_.attemptsPerTip = value; }
     // The same settings give the same message on every pass: it is shown once.
     void message(const std::string& text) override {
         if (said_.insert(text).second) outer_.message(text);

@@ -79,7 +79,7 @@ int runBacktest(Context& ctx, const std::vector<std::string>& argv) {
     in.historyPath = historyFilePath(ctx.home);
     in.chosenDate = today();
     in.today = today();
-    in.statisticsStart = rs.settings.dateTimePicker2;
+    in.statisticsStart = rs.settings.statisticsStart;
     if (!readDateOption(ctx, a, "date", "backtest", in.chosenDate) ||
         !readDateOption(ctx, a, "today", "backtest", in.today) ||
         !readDateOption(ctx, a, "start", "backtest", in.statisticsStart))

@@ -27,7 +27,7 @@ int runCensus(Context& ctx, const std::vector<std::string>& argv) {
     CensusRequest request;
     request.referenceDate = today();
     if (!readDateOption(ctx, a, "date", "census", request.referenceDate)) return 2;
-    request.statisticsStart = settings.dateTimePicker2;
+    request.statisticsStart = settings.statisticsStart;
     if (!readDateOption(ctx, a, "start", "census", request.statisticsStart)) return 2;
     if (const auto* t = a.get("threads")) {
         auto n = parseInt(*t);

@@ -36,7 +36,7 @@ struct CliHost : RunHost {
     void clearTipList() override { list.clear(); }
     void appendTip(const std::string& line) override { list.push_back(line); }
     void setPairRule(bool on) override { opts.setFlag(Switch::ForcePair, on); }
-    void setLaufMax(long v) override { opts.laufMax = v; }
+    void setAttemptsPerTip(long v) override { opts.attemptsPerTip = v; }
     void message(const std::string& text) override { err << "Meldung: " << text << "\n"; }
 };
 
@@ -59,7 +59,7 @@ int runTips(Context& ctx, const std::vector<std::string>& argv) {
 
     DayNumber reference = today();
     if (!readDateOption(ctx, a, "date", "tips", reference)) return 2;
-    DayNumber start = settings.dateTimePicker2;
+    DayNumber start = settings.statisticsStart;
     if (!readDateOption(ctx, a, "start", "tips", start)) return 2;
 
     const std::string systemText = systemBoxText(rs);

@@ -67,7 +67,7 @@ int runUpdate(Context& ctx, const std::vector<std::string>& argv) {
 
     Workspace ws;
     ws.home = ctx.home;
-    ws.picker1 = todayDate;
+    ws.chosenDrawDate = todayDate;
     ws.sortieren = true;
     ws.evaluateList = nullptr;
     ServiceConnection connection = connectionFor(a);

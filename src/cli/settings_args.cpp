@@ -63,7 +63,7 @@ std::string applySetting(const std::string& assignment, AppSettings& s, Unstored
         int max = name == "RadioGroup1" ? 2 : 4;
         if (!whole || *whole < 0 || *whole > max)
             return name + " braucht eine Zahl von 0 bis " + std::to_string(max) + ", nicht \"" + value + "\".";
-        (name == "RadioGroup1" ? s.radioGroup1 : s.radioGroup2) = *whole;
+        (name == "RadioGroup1" ? s.superzahlChoice : s.lotNumberChoice) = *whole;
         return {};
     }
     return "Unbekannter Wert \"" + name + "\" (erlaubt: Chekcbox1..39, UpDown1..24, RadioGroup1, RadioGroup2, "

@@ -55,7 +55,7 @@ std::vector<Value> applySpinCoupling(SpinControls& spins, Value value, SpinArrow
     return changed;
 }
 
-int laufMaxFor(int attemptsInThousands) { return attemptsInThousands * 1000; }
+int attemptsPerTipFor(int attemptsInThousands) { return attemptsInThousands * 1000; }
 
 std::string percentNoteInitialText() {
     return "Für die Tippberechnung werden die jeweils ersten x% verwendet. (z.B. bis 30% vom Maximum)";

@@ -1,5 +1,5 @@
 #pragma once
-// Rules that tie the option values to each other, the attempts limit LaufMax, the note about the
+// Rules that tie the option values to each other, the attempts allowed per tip, the note about the
 // percentages on the tab "Statistisch" and the fixed headings and hints of the four option tabs.
 // The main window binds them to its controls; nothing here knows a widget.
 #include <array>
@@ -38,8 +38,8 @@ enum class SpinArrow { Pressed, Released };
 // Returns the values whose range or position changed, for the view to update.
 std::vector<Value> applySpinCoupling(SpinControls& spins, Value value, SpinArrow event);
 
-// LaufMax, the attempts allowed per tip, from Value::AttemptsInThousands.
-int laufMaxFor(int attemptsInThousands);
+// The attempts allowed per tip, from Value::AttemptsInThousands.
+int attemptsPerTipFor(int attemptsInThousands);
 
 // The note about the percentages on the tab "Statistisch" before any click on a percentage.
 std::string percentNoteInitialText();

@@ -125,6 +125,7 @@ struct ValueDef {
     int edit;  // its edit box, object name "Edit<edit>"
     int min, max, defaultValue;
     std::string key() const { return "UpDown" + std::to_string(control); }
+    std::string objectName() const { return key(); }
 };
 
 // Every switch and every value, in enum order (which is the order of their keys).

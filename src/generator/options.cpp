@@ -7,7 +7,7 @@ namespace quintor {
 GeneratorOptions::GeneratorOptions() {
     for (const SwitchDef& d : switchDefs()) setFlag(d.id, d.defaultOn);
     for (const ValueDef& d : valueDefs()) values[index(d.id)] = d.defaultValue;
-    laufMax = 1000L * spin(Value::AttemptsInThousands);
+    attemptsPerTip = 1000L * spin(Value::AttemptsInThousands);
 }
 
 void GeneratorOptions::setSpin(Value v, int value) {

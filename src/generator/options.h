@@ -20,7 +20,7 @@ struct GeneratorOptions {
     std::string systemText = "Normal";  // the system box
     // The attempts allowed per tip. The run sets it from Value::AttemptsInThousands at its start;
     // the main window changes it (to the thousands shown before the change) while the run searches.
-    long laufMax = 100000;
+    long attemptsPerTip = 100000;
 
     // Every switch and value at its default (the day switches and "Löschen vor neuer Berechnung"
     // on), system "Normal".
@@ -39,7 +39,7 @@ struct GeneratorOptions {
         o.setFlag(Switch::WednesdayDraws, wednesday);
         o.setFlag(Switch::ClearBeforeRun, clearBeforeRun);
         o.systemText = std::move(systemText);
-        o.laufMax = 1000L * o.spin(Value::AttemptsInThousands);
+        o.attemptsPerTip = 1000L * o.spin(Value::AttemptsInThousands);
         return o;
     }
 

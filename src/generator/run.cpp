@@ -116,8 +116,8 @@ bool GeneratorRun::prepare() {
     // Step 1: the run's parameters.
     options_ = host_.options();
     size_ = std::clamp(options_.tipSize(), 6, kMaxTipSize);
-    options_.laufMax = 1000L * options_.spin(Value::AttemptsInThousands);
-    host_.setLaufMax(options_.laufMax);
+    options_.attemptsPerTip = 1000L * options_.spin(Value::AttemptsInThousands);
+    host_.setAttemptsPerTip(options_.attemptsPerTip);
     saved_ = Saved{options_.flag(Switch::ForcePair), options_.spin(Value::CurrentDrawHits),
                    options_.spin(Value::PreviousDrawHits), options_.spin(Value::WindowHits)};
     host_.setBusy(true);
@@ -230,8 +230,8 @@ bool GeneratorRun::prepare() {
     host_.showPage(RunPage::TipList);
     GeneratorOptions now = host_.options();
     options_ = now;
-    options_.laufMax = 1000L * now.spin(Value::AttemptsInThousands);
-    host_.setLaufMax(options_.laufMax);
+    options_.attemptsPerTip = 1000L * now.spin(Value::AttemptsInThousands);
+    host_.setAttemptsPerTip(options_.attemptsPerTip);
     return true;
 }
 
@@ -253,28 +253,28 @@ void GeneratorRun::search() {
     long l = 0;
     bool stopped = false;
     for (int k = existing_ + 1; k <= total; ++k) {
-        if (l >= o.laufMax) continue;  // an earlier tip used up its attempts
+        if (l >= o.attemptsPerTip) continue;  // an earlier tip used up its attempts
         search.beginTip();
         l = 0;
         long lastRejected = -1;
         if (host_.stopRequested()) stopped = true;
-        while (!stopped && l < o.laufMax) {
+        while (!stopped && l < o.attemptsPerTip) {
             if (pacer.due()) {
                 host_.pump();
                 if (host_.stopRequested()) {
                     stopped = true;
                     break;
                 }
-                long laufMax = o.laufMax;
+                const long attemptsBefore = o.attemptsPerTip;
                 o = host_.options();
-                if (o.laufMax <= 0) o.laufMax = laufMax;
+                if (o.attemptsPerTip <= 0) o.attemptsPerTip = attemptsBefore;
                 search.setOptions(o);
                 if (lastRejected >= 0) host_.setStatus(0, std::to_string(lastRejected) + " Reihen getestet");
                 host_.setStatus(1, candidateStatus(k, search.candidate()));
-                host_.progress(RunProgress{k, total, l, o.laufMax});
-                if (l >= o.laufMax) break;
+                host_.progress(RunProgress{k, total, l, o.attemptsPerTip});
+                if (l >= o.attemptsPerTip) break;
             }
-            if (l == o.laufMax / 2 && o.flag(Switch::ForcePair)) {
+            if (l == o.attemptsPerTip / 2 && o.flag(Switch::ForcePair)) {
                 o.setFlag(Switch::ForcePair, false);
                 host_.setPairRule(false);
                 search.setOptions(o);
@@ -288,11 +288,11 @@ void GeneratorRun::search() {
             lastRejected = l;
             ++l;
         }
-        if (stopped) l = o.laufMax;
+        if (stopped) l = o.attemptsPerTip;
         result_.attempts.push_back(l);
         if (lastRejected >= 0) status(0, std::to_string(lastRejected) + " Reihen getestet");
-        host_.progress(RunProgress{k, total, l, o.laufMax});
-        if (l >= o.laufMax) continue;
+        host_.progress(RunProgress{k, total, l, o.attemptsPerTip});
+        if (l >= o.attemptsPerTip) continue;
 
         const Candidate& c = search.candidate();
         search.addRow(c.numbers());
@@ -301,16 +301,16 @@ void GeneratorRun::search() {
         host_.appendTip(line);
     }
     lastL_ = l;
-    options_.laufMax = o.laufMax;
+    options_.attemptsPerTip = o.attemptsPerTip;
     result_.reachedLastFilter = search.reachedLastFilter();
     if (stopped) result_.end = RunEnd::Stopped;
-    else if (l >= o.laufMax) result_.end = RunEnd::Exhausted;
+    else if (l >= o.attemptsPerTip) result_.end = RunEnd::Exhausted;
     else result_.end = RunEnd::Completed;
 }
 
 void GeneratorRun::finish() {
     host_.setBusy(false);
-    std::string text = lastL_ < options_.laufMax ? kRunCompletedText : kRunIncompleteText;
+    std::string text = lastL_ < options_.attemptsPerTip ? kRunCompletedText : kRunIncompleteText;
     if (result_.poolTruncated) text += kPoolFullSuffix;
     status(1, text);
     host_.restoreOptions(saved_.pairRule, saved_.currentDrawHits, saved_.previousDrawHits, saved_.windowHits);

@@ -34,7 +34,7 @@ struct RunProgress {
     int tip = 0;          // the tip being searched (k)
     int lastTip = 0;      // "Tipps Gesamt"
     long attempts = 0;    // attempts of this tip so far
-    long laufMax = 0;     // attempts allowed per tip
+    long attemptsPerTip = 0;     // attempts allowed per tip
 };
 
 // What a run needs from the window that started it.
@@ -55,7 +55,7 @@ struct RunHost {
     // The pair rule switched off by the run after half the attempts of a tip.
     virtual void setPairRule(bool on) { (void)on; }
     // LaufMax set by the run from "Max.Berechnungsläufe".
-    virtual void setLaufMax(long value) { (void)value; }
+    virtual void setAttemptsPerTip(long value) { (void)value; }
     // End of the run: the pair rule and the hit limits against the current draw, the draw before
     // and the statistics window as they were.
     virtual void restoreOptions(bool pairRule, int currentDrawHits, int previousDrawHits, int windowHits) {

@@ -25,6 +25,14 @@ std::string averageText(double total, int draws) { return std::to_string(roundHa
 
 bool validNumber(int v) { return v >= 1 && v <= 49; }
 
+// Calls `f` with each winning number and the Zusatzzahl of `r`, skipping damaged ones.
+template <class F>
+void forEachDrawnNumber(const DrawRecord& r, F f) {
+    for (int v : r.numbers)
+        if (validNumber(v)) f(v);
+    if (validNumber(r.zusatz)) f(r.zusatz);
+}
+
 int crossSum(const DrawRecord& r) {
     int sum = 0;
     for (auto v : r.numbers) sum += v;
@@ -58,9 +66,7 @@ StatisticSeries perDraw(const std::vector<DrawRecord>& history, const StatsConte
 }  // namespace
 
 void FrequencyCounts::add(const DrawRecord& r) {
-    for (auto v : r.numbers)
-        if (validNumber(v)) ++counts_[v];
-    if (validNumber(r.zusatz)) ++counts_[r.zusatz];
+    forEachDrawnNumber(r, [this](int v) { ++counts_[static_cast<std::size_t>(v)]; });
     crossSums_ += crossSum(r);
     ++draws_;
 }
@@ -75,10 +81,7 @@ StatisticSeries FrequencyCounts::series() const {
 
 StatisticSeries numberFrequency(const std::vector<DrawRecord>& history, const StatsContext& ctx) {
     CorrectedWindow cw = correctedClosedWindow(ctx);
-    FrequencyCounts counts;
-    for (const auto& r : history)
-        if (cw.window.takes(r)) counts.add(r);
-    StatisticSeries s = counts.series();
+    StatisticSeries s = countedSeries(history, cw.window, FrequencyCounts{});
     s.start = cw.start;
     s.startCorrected = cw.corrected;
     return s;
@@ -110,9 +113,7 @@ StatisticSeries crossSums(const std::vector<DrawRecord>& history, const StatsCon
 
 void OverdueCounts::add(const DrawRecord& r) {
     counts_.nextDraw();
-    for (auto v : r.numbers)
-        if (validNumber(v)) counts_.drawn(v);
-    if (validNumber(r.zusatz)) counts_.drawn(r.zusatz);
+    forEachDrawnNumber(r, [this](int v) { counts_.drawn(static_cast<std::size_t>(v)); });
     ++draws_;
 }
 
@@ -124,11 +125,7 @@ StatisticSeries OverdueCounts::series() const {
 }
 
 StatisticSeries overdueNumbers(const std::vector<DrawRecord>& history, const StatsContext& ctx) {
-    DayWindow w = openStartWindow(ctx);
-    OverdueCounts counts;
-    for (const auto& r : history)
-        if (w.takes(r)) counts.add(r);
-    StatisticSeries s = counts.series();
+    StatisticSeries s = countedSeries(history, openStartWindow(ctx), OverdueCounts{});
     s.start = ctx.start;
     return s;
 }

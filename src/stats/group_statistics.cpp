@@ -33,11 +33,7 @@ std::uint64_t winningMask(const DrawRecord& r) {
 }
 
 StatisticSeries groupStatistic(const std::vector<DrawRecord>& history, const StatsContext& ctx, int size) {
-    DayWindow w = openStartWindow(ctx);
-    GroupCounts counts(size);
-    for (const auto& r : history)
-        if (w.takes(r)) counts.add(r);
-    StatisticSeries s = counts.series();
+    StatisticSeries s = countedSeries(history, openStartWindow(ctx), GroupCounts(size));
     s.start = ctx.start;
     return s;
 }

@@ -3,6 +3,7 @@
 // numbers, fed one accepted draw at a time. The statistics count a whole window with them; the
 // moving statistics carry them on from one window end to the next.
 #include <array>
+#include <vector>
 
 #include "draws/draw_record.h"
 #include "stats/statistic_series.h"
@@ -59,5 +60,13 @@ private:
     std::array<int, 50> counts_{};
     int draws_ = 0, total_ = 0;
 };
+
+// The series of `counts` fed with the draws of `history` that `window` takes.
+template <class Counts, class Window>
+StatisticSeries countedSeries(const std::vector<DrawRecord>& history, const Window& window, Counts counts) {
+    for (const auto& r : history)
+        if (window.takes(r)) counts.add(r);
+    return counts.series();
+}
 
 }  // namespace quintor

@@ -303,8 +303,6 @@ double numberOf(const FieldDef& f, const FieldValue& v) {
     return 0;
 }
 
-int integerOf(const FieldDef& f, const FieldValue& v) { return static_cast<int>(numberOf(f, v)); }
-bool flagOf(const FieldDef& f, const FieldValue& v) { return numberOf(f, v) != 0; }
 
 FieldValue emptyWhenZero(double v) { return v != 0 ? FieldValue(v) : FieldValue(std::monostate{}); }
 FieldValue emptyWhenFalse(bool b) { return b ? FieldValue(std::int64_t{1}) : FieldValue(std::monostate{}); }
@@ -384,6 +382,27 @@ void deleteRow(Database& db, const TableDef& t, std::int64_t id) {
 
 // ---- records ----
 
+// Reads the fields of a stored row one after the other, in the order of its table.
+class FieldReader {
+public:
+    FieldReader(const char* table, const StoredRow& row) : fields_(tableDef(table).fields), values_(row.values) {}
+    double number() {
+        const std::size_t i = next_++;
+        return numberOf(fields_.at(i), values_.at(i));
+    }
+    int integer() { return static_cast<int>(number()); }
+    bool flag() { return number() != 0; }
+    std::string text() {
+        const std::size_t i = next_++;
+        return fieldText(fields_.at(i), values_.at(i));
+    }
+
+private:
+    const std::vector<FieldDef>& fields_;
+    const Row& values_;
+    std::size_t next_ = 0;
+};
+
 Row slipRow(const SlipRecord& r) {
     return {whole(r.Datum),          r.Abgegeben,           r.Losnummer,
             r.Einsatz,               emptyWhenZero(r.Gewonnen), std::int64_t{r.Spieldauer},
@@ -392,22 +411,11 @@ Row slipRow(const SlipRecord& r) {
 }
 
 SlipRecord slipOf(const StoredRow& row) {
-    const auto& f = tableDef(kSlipTable).fields;
-    const Row& v = row.values;
-    SlipRecord r;
-    r.id = row.id;
-    r.Datum = numberOf(f[0], v[0]);
-    r.Abgegeben = numberOf(f[1], v[1]);
-    r.Losnummer = fieldText(f[2], v[2]);
-    r.Einsatz = numberOf(f[3], v[3]);
-    r.Gewonnen = numberOf(f[4], v[4]);
-    r.Spieldauer = integerOf(f[5], v[5]);
-    r.Spiel77 = flagOf(f[6], v[6]);
-    r.Super6 = flagOf(f[7], v[7]);
-    r.Glueck = flagOf(f[8], v[8]);
-    r.SaMi = integerOf(f[9], v[9]);
-    r.Tipps = fieldText(f[10], v[10]);
-    return r;
+    FieldReader in(kSlipTable, row);
+    // The initialisers run in the order written, which is the order of the fields.
+    return {.id = row.id, .Datum = in.number(), .Abgegeben = in.number(), .Losnummer = in.text(),
+            .Einsatz = in.number(), .Gewonnen = in.number(), .Spieldauer = in.integer(), .Spiel77 = in.flag(),
+            .Super6 = in.flag(), .Glueck = in.flag(), .SaMi = in.integer(), .Tipps = in.text()};
 }
 
 Row playerRow(const PlayerRecord& r) {
@@ -416,18 +424,9 @@ Row playerRow(const PlayerRecord& r) {
 }
 
 PlayerRecord playerOf(const StoredRow& row) {
-    const auto& f = tableDef(kPlayerTable).fields;
-    const Row& v = row.values;
-    PlayerRecord r;
-    r.id = row.id;
-    r.Name = fieldText(f[0], v[0]);
-    r.Anteile = integerOf(f[1], v[1]);
-    r.Einsatz = numberOf(f[2], v[2]);
-    r.Gewinn = numberOf(f[3], v[3]);
-    r.Guthaben = numberOf(f[4], v[4]);
-    r.Email = fieldText(f[5], v[5]);
-    r.Aktiv = flagOf(f[6], v[6]);
-    return r;
+    FieldReader in(kPlayerTable, row);
+    return {.id = row.id, .Name = in.text(), .Anteile = in.integer(), .Einsatz = in.number(), .Gewinn = in.number(),
+            .Guthaben = in.number(), .Email = in.text(), .Aktiv = in.flag()};
 }
 
 Row quotaRow(const QuotaRecord& r) {
@@ -437,13 +436,9 @@ Row quotaRow(const QuotaRecord& r) {
 }
 
 QuotaRecord quotaOf(const StoredRow& row) {
-    const auto& f = tableDef(kQuotaTable).fields;
-    const Row& v = row.values;
-    QuotaRecord r;
-    r.id = row.id;
-    r.Datum = numberOf(f[0], v[0]);
-    r.Einsatz = numberOf(f[1], v[1]);
-    for (std::size_t k = 0; k < r.Klasse.size(); ++k) r.Klasse[k] = numberOf(f[k + 2], v[k + 2]);
+    FieldReader in(kQuotaTable, row);
+    QuotaRecord r{.id = row.id, .Datum = in.number(), .Einsatz = in.number()};
+    for (double& quota : r.Klasse) quota = in.number();
     return r;
 }
 

@@ -106,7 +106,7 @@ void mailThePlayers(Application& a, MainWindow& mainWindow, MailWindow& mail) {
     in.tipsTotal = mainWindow.tipListTab()->tipsTotal->value();
     in.tipsPerSlip = mainWindow.tipListTab()->tipsPerSlip->value();
     const auto mails = playerMails(players, in);
-    const int sent = mail.mailPlayers(mails, mainWindow.mailCopyBox()->isChecked());
+    const int sent = mail.mailPlayers(mails, mainWindow.checkBox(Switch::SendDirectly)->isChecked());
     mainWindow.setPanel(1, QString("E-Mails gesendet: %1 von %2").arg(sent).arg(mails.size()));
 }
 
@@ -117,9 +117,9 @@ void installSyndicateTab(Application& a) {
     auto* tab = new SyndicateTab(a.workspace, *a.books, *a.prompts, *a.slipDialog, *a.amountDialog);
     a.syndicateTab = tab;
     QTabWidget* pages = mainWindow->tabs();
-    tab->addToSlipPage(mainWindow->activeSlipsBox());
+    tab->addToSlipPage(mainWindow->checkBox(Switch::LoadActiveSlipsAtStart));
     tab->addToPlayerPage(mainWindow->mailButton());
-    tab->addToPlayerPage(mainWindow->mailCopyBox());
+    tab->addToPlayerPage(mainWindow->checkBox(Switch::SendDirectly));
     mainWindow->addSyndicateTab(tab);
     QListWidget* tipList = mainWindow->tipListTab()->tipList;
     tab->selectedTipLine = [tipList, mainWindow] {
@@ -201,7 +201,7 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
     mainWindow->showEvaluationWindowCounts = [evaluationWindow](const PrizeClassCounts& c) { evaluationWindow->showEvaluation(c); };
     QObject::connect(mainWindow->tipListTab()->quotaButton, &QPushButton::clicked, mainWindow, [a, evaluationWindow] {
         Workspace& ws = a->workspace;
-        evaluationWindow->showForDraw(ws.current.valid() ? ws.current.datum1 : ws.picker1, a->quotas.get(),
+        evaluationWindow->showForDraw(ws.current.valid() ? ws.current.datum1 : ws.chosenDrawDate, a->quotas.get(),
                                QString::fromStdString(ws.settings.proxyHost),
                                QString::fromStdString(ws.settings.proxyPort));
     });

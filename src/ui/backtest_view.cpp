@@ -97,7 +97,7 @@ BacktestController::BacktestController(MainWindow& window) : QObject(&window), w
 }
 
 BacktestController* BacktestController::of(MainWindow& window) {
-    if (auto* c = window.findChild<BacktestController*>("BacktestController", Qt::FindDirectChildrenOnly)) return c;
+    if (auto* c = window.findChild<BacktestController*>(QString(), Qt::FindDirectChildrenOnly)) return c;
     return new BacktestController(window);
 }
 
@@ -107,11 +107,11 @@ void BacktestController::runTest(const QString& title, bool reviewOff,
     running_ = true;
     QPointer<MainWindow> window = window_;
     for (QWidget* b : buttons_) b->setEnabled(false);
-    QCheckBox* review = window->checkBox(20);
+    QCheckBox* review = window->checkBox(Switch::ReviewNumberPool);
     const bool reviewWas = review && review->isChecked();
     if (review && reviewOff) review->setChecked(false);
     window->listToWorkspace();
-    window->workspace().picker1 = window->optionsTab()->drawDataPage->chosenDate->day();
+    window->workspace().chosenDrawDate = window->optionsTab()->drawDataPage->chosenDate->day();
 
     BacktestOutcome outcome;
     {
@@ -123,7 +123,7 @@ void BacktestController::runTest(const QString& title, bool reviewOff,
     window->showCurrentDraw();
     window->showEvaluation();
     window->showLists();
-    window->diagramTab()->statisticsEnd->setDay(window->workspace().settings.dateTimePicker2);
+    window->diagramTab()->statisticsStart->setDay(window->workspace().settings.statisticsStart);
     for (QWidget* b : buttons_) b->setEnabled(true);
     last_ = outcome;
     running_ = false;

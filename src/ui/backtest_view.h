@@ -21,7 +21,10 @@ namespace quintor::ui {
 class MainWindow;
 
 class BacktestController : public QObject {
+    Q_OBJECT
+
 public:
+    // The window's controller; created, and its buttons wired, on the first call.
     static BacktestController* of(MainWindow& window);
 
     void runHistoricalAnalysis();

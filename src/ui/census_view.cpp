@@ -66,11 +66,11 @@ CensusView::~CensusView() {
 }
 
 CensusView* CensusView::of(MainWindow& window) {
-    if (auto* v = window.findChild<CensusView*>("CensusView", Qt::FindDirectChildrenOnly)) return v;
+    if (auto* v = window.findChild<CensusView*>(QString(), Qt::FindDirectChildrenOnly)) return v;
     Workspace& ws = window.workspace();
     CensusSources sources{[&ws] { return ws.settings; },
-                          [&ws] { return ws.picker1; },
-                          [&ws] { return static_cast<DayNumber>(ws.settings.dateTimePicker2); },
+                          [&ws] { return ws.chosenDrawDate; },
+                          [&ws] { return static_cast<DayNumber>(ws.settings.statisticsStart); },
                           [&ws] { return ws.days; },
                           [&ws] { return loadHistory(ws.historyPath()); }};
     OptionsTab* options = window.optionsTab();
@@ -78,7 +78,7 @@ CensusView* CensusView::of(MainWindow& window) {
     auto* view = new CensusView(options->censusLabel, std::move(sources), &window);
     view->watch(options);  // the option tabs and the chosen draw's date
     for (QWidget* w : std::initializer_list<QWidget*>{tips->saturdayCheck, tips->wednesdayCheck, tips->numbersPerTip,
-                                                      window.diagramTab()->statisticsEnd})
+                                                      window.diagramTab()->statisticsStart})
         view->watch(w);
     view->watchFile(ws.historyPath());
     return view;

@@ -37,7 +37,7 @@ class MainWindow;
 struct CensusSources {
     std::function<AppSettings()> settings;
     std::function<DayNumber()> referenceDate;    // the chosen draw's date
-    std::function<DayNumber()> statisticsStart;  // where the statistics end ("Statistik ab")
+    std::function<DayNumber()> statisticsStart;  // the first date of the statistics window
     std::function<DrawDayFilter()> weekdays;     // "Samstag Ziehungen", "Mittwoch Ziehungen"
     std::function<HistoryLoad()> history;        // the draw-history file
 };

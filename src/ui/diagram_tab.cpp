@@ -14,19 +14,19 @@ DiagramTab::DiagramTab(QWidget* parent) : QWidget(parent) {
     auto* lay = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel("Statistik ab:", this));
-    statisticsEnd = new DatePicker(this);
-    statisticsEnd->setToolTip("Dieses Datum gilt als ENddatum für die Berechnung, Ziehungen danach werden nicht berücksichtigt");
-    top->addWidget(statisticsEnd);
+    statisticsStart = new DatePicker(this);
+    statisticsStart->setToolTip("Dieses Datum gilt als ENddatum für die Berechnung, Ziehungen danach werden nicht berücksichtigt");
+    top->addWidget(statisticsStart);
     top->addStretch(1);
     lay->addLayout(top);
     body = new QWidget(this);
     lay->addWidget(body, 1);
-    setObjectNames({{this, "TabSheet5"}, {statisticsEnd, "DateTimePicker2"}, {body, "DiagrammBody"}});
+    setObjectNames({{this, "TabSheet5"}, {statisticsStart, "DateTimePicker2"}, {body, "DiagrammBody"}});
 }
 
-void DiagramTab::load(const AppSettings& s) { statisticsEnd->setDay(s.dateTimePicker2); }
+void DiagramTab::load(const AppSettings& s) { statisticsStart->setDay(s.statisticsStart); }
 
-void DiagramTab::save(AppSettings& s) const { s.dateTimePicker2 = statisticsEnd->day(); }
+void DiagramTab::save(AppSettings& s) const { s.statisticsStart = statisticsStart->day(); }
 
 LotNumberTab::LotNumberTab(const Names& names, QWidget* parent) : QWidget(parent) {
     auto* lay = new QVBoxLayout(this);

@@ -17,7 +17,7 @@ public:
     void load(const AppSettings& s);
     void save(AppSettings& s) const;
 
-    DatePicker* statisticsEnd = nullptr;  // draws after it are left out of the statistics
+    DatePicker* statisticsStart = nullptr;  // the first date of the statistics window (its hint says "ENddatum")
     QWidget* body = nullptr;              // the statistics panel fills it
 };
 

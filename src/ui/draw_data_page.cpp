@@ -40,13 +40,13 @@ DrawDataPage::DrawDataPage(QWidget* parent) : OptionPage(parent) {
     auto* triples = new QPushButton("Dreier suchen", this);
     auto* quadruples = new QPushButton("Vierer suchen", this);
     auto* overdue = new QPushButton("Ausstehende", this);
-    for (QPushButton* b : {pairs, triples, quadruples, overdue}) {
-        stats->addWidget(b);
-        chartTriggers_ << b;
-    }
+    chartTriggers_ << ChartTrigger{pairs, DrawStatistic::Pairs} << ChartTrigger{triples, DrawStatistic::Triples}
+                   << ChartTrigger{quadruples, DrawStatistic::Quadruples}
+                   << ChartTrigger{overdue, DrawStatistic::OverdueNumbers};
+    for (QPushButton* b : {pairs, triples, quadruples, overdue}) stats->addWidget(b);
     stats->addStretch(1);
     lay->addLayout(stats);
-    onlyAfterHitBox = options_.box(34, this);
+    onlyAfterHitBox = options_.box(Switch::RecomputeOnlyAfterThree, this);
     lay->addWidget(onlyAfterHitBox);
     lay->addStretch(1);
     setObjectNames({{this, "TabSheet11"},

@@ -87,21 +87,17 @@ EvaluationWindow::EvaluationWindow(QWidget* parent, Prompts* prompts) : QDialog(
     buttons->addWidget(close);
     outer->addLayout(buttons);
 
-    auto* status = new QStatusBar(this);
-    status->setSizeGripEnabled(false);
-    panel0_ = new QLabel(status);
-    panel0_->setMinimumWidth(150);  // grows with a longer status text
-    panel1_ = new QLabel(status);
-    panel1_->setMinimumWidth(50);
-    status->addWidget(panel0_);
-    status->addWidget(panel1_, 1);
-    outer->addWidget(status);
+    const StatusPanels status = makeStatusPanels(this);
+    status.bar->setSizeGripEnabled(false);
+    panel0_ = status.first;
+    panel1_ = status.second;
+    outer->addWidget(status.bar);
     setObjectNames({{this, "Form8"},
                     {total_, "Label20"},
                     {estimate, "SpeedButton1"},
                     {download, "SpeedButton2"},
                     {close, "BitBtn1"},
-                    {status, "StatusBar1"},
+                    {status.bar, "StatusBar1"},
                     {panel0_, "StatusPanel0"},
                     {panel1_, "StatusPanel1"}});
 }

@@ -35,12 +35,12 @@ GeneralOptionsPage::GeneralOptionsPage(QWidget* parent) : OptionPage(parent) {
     auto* lay = new QVBoxLayout(this);
     QLabel* title = heading("Allgemeine Berechnungsoptionen", this);
     lay->addWidget(title);
-    lay->addWidget(options_.box(20, this));
-    lay->addWidget(options_.box(15, this));
+    lay->addWidget(options_.box(Switch::ReviewNumberPool, this));
+    lay->addWidget(options_.box(Switch::OnlyPreferredNumbers, this));
     auto* runs = new QHBoxLayout;
     QLabel* runsCaption = textLabel("Max.Berechnungsläufe", this);
     runs->addWidget(runsCaption);
-    runs->addWidget(options_.spin(7, this));
+    runs->addWidget(options_.spin(Value::AttemptsInThousands, this));
     QLabel* thousands = textLabel("Tausend", this);
     runs->addWidget(thousands);
     runs->addStretch(1);
@@ -58,10 +58,10 @@ GeneralOptionsPage::GeneralOptionsPage(QWidget* parent) : OptionPage(parent) {
                               {"einfach per Zufall bestimmen", "die am seltensten gezogen Superzahl verwenden",
                                "die am längsten ausstehende Superzahl verwenden"});
     auto* recent = new QHBoxLayout;
-    QCheckBox* notRecent = options_.box(37, superzahl);
+    QCheckBox* notRecent = options_.box(Switch::AvoidRecentSuperzahlen, superzahl);
     notRecent->setToolTip("Bei Zufall und selten gezogenen Zahlen werden die letzt x darf keine Superzahl aus den letzten x Ziehungen verwendet werden");
     recent->addWidget(notRecent);
-    recent->addWidget(options_.spin(23, superzahl));
+    recent->addWidget(options_.spin(Value::RecentSuperzahlDraws, superzahl));
     recent->addStretch(1);
     superzahlLay->addLayout(recent);
     auto* charts = new QHBoxLayout;
@@ -70,7 +70,8 @@ GeneralOptionsPage::GeneralOptionsPage(QWidget* parent) : OptionPage(parent) {
     charts->addWidget(frequency);
     charts->addWidget(overdue);
     charts->addStretch(1);
-    chartTriggers_ << frequency << overdue;
+    chartTriggers_ << ChartTrigger{frequency, DrawStatistic::SuperzahlFrequency}
+                   << ChartTrigger{overdue, DrawStatistic::SuperzahlOverdue};
     superzahlLay->addLayout(charts);
 
     auto* lotNumber = new QGroupBox("Super6 und Spiel77 Option", this);
@@ -98,14 +99,14 @@ GeneralOptionsPage::GeneralOptionsPage(QWidget* parent) : OptionPage(parent) {
 
 void GeneralOptionsPage::load(const AppSettings& s) {
     OptionPage::load(s);
-    superzahlChoice->button(s.radioGroup1)->setChecked(true);
-    lotNumberChoice->button(s.radioGroup2)->setChecked(true);
+    superzahlChoice->button(s.superzahlChoice)->setChecked(true);
+    lotNumberChoice->button(s.lotNumberChoice)->setChecked(true);
 }
 
 void GeneralOptionsPage::save(AppSettings& s) const {
     OptionPage::save(s);
-    s.radioGroup1 = std::max(0, superzahlChoice->checkedId());
-    s.radioGroup2 = std::max(0, lotNumberChoice->checkedId());
+    s.superzahlChoice = std::max(0, superzahlChoice->checkedId());
+    s.lotNumberChoice = std::max(0, lotNumberChoice->checkedId());
 }
 
 }  // namespace quintor::ui

@@ -42,8 +42,8 @@ GeneratorOptions GeneratorHost::options() {
     if (!window_) return GeneratorOptions{};
     const Workspace& ws = window_->workspace();
     GeneratorOptions o = GeneratorOptions::from(ws.settings, ws.days.saturday, ws.days.wednesday,
-                                                ws.loeschenVorBerechnung, ws.systemText);
-    o.laufMax = ws.laufMax;
+                                                ws.clearBeforeRun, ws.systemText);
+    o.attemptsPerTip = ws.attemptsPerTip;
     return o;
 }
 
@@ -60,7 +60,7 @@ void GeneratorHost::setStatus(int panel, const std::string& text) {
 
 void GeneratorHost::progress(const RunProgress& p) {
     if (!progress_) return;
-    progress_->setMaximum(static_cast<int>(std::min<long>(p.laufMax, 1 << 30)));
+    progress_->setMaximum(static_cast<int>(std::min<long>(p.attemptsPerTip, 1 << 30)));
     progress_->setValue(static_cast<int>(std::min<long>(p.attempts, 1 << 30)));
     progress_->setFormat(QString("Tipp %1 von %2 – %3 Versuche")
                              .arg(p.tip)
@@ -88,12 +88,12 @@ void GeneratorHost::appendTip(const std::string& line) {
 
 void GeneratorHost::setPairRule(bool on) {
     if (!window_) return;
-    if (QCheckBox* cb = window_->checkBox(8)) cb->setChecked(on);
+    window_->checkBox(Switch::ForcePair)->setChecked(on);
     window_->workspace().settings.setFlag(Switch::ForcePair, on);
 }
 
-void GeneratorHost::setLaufMax(long value) {
-    if (window_) window_->workspace().laufMax = static_cast<int>(value);
+void GeneratorHost::setAttemptsPerTip(long value) {
+    if (window_) window_->workspace().attemptsPerTip = static_cast<int>(value);
 }
 
 void GeneratorHost::restoreOptions(bool pairRule, int currentDrawHits, int previousDrawHits, int windowHits) {
@@ -103,7 +103,7 @@ void GeneratorHost::restoreOptions(bool pairRule, int currentDrawHits, int previ
                                             {Value::PreviousDrawHits, previousDrawHits},
                                             {Value::WindowHits, windowHits}};
     for (const auto& [value, position] : values) {
-        if (QSpinBox* sb = window_->upDown(def(value).control)) sb->setValue(position);
+        window_->spinBox(value)->setValue(position);
         window_->workspace().settings.setSpin(value, position);
     }
 }
@@ -118,8 +118,8 @@ void GeneratorHost::showStatistic(const StatisticSeries& series) {
 
 void GeneratorHost::setStatisticsStart(DayNumber start) {
     if (!window_) return;
-    window_->workspace().settings.dateTimePicker2 = start;
-    window_->diagramTab()->statisticsEnd->setDay(start);
+    window_->workspace().settings.statisticsStart = start;
+    window_->diagramTab()->statisticsStart->setDay(start);
 }
 
 void GeneratorHost::setBusy(bool busy) {
@@ -158,7 +158,7 @@ GeneratorController::GeneratorController(MainWindow& window) : QObject(&window),
 }
 
 GeneratorController* GeneratorController::of(MainWindow& window) {
-    if (auto* c = window.findChild<GeneratorController*>("GeneratorController", Qt::FindDirectChildrenOnly)) return c;
+    if (auto* c = window.findChild<GeneratorController*>(QString(), Qt::FindDirectChildrenOnly)) return c;
     return new GeneratorController(window);
 }
 
@@ -179,7 +179,7 @@ void GeneratorController::startOrStopCalculation() {
         window_->listToWorkspace();
         Workspace& ws = window_->workspace();
         if (!CensusView::of(*window_)->confirmRunStart(
-                ws.settings.spin(Value::TipsTotal), ws.loeschenVorBerechnung ? 0 : static_cast<int>(ws.tipList.size()),
+                ws.settings.spin(Value::TipsTotal), ws.clearBeforeRun ? 0 : static_cast<int>(ws.tipList.size()),
                 window_->prompts()))
             return;
     }
@@ -192,8 +192,8 @@ void GeneratorController::startOrStopCalculation() {
     window->listToWorkspace();
     RunInput in;
     in.history = loadHistory(ws.historyPath());
-    in.referenceDate = ws.picker1;
-    in.statisticsStart = ws.settings.dateTimePicker2;
+    in.referenceDate = ws.chosenDrawDate;
+    in.statisticsStart = ws.settings.statisticsStart;
     in.tipList = ws.tipList;
     ReducedSystemLibrary systems(reducedSystemFolder(ws.home));
     in.systems = &systems;
@@ -201,7 +201,7 @@ void GeneratorController::startOrStopCalculation() {
     GeneratorHost host(*window, progress_, stopPressed_);
     host.onStatistic = showStatistic;
     ws.sortieren = false;
-    ws.berechnungLaeuft = true;
+    ws.calculationRunning = true;
     if (progress_) {
         progress_->setValue(0);
         progress_->show();
@@ -215,7 +215,7 @@ void GeneratorController::startOrStopCalculation() {
     // The list is evaluated again even after an early end, so the evaluation never stays off.
     ws.sortieren = true;
     if (r.evaluateList) window->showDrawForChosenDate();
-    ws.berechnungLaeuft = false;
+    ws.calculationRunning = false;
     if (progress_) progress_->hide();
     if (QPushButton* again = button()) again->setText(kRunCaption);
     last_ = r;

@@ -36,7 +36,7 @@ public:
     void clearTipList() override;
     void appendTip(const std::string& line) override;
     void setPairRule(bool on) override;
-    void setLaufMax(long value) override;
+    void setAttemptsPerTip(long value) override;
     void restoreOptions(bool pairRule, int currentDrawHits, int previousDrawHits, int windowHits) override;
     void message(const std::string& text) override;
     void showStatistic(const StatisticSeries& series) override;
@@ -55,6 +55,8 @@ private:
 };
 
 class GeneratorController : public QObject {
+    Q_OBJECT
+
 public:
     // The window's controller; created, and its buttons wired, on the first call.
     static GeneratorController* of(MainWindow& window);

@@ -64,7 +64,7 @@ InternetTab::InternetTab(QWidget* parent) : OptionPage(parent) {
     gameChoiceCheck->setChecked(true);
     lay->addWidget(gameChoiceCheck, r++, 0, 1, 2);
     // Kept only so that the stored option survives.
-    QCheckBox* hiddenOption = options_.box(29, this);
+    QCheckBox* hiddenOption = options_.box(Switch::LogInBeforeSubmission, this);
     hiddenOption->setVisible(false);
     lay->addWidget(hiddenOption, r++, 0, 1, 2);
     const char* const urls[] = {kProductUrl, kArchiveUrl, kMakerUrl};

@@ -18,7 +18,7 @@ QWidget* showForPicture(quintor::ui::Application& app, const QString& name, cons
     auto* f = app.mainWindow;
     QWidget* target = f;
     if (!name.isEmpty()) {
-        if (QWidget* page = f->tab(name)) {
+        if (auto* page = f->tabs()->findChild<QWidget*>(name)) {
             for (QWidget* w = page; w && w != f; w = w->parentWidget())
                 if (auto* tw = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
                     tw->setCurrentWidget(w);

@@ -52,13 +52,10 @@ MainWindow::MainWindow(Workspace& ws, SettingsStore& store, SecretStore& secrets
     resize(kDesignWidth, kDesignHeight);
     setMinimumSize(kMinWindowWidth, kMinWindowHeight);
     buildTabs();
-    statusBar_ = new QStatusBar(this);
-    panel0_ = new QLabel(statusBar_);
-    panel0_->setMinimumWidth(150);  // grows with a longer status text
-    panel1_ = new QLabel(statusBar_);
-    panel1_->setMinimumWidth(50);
-    statusBar_->addWidget(panel0_);
-    statusBar_->addWidget(panel1_, 1);
+    const StatusPanels status = makeStatusPanels(this);
+    statusBar_ = status.bar;
+    panel0_ = status.first;
+    panel1_ = status.second;
     setStatusBar(statusBar_);
     bindControls();
     {
@@ -84,9 +81,9 @@ MainWindow::MainWindow(Workspace& ws, SettingsStore& store, SecretStore& secrets
             return ws_.tipList;
         };
         h.showDiagramTab = [this] { tabs_->setCurrentWidget(diagramTab_); };
-        statsPanel_ = new StatsPanel(diagramTab_->body, super6Tab_->body, spiel77Tab_->body, diagramTab_->statisticsEnd,
+        statsPanel_ = new StatsPanel(diagramTab_->body, super6Tab_->body, spiel77Tab_->body, diagramTab_->statisticsStart,
                                      h, this);
-        QList<QWidget*> triggers = tipListTab_->chartTriggers();
+        ChartTriggers triggers = tipListTab_->chartTriggers();
         for (OptionPage* page : optionsTab_->optionPages()) triggers += page->chartTriggers();
         statsPanel_->bindTriggers(triggers);
         drawNumberChart = [this] { statsPanel_->showNumberFrequency(); };
@@ -104,17 +101,8 @@ MainWindow::MainWindow(Workspace& ws, SettingsStore& store, SecretStore& secrets
 
 MainWindow::~MainWindow() = default;
 
-QWidget* MainWindow::tab(const QString& objectName) const { return tabs_->findChild<QWidget*>(objectName); }
-QCheckBox* MainWindow::checkBox(int n) const {
-    auto it = boxes_.find(n);
-    return it == boxes_.end() ? nullptr : it->second;
-}
-QSpinBox* MainWindow::upDown(int n) const {
-    auto it = spins_.find(n);
-    return it == spins_.end() ? nullptr : it->second;
-}
-QCheckBox* MainWindow::activeSlipsBox() const { return boxes_.at(39); }
-QCheckBox* MainWindow::mailCopyBox() const { return boxes_.at(35); }
+QCheckBox* MainWindow::checkBox(Switch option) const { return boxes_.at(option); }
+QSpinBox* MainWindow::spinBox(Value option) const { return spins_.at(option); }
 
 void MainWindow::setPanel(int index, const QString& text) {
     (index == 0 ? panel0_ : panel1_)->setText(text);
@@ -143,10 +131,10 @@ void MainWindow::buildTabs() {
     syndicateOptions_ = new OptionPage(this);
     syndicateOptions_->hide();
     auto* lay = new QVBoxLayout(syndicateOptions_);
-    lay->addWidget(syndicateOptions_->options().box(39, syndicateOptions_));
+    lay->addWidget(syndicateOptions_->options().box(Switch::LoadActiveSlipsAtStart, syndicateOptions_));
     mailButton_ = new QPushButton("Email senden", syndicateOptions_);
     lay->addWidget(mailButton_);
-    lay->addWidget(syndicateOptions_->options().box(35, syndicateOptions_));
+    lay->addWidget(syndicateOptions_->options().box(Switch::SendDirectly, syndicateOptions_));
 
     addOptions(*tipListTab_);
     for (OptionPage* page : optionsTab_->optionPages()) addOptions(*page);
@@ -181,36 +169,35 @@ void MainWindow::bindControls() {
     connect(t->submitButton, &QToolButton::clicked, this, [this] { submitTips(); });
     for (QLabel* l : {t->productLink, t->syndicateLink}) l->installEventFilter(this);
     for (QLabel* l : internetTab_->links) l->installEventFilter(this);
-    connect(d->chosenDate, &QDateEdit::dateChanged, this, [this, d] { ws_.picker1 = d->chosenDate->day(); });
-    DatePicker* statisticsEnd = diagramTab_->statisticsEnd;
-    connect(statisticsEnd, &QDateEdit::dateChanged, this,
-            [this, statisticsEnd] { ws_.settings.dateTimePicker2 = statisticsEnd->day(); });
+    connect(d->chosenDate, &QDateEdit::dateChanged, this, [this, d] { ws_.chosenDrawDate = d->chosenDate->day(); });
+    DatePicker* statisticsStart = diagramTab_->statisticsStart;
+    connect(statisticsStart, &QDateEdit::dateChanged, this,
+            [this, statisticsStart] { ws_.settings.statisticsStart = statisticsStart->day(); });
     connect(t->saturdayCheck, &QCheckBox::toggled, this, [this](bool on) { ws_.days.saturday = on; });
     connect(t->wednesdayCheck, &QCheckBox::toggled, this, [this](bool on) { ws_.days.wednesday = on; });
-    connect(t->clearBeforeRunCheck, &QCheckBox::toggled, this, [this](bool on) { ws_.loeschenVorBerechnung = on; });
+    connect(t->clearBeforeRunCheck, &QCheckBox::toggled, this, [this](bool on) { ws_.clearBeforeRun = on; });
     connect(t->systemBox, &QComboBox::currentTextChanged, this, [this](const QString& text) { ws_.systemText = ss(text); });
     connect(t->systemBox, &QComboBox::activated, this, [this](int i) {
         ws_.settings.system = i;
         applyChosenSystem();
     });
     connect(internetTab_, &InternetTab::connectionEdited, this, [this] { connectionToSettings(); });
-    spins_.at(18)->installEventFilter(this);
     // Every option change reaches the workspace at once, so a running calculation sees it.
-    for (auto& [n, cb] : boxes_) {
-        const Switch box = switchByControl(n)->id;
-        connect(cb, &QCheckBox::toggled, this, [this, box](bool on) { ws_.settings.setFlag(box, on); });
-    }
-    for (auto& [n, sb] : spins_) {
-        const Value num = valueByControl(n)->id;
-        connect(sb, &QSpinBox::valueChanged, this, [this, num](int v) {
+    for (auto& [option, cb] : boxes_)
+        connect(cb, &QCheckBox::toggled, this, [this, option](bool on) { ws_.settings.setFlag(option, on); });
+    for (auto& [option, sb] : spins_) {
+        connect(sb, &QSpinBox::valueChanged, this, [this, num = option](int v) {
             // "about to change": the attempts limit takes the position before the change; a run
             // sets it afresh from the current position when it starts.
             if (num == Value::AttemptsInThousands)
-                ws_.laufMax = laufMaxFor(ws_.settings.spin(Value::AttemptsInThousands));
+                ws_.attemptsPerTip = attemptsPerTipFor(ws_.settings.spin(Value::AttemptsInThousands));
             ws_.settings.setSpin(num, v);
         });
     }
-    for (int n : {1, 3, 12, 13, 14, 16, 17, 24}) spins_.at(n)->installEventFilter(this);
+    // The spin controls whose arrows move other controls or the hints (see spinArrow).
+    for (Value v : {Value::TipSize, Value::MinOverlap, Value::MaxOverlap, Value::FrequentPercent, Value::OverduePercent,
+                    Value::RarePercent, Value::MinEven, Value::MinOdd, Value::MaxOccurrences})
+        spins_.at(v)->installEventFilter(this);
     QLineEdit* password = internetTab_->password;
     connect(password, &QLineEdit::editingFinished, this, [this, password] {
         bool kept = secrets_.write("Passwort", password->text());
@@ -226,9 +213,9 @@ bool MainWindow::event(QEvent* e) {
         // Not while a calculation runs: the sequence would rebuild the system box and rewrite the
         // list the run is appending to.
         // Nor while the internet update runs: it is reading into the history.
-        if (!inActivate_ && !suppressActivate_ && !ws_.berechnungLaeuft && !updateRunningNow())
+        if (!inActivate_ && !suppressActivate_ && !ws_.calculationRunning && !updateRunningNow())
             QTimer::singleShot(0, this, [this] {
-                if (!ws_.berechnungLaeuft && !updateRunningNow()) runActivationSequence();
+                if (!ws_.calculationRunning && !updateRunningNow()) runActivationSequence();
             });
     }
     return QMainWindow::event(e);
@@ -248,31 +235,27 @@ bool onSpinArrow(QSpinBox* sb, const QPoint& pos) {
 }
 }  // namespace
 
-void MainWindow::spinArrow(int updown, bool pressed) {
+void MainWindow::spinArrow(Value value, bool pressed) {
     SpinControls controls{};
-    for (auto& [n, sb] : spins_)
-        if (const ValueDef* d = valueByControl(n)) controls[index(d->id)] = {sb->value(), sb->minimum(), sb->maximum()};
-    const ValueDef* arrowOf = valueByControl(updown);
-    if (!arrowOf) return;
-    const Value value = arrowOf->id;
+    for (auto& [option, sb] : spins_) controls[index(option)] = {sb->value(), sb->minimum(), sb->maximum()};
     auto changed = applySpinCoupling(controls, value, pressed ? SpinArrow::Pressed : SpinArrow::Released);
     for (Value v : changed) {
-        QSpinBox* sb = spins_.at(def(v).control);
+        QSpinBox* sb = spins_.at(v);
         const SpinControl& c = controls[index(v)];
         sb->setRange(c.min, c.max);
         sb->setValue(c.position);
     }
     if (!pressed && value == Value::TipSize) rebuildSystemBox();
     if (!pressed && (value == Value::FrequentPercent || value == Value::OverduePercent || value == Value::RarePercent))
-        optionsTab_->statisticPage->percentHint->setText(qs(percentNoteText(value, spins_.at(updown)->value())));
+        optionsTab_->statisticPage->percentHint->setText(qs(percentNoteText(value, spins_.at(value)->value())));
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease) {
-        for (const auto& [n, sb] : spins_) {
+        for (const auto& [option, sb] : spins_) {
             if (sb != watched) continue;
             if (onSpinArrow(sb, static_cast<QMouseEvent*>(e)->position().toPoint()))
-                spinArrow(n, e->type() == QEvent::MouseButtonPress);
+                spinArrow(option, e->type() == QEvent::MouseButtonPress);
             break;
         }
     }
@@ -291,7 +274,7 @@ void MainWindow::settingsToControls() {
     diagramTab_->load(s);
     internetTab_->load(s);
     syndicateOptions_->load(s);
-    optionsTab_->drawDataPage->chosenDate->setDay(ws_.picker1);
+    optionsTab_->drawDataPage->chosenDate->setDay(ws_.chosenDrawDate);
     resize(s.width, s.height);
 }
 
@@ -341,7 +324,7 @@ void MainWindow::showUpdatedDraw(const ParsedDrawLine& d) {
 void MainWindow::showCurrentDraw() {
     const CurrentDraw& c = ws_.current;
     if (c.valid()) showDrawLabels(c.label29, c.label13, c.label77, c.label79);
-    optionsTab_->drawDataPage->chosenDate->setDay(ws_.picker1);
+    optionsTab_->drawDataPage->chosenDate->setDay(ws_.chosenDrawDate);
     panel0_->setText(qs(ws_.panel0));
     panel1_->setText(qs(ws_.panel1));
 }
@@ -458,7 +441,7 @@ void MainWindow::fitGridColumns() {
 // ---------------------------------------------------------------------------------------- draws
 
 void MainWindow::showDrawForChosenDate() {
-    ws_.picker1 = optionsTab_->drawDataPage->chosenDate->day();
+    ws_.chosenDrawDate = optionsTab_->drawDataPage->chosenDate->day();
     listToWorkspace();
     ws_.showDrawForChosenDate(prompts_);
     showCurrentDraw();
@@ -496,7 +479,7 @@ void MainWindow::deleteShownDraw() {
 }
 
 void MainWindow::exportChosenDate() {
-    ws_.picker1 = optionsTab_->drawDataPage->chosenDate->day();
+    ws_.chosenDrawDate = optionsTab_->drawDataPage->chosenDate->day();
     ws_.exportChosenDate(prompts_);
 }
 
@@ -506,7 +489,7 @@ void MainWindow::importDrawsFromFile() {
     auto file = prompts_.openFile(dialogSpec);
     if (!file) return;
     listToWorkspace();
-    ws_.picker1 = optionsTab_->drawDataPage->chosenDate->day();
+    ws_.chosenDrawDate = optionsTab_->drawDataPage->chosenDate->day();
     ws_.importDraws(prompts_, *file);
     showCurrentDraw();
     showLists();
@@ -538,7 +521,7 @@ void MainWindow::rebuildSystemBox() {
     u8->setMaximum(st.tipsPerSlipMax);
     u8->setValue(st.tipsPerSlip);
     tipListTab_->printButton->setEnabled(st.printEnabled);
-    if (st.startDate) diagramTab_->statisticsEnd->setDay(*st.startDate);
+    if (st.startDate) diagramTab_->statisticsStart->setDay(*st.startDate);
     if (!st.choice.loadError.empty()) prompts_.message(st.choice.loadError);
     if (st.choice.evaluateList) evaluateTipList();
     setPanel(0, qs(ws_.panel0));

@@ -92,8 +92,6 @@ public:
     // The tab "Spielschein/Mitspieler", put before "Internet-Optionen", takes the controls of
     // the syndicate that the main window keeps with the settings.
     void addSyndicateTab(SyndicateTab* tab);
-    QCheckBox* activeSlipsBox() const;  // the slips still running are loaded at every activation
-    QCheckBox* mailCopyBox() const;     // the player mails also to the sender
     QPushButton* mailButton() const { return mailButton_; }  // "Email senden"
 
     // Mirroring between the controls and the workspace
@@ -106,14 +104,12 @@ public:
     void listToWorkspace();   // the tip list into the workspace
     void setPanel(int index, const QString& text);
     // Press (before the step) and release (after it) of a spin control's arrow.
-    void spinArrow(int updown, bool pressed);
+    void spinArrow(Value option, bool pressed);
 
     QTabWidget* tabs() const { return tabs_; }
-    // A tab or inner tab by its object name (the guide's pictures name them).
-    QWidget* tab(const QString& objectName) const;
-    // The controls of the generator's options by option number, on whichever tab they are.
-    QCheckBox* checkBox(int n) const;
-    QSpinBox* upDown(int n) const;
+    // The control of an option, on whichever tab it is.
+    QCheckBox* checkBox(Switch option) const;
+    QSpinBox* spinBox(Value option) const;
     TipListTab* tipListTab() const { return tipListTab_; }
     OptionsTab* optionsTab() const { return optionsTab_; }
     DiagramTab* diagramTab() const { return diagramTab_; }
@@ -153,8 +149,8 @@ private:
     OptionPage* syndicateOptions_ = nullptr;
     QPushButton* mailButton_ = nullptr;
     QPointer<SyndicateTab> syndicateTab_;
-    std::map<int, QCheckBox*> boxes_;  // every tab's option controls, for the rules across tabs
-    std::map<int, QSpinBox*> spins_;
+    std::map<Switch, QCheckBox*> boxes_;  // every tab's option controls, for the rules across tabs
+    std::map<Value, QSpinBox*> spins_;
     int scaledHeight_ = 0;
     double basePointSize_ = 0;
     bool inActivate_ = false;

@@ -16,8 +16,8 @@ MathOptionsPage::MathOptionsPage(QWidget* parent) : OptionPage(parent) {
     QLabel* title = heading("Diese Bedingungen werden in jeder Tippreihe berücksichtigt", this);
     lay->addWidget(title);
     auto* crossSum = new QHBoxLayout;
-    QSpinBox* from = options_.spin(2, this);
-    QSpinBox* to = options_.spin(15, this);
+    QSpinBox* from = options_.spin(Value::CrossSumMin, this);
+    QSpinBox* to = options_.spin(Value::CrossSumMax, this);
     QLabel* crossSumCaption = textLabel("Quersumme von", this);
     crossSumCaption->setToolTip("Quersumme von                   bis                        im Tipp zulassen");
     crossSum->addWidget(crossSumCaption);
@@ -32,24 +32,28 @@ MathOptionsPage::MathOptionsPage(QWidget* parent) : OptionPage(parent) {
     lay->addWidget(crossSumHint);
     QLabel* crossSumChart = textLabel("Die Quersummerverteilung der vergangenen Ziehungen sehen Sie im Diagramm unter QS  ", this);
     crossSumChart->setCursor(Qt::PointingHandCursor);
-    auto withChart = [&](QWidget* item, const char* name, const char* hint) {
+    auto withChart = [&](QWidget* item, const char* name, const char* hint, DrawStatistic statistic) {
         auto* h = new QHBoxLayout;
         h->addWidget(item, 1);
         QToolButton* chart = flatButton("▤", this, hint);
         chart->setObjectName(name);
-        chartTriggers_ << chart;
+        chartTriggers_ << ChartTrigger{chart, statistic};
         h->addWidget(chart);
         lay->addLayout(h);
     };
-    withChart(crossSumChart, "SpeedButton25", "Diagramm der Quersummen");
-    lay->addWidget(options_.gapBox(22, {10}, this));
-    withChart(options_.gapBox(25, {16}, this), "SpeedButton31", "Diagramm - gerade Zahlen pro Ziehung");
-    withChart(options_.gapBox(26, {17}, this), "SpeedButton29", "Diagramm - ungerade Zahlen pro Ziehung");
-    withChart(options_.box(8, this), "SpeedButton26", "Diagramm wie viele Paare gezogen wurden");
+    withChart(crossSumChart, "SpeedButton25", "Diagramm der Quersummen", DrawStatistic::CrossSums);
+    lay->addWidget(options_.gapBox(Switch::RequirePrimes, {Value::MinPrimes}, this));
+    withChart(options_.gapBox(Switch::RequireEven, {Value::MinEven}, this), "SpeedButton31", "Diagramm - gerade Zahlen pro Ziehung",
+              DrawStatistic::EvenPerDraw);
+    withChart(options_.gapBox(Switch::RequireOdd, {Value::MinOdd}, this), "SpeedButton29", "Diagramm - ungerade Zahlen pro Ziehung",
+              DrawStatistic::OddPerDraw);
+    withChart(options_.box(Switch::ForcePair, this), "SpeedButton26", "Diagramm wie viele Paare gezogen wurden",
+              DrawStatistic::Pairs);
     QLabel* pairsHint = textLabel("Paare entstehen meist automatisch, aber hier können Sie auch erzwungen werden.", this);
     pairsHint->setCursor(Qt::PointingHandCursor);
     lay->addWidget(pairsHint);
-    withChart(options_.box(18, this), "SpeedButton27", "Diagramm - wieviele Dreier gezogen wurden");
+    withChart(options_.box(Switch::NoRunOfThree, this), "SpeedButton27", "Diagramm - wieviele Dreier gezogen wurden",
+              DrawStatistic::Triples);
     auto* groups = new QHBoxLayout;
     QLabel* triples = textLabel("Dreier, ", this);
     triples->setCursor(Qt::PointingHandCursor);
@@ -62,7 +66,9 @@ MathOptionsPage::MathOptionsPage(QWidget* parent) : OptionPage(parent) {
     groups->addWidget(quadruplesChart);
     lay->addLayout(groups);
     lay->addStretch(1);
-    chartTriggers_ << crossSumChart << pairsHint << triples << groupsHint << quadruplesChart;
+    chartTriggers_ << ChartTrigger{crossSumChart, DrawStatistic::CrossSums} << ChartTrigger{pairsHint, DrawStatistic::Pairs}
+                   << ChartTrigger{triples, DrawStatistic::Triples} << ChartTrigger{groupsHint, DrawStatistic::Quadruples}
+                   << ChartTrigger{quadruplesChart, DrawStatistic::Quadruples};
     setObjectNames({{this, "TabSheet9"},
                     {title, "Label65"},
                     {crossSumCaption, "Label42"},

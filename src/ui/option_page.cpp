@@ -41,41 +41,38 @@ QFont listFont(bool bold) {
     return mono;
 }
 
-QCheckBox* OptionControls::box(int n, QWidget* parent, const QString& caption) {
-    const SwitchDef* f = switchByControl(n);
-    QString text = caption;
-    if (text.isEmpty() && f) text = QString::fromUtf8(f->caption);
-    auto* cb = new QCheckBox(text, parent);
-    cb->setObjectName(QString("CheckBox%1").arg(n));
-    if (f) cb->setChecked(f->defaultOn);
-    boxes_[n] = cb;
+namespace {
+template <class Box>
+Box* optionBox(Switch option, const QString& caption, QWidget* parent) {
+    const SwitchDef& d = def(option);
+    auto* cb = new Box(caption.isEmpty() ? QString::fromUtf8(d.caption) : caption, parent);
+    cb->setObjectName(QString::fromStdString(d.objectName()));
+    cb->setChecked(d.defaultOn);
+    return cb;
+}
+}  // namespace
+
+QCheckBox* OptionControls::box(Switch option, QWidget* parent, const QString& caption) {
+    return boxes_[option] = optionBox<QCheckBox>(option, caption, parent);
+}
+
+GapCheckBox* OptionControls::gapBox(Switch option, std::initializer_list<Value> spins, QWidget* parent) {
+    auto* cb = optionBox<GapCheckBox>(option, {}, parent);
+    boxes_[option] = cb;
+    for (Value v : spins) cb->placeInGap(spin(v, nullptr));
     return cb;
 }
 
-GapCheckBox* OptionControls::gapBox(int n, std::initializer_list<int> spins, QWidget* parent) {
-    const SwitchDef* f = switchByControl(n);
-    auto* cb = new GapCheckBox(QString::fromUtf8(f->caption), parent);
-    cb->setObjectName(QString("CheckBox%1").arg(n));
-    cb->setChecked(f->defaultOn);
-    boxes_[n] = cb;
-    for (int s : spins) cb->placeInGap(spin(s, nullptr));
-    return cb;
-}
-
-QSpinBox* OptionControls::spin(int n, QWidget* parent) {
-    QSpinBox* sb = makeSpin(parent, n);
-    spins_[n] = sb;
-    return sb;
-}
+QSpinBox* OptionControls::spin(Value option, QWidget* parent) { return spins_[option] = makeSpin(parent, option); }
 
 void OptionControls::load(const AppSettings& s) const {
-    for (const auto& [n, cb] : boxes_) cb->setChecked(s.flag(switchByControl(n)->id));
-    for (const auto& [n, sb] : spins_) sb->setValue(s.spin(valueByControl(n)->id));
+    for (const auto& [option, cb] : boxes_) cb->setChecked(s.flag(option));
+    for (const auto& [option, sb] : spins_) sb->setValue(s.spin(option));
 }
 
 void OptionControls::save(AppSettings& s) const {
-    for (const auto& [n, cb] : boxes_) s.setFlag(switchByControl(n)->id, cb->isChecked());
-    for (const auto& [n, sb] : spins_) s.setSpin(valueByControl(n)->id, sb->value());
+    for (const auto& [option, cb] : boxes_) s.setFlag(option, cb->isChecked());
+    for (const auto& [option, sb] : spins_) s.setSpin(option, sb->value());
 }
 
 }  // namespace quintor::ui

@@ -1,6 +1,6 @@
 #pragma once
 // What the tabs of the main window are built from: plain texts and buttons, and the generator's
-// check boxes and spin controls, which carry the option number they are stored under.
+// check boxes and spin controls, each made for the option it shows.
 #include <QList>
 #include <QWidget>
 #include <initializer_list>
@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "app/settings_model.h"
+#include "ui/chart_trigger.h"
+#include "generator/option_table.h"
 
 class QCheckBox;
 class QFont;
@@ -25,25 +27,25 @@ QLabel* heading(const QString& text, QWidget* parent);  // bold, wrapping
 QToolButton* flatButton(const QString& text, QWidget* parent, const QString& hint = {});
 QFont listFont(bool bold);  // fixed pitch, for tip lines and draw labels
 
-// The generator's option controls of one tab, by the option number they are stored under.
+// The generator's option controls of one tab, by the option they show.
 class OptionControls {
 public:
-    // A check box "CheckBox<n>" with the option's caption and default unless `caption` is given.
-    QCheckBox* box(int n, QWidget* parent, const QString& caption = {});
+    // A check box with the option's caption and default unless `caption` is given.
+    QCheckBox* box(Switch option, QWidget* parent, const QString& caption = {});
     // A check box whose caption has gaps for the spin controls `spins`.
-    GapCheckBox* gapBox(int n, std::initializer_list<int> spins, QWidget* parent);
-    QSpinBox* spin(int n, QWidget* parent);
+    GapCheckBox* gapBox(Switch option, std::initializer_list<Value> spins, QWidget* parent);
+    QSpinBox* spin(Value option, QWidget* parent);
 
     void load(const AppSettings& s) const;
     void save(AppSettings& s) const;
 
-    const std::map<int, QCheckBox*>& boxes() const { return boxes_; }
-    const std::map<int, QSpinBox*>& spins() const { return spins_; }
-    QSpinBox* spinAt(int n) const { return spins_.at(n); }
+    const std::map<Switch, QCheckBox*>& boxes() const { return boxes_; }
+    const std::map<Value, QSpinBox*>& spins() const { return spins_; }
+    QSpinBox* spinAt(Value option) const { return spins_.at(option); }
 
 private:
-    std::map<int, QCheckBox*> boxes_;
-    std::map<int, QSpinBox*> spins_;
+    std::map<Switch, QCheckBox*> boxes_;
+    std::map<Value, QSpinBox*> spins_;
 };
 
 // A page of option controls that reads them from and writes them to the settings.
@@ -55,11 +57,11 @@ public:
     const OptionControls& options() const { return options_; }
     OptionControls& options() { return options_; }
     // The buttons and captions that show a statistic of the past draws.
-    const QList<QWidget*>& chartTriggers() const { return chartTriggers_; }
+    const ChartTriggers& chartTriggers() const { return chartTriggers_; }
 
 protected:
     OptionControls options_;
-    QList<QWidget*> chartTriggers_;
+    ChartTriggers chartTriggers_;
 };
 
 }  // namespace quintor::ui

@@ -19,15 +19,33 @@ StatisticOptionsPage::StatisticOptionsPage(QWidget* parent) : OptionPage(parent)
     auto* grid = new QGridLayout;
     const char* hint = "Die erste X Prozent werden mit einer Höheren Wahrscheinlichkeit versehen";
     // Each row: an option, the percentage it uses or a second option, and the chart it shows.
-    struct Row { int box; int spin; int other; const char* chart; };
-    const Row rows[] = {{2, 12, 0, "SpeedButton20"}, {14, 14, 0, nullptr}, {10, 13, 0, "SpeedButton21"},
-                        {1, 0, 11, "SpeedButton17"}, {6, 0, 12, "SpeedButton18"}, {7, 0, 13, "SpeedButton19"},
-                        {19, 0, 0, nullptr}};
+    struct Chart {
+        const char* objectName;
+        DrawStatistic statistic;
+    };
+    struct Row {
+        Switch option;
+        std::optional<Value> percent;
+        std::optional<Switch> other;
+        std::optional<Chart> chart;
+    };
+    using S = Switch;
+    using V = Value;
+    using D = DrawStatistic;
+    const Row rows[] = {
+        {S::PreferFrequentNumbers, V::FrequentPercent, {}, Chart{"SpeedButton20", D::NumberFrequency}},
+        {S::PreferRareNumbers, V::RarePercent, {}, {}},
+        {S::PreferOverdueNumbers, V::OverduePercent, {}, Chart{"SpeedButton21", D::OverdueNumbers}},
+        {S::PreferFrequentPairs, {}, S::RarestPairs, Chart{"SpeedButton17", D::Pairs}},
+        {S::PreferFrequentTriples, {}, S::RarestTriples, Chart{"SpeedButton18", D::Triples}},
+        {S::PreferFrequentQuadruples, {}, S::RarestQuadruples, Chart{"SpeedButton19", D::Quadruples}},
+        {S::PreferNeighboursOfCurrentDraw, {}, {}, {}},
+    };
     int r = 0;
     for (const Row& row : rows) {
-        grid->addWidget(options_.box(row.box, this), r, 0);
-        if (row.spin) {
-            QSpinBox* sb = options_.spin(row.spin, this);
+        grid->addWidget(options_.box(row.option, this), r, 0);
+        if (row.percent) {
+            QSpinBox* sb = options_.spin(*row.percent, this);
             sb->setToolTip(hint);
             auto* h = new QHBoxLayout;
             h->addWidget(sb);
@@ -35,11 +53,11 @@ StatisticOptionsPage::StatisticOptionsPage(QWidget* parent) : OptionPage(parent)
             h->addStretch(1);
             grid->addLayout(h, r, 1);
         }
-        if (row.other) grid->addWidget(options_.box(row.other, this), r, 1);
+        if (row.other) grid->addWidget(options_.box(*row.other, this), r, 1);
         if (row.chart) {
             QToolButton* chart = flatButton("▤", this, "Diagramm anzeigen");
-            chart->setObjectName(row.chart);
-            chartTriggers_ << chart;
+            chart->setObjectName(row.chart->objectName);
+            chartTriggers_ << ChartTrigger{chart, row.chart->statistic};
             grid->addWidget(chart, r, 2);
         }
         ++r;

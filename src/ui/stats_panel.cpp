@@ -20,45 +20,6 @@ namespace quintor::ui {
 
 namespace {
 
-enum class Action { Draw, TipDistribution };
-
-struct TriggerDef {
-    const char* name;
-    Action action;
-    DrawStatistic stat;
-    bool diagramFirst;
-};
-
-// Statistic controls on the other tabs of the main window.
-const TriggerDef kTriggers[] = {
-    {"SpeedButton20", Action::Draw, DrawStatistic::NumberFrequency, true},
-    {"Label74", Action::Draw, DrawStatistic::CrossSums, true},
-    {"SpeedButton25", Action::Draw, DrawStatistic::CrossSums, true},
-    {"Button2", Action::Draw, DrawStatistic::Pairs, false},
-    {"Label66", Action::Draw, DrawStatistic::Pairs, false},
-    {"SpeedButton17", Action::Draw, DrawStatistic::Pairs, false},
-    {"SpeedButton26", Action::Draw, DrawStatistic::Pairs, false},
-    {"Button3", Action::Draw, DrawStatistic::Triples, false},
-    {"Label75", Action::Draw, DrawStatistic::Triples, false},
-    {"SpeedButton18", Action::Draw, DrawStatistic::Triples, false},
-    {"SpeedButton27", Action::Draw, DrawStatistic::Triples, false},
-    {"Button4", Action::Draw, DrawStatistic::Quadruples, false},
-    {"Label69", Action::Draw, DrawStatistic::Quadruples, false},
-    {"SpeedButton19", Action::Draw, DrawStatistic::Quadruples, false},
-    {"SpeedButton28", Action::Draw, DrawStatistic::Quadruples, false},
-    {"Button5", Action::Draw, DrawStatistic::OverdueNumbers, false},
-    {"SpeedButton21", Action::Draw, DrawStatistic::OverdueNumbers, false},
-    {"Superselten", Action::Draw, DrawStatistic::SuperzahlFrequency, true},
-    {"Button8", Action::Draw, DrawStatistic::SuperzahlOverdue, false},
-    {"SuperAus", Action::Draw, DrawStatistic::SuperzahlOverdue, false},
-    {"Button9", Action::Draw, DrawStatistic::PrimesPerDraw, false},
-    {"Button10", Action::Draw, DrawStatistic::OddPerDraw, false},
-    {"SpeedButton29", Action::Draw, DrawStatistic::OddPerDraw, false},
-    {"Button11", Action::Draw, DrawStatistic::EvenPerDraw, false},
-    {"SpeedButton31", Action::Draw, DrawStatistic::EvenPerDraw, false},
-    {"Button6", Action::TipDistribution, DrawStatistic::NumberFrequency, false},
-};
-
 const char* const kTriggerProperty = "quintorStatisticTrigger";
 
 // These statistics bring the tab "Diagramm" to the front when they finish.
@@ -290,27 +251,27 @@ void StatsPanel::showSpiel77Digits(int position) {
     spiel77Chart_->showSeries(s);
 }
 
-void StatsPanel::bindTriggers(const QList<QWidget*>& controls) {
-    for (QWidget* w : controls) {
-        for (int i = 0; i < static_cast<int>(std::size(kTriggers)); ++i) {
-            if (w->objectName() != QLatin1String(kTriggers[i].name) || w->property("quintorStatisticBound").toBool())
-                continue;
-            w->setProperty("quintorStatisticBound", true);
-            if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-                connect(b, &QAbstractButton::clicked, this, [this, i] { fire(i); });
-            } else {
-                w->setProperty(kTriggerProperty, i);
-                w->setCursor(Qt::PointingHandCursor);
-                w->installEventFilter(this);
-            }
+void StatsPanel::bindTriggers(const ChartTriggers& triggers) {
+    for (const ChartTrigger& t : triggers) {
+        const int i = static_cast<int>(triggers_.size());
+        triggers_.push_back(t.statistic);
+        if (auto* b = qobject_cast<QAbstractButton*>(t.control)) {
+            connect(b, &QAbstractButton::clicked, this, [this, i] { fire(i); });
+        } else {
+            t.control->setProperty(kTriggerProperty, i);
+            t.control->setCursor(Qt::PointingHandCursor);
+            t.control->installEventFilter(this);
         }
     }
 }
 
 void StatsPanel::fire(int trigger) {
-    const TriggerDef& t = kTriggers[trigger];
-    if (t.action == Action::TipDistribution) showTipDistribution();
-    else run(t.stat, t.diagramFirst);
+    // A chart shown from another tab brings the tab "Diagramm" to the front at once when it would
+    // not do so after computing.
+    if (const auto statistic = triggers_.at(static_cast<std::size_t>(trigger)))
+        run(*statistic, !showsDiagramAfter(*statistic));
+    else
+        showTipDistribution();
 }
 
 void StatsPanel::refreshLotNumberHints() {

@@ -13,6 +13,7 @@
 #include "draws/draw_record.h"
 #include "stats/draw_statistics.h"
 #include "stats/lot_statistics.h"
+#include "ui/chart_trigger.h"
 
 class QButtonGroup;
 class QWidget;
@@ -48,9 +49,8 @@ public:
     StatisticChart* super6Chart() const { return super6Chart_; }
     StatisticChart* spiel77Chart() const { return spiel77Chart_; }
 
-    // Connects the chart buttons and captions of the other tabs to the statistics the panel's
-    // trigger table names for their object names. Others are skipped; each is connected once.
-    void bindTriggers(const QList<QWidget*>& controls);
+    // Connects the chart buttons and captions of the other tabs to the statistics they show.
+    void bindTriggers(const ChartTriggers& triggers);
 
     // Computes one draw statistic and shows it on the diagram chart. `diagramFirst` shows the tab
     // "Diagramm" before computing (the triggers on other tabs); the statistics that show it when
@@ -92,7 +92,7 @@ private:
                            bool spiel77);
     StatsContext context() const;
     void writeBackStart(const StatisticSeries& s);
-    void fire(int trigger);
+    void fire(int trigger);  // index into triggers_
 
     StatsHooks hooks_;
     QPointer<DatePicker> statisticsStartPicker_;
@@ -104,7 +104,7 @@ private:
     std::array<QWidget*, 2> lotBodies_{};
     QButtonGroup* super6View_ = nullptr;
     QButtonGroup* spiel77View_ = nullptr;
-    std::vector<QObject*> bound_;
+    std::vector<std::optional<DrawStatistic>> triggers_;  // what each bound trigger shows
 };
 
 }  // namespace quintor::ui

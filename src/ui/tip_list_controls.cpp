@@ -191,7 +191,7 @@ void TipListControls::enterSlipNumbers() {
 
 void TipListControls::saveTipFile() {
     pullList();
-    auto path = ask().saveFile(tipFileSaveDialog(ws_.home, ws_.picker1, today()));
+    auto path = ask().saveFile(tipFileSaveDialog(ws_.home, ws_.chosenDrawDate, today()));
     if (!path) return;
     std::string error;
     if (!quintor::saveTipFile(*path, ws_.tipList, &error)) ask().message(error);
@@ -220,7 +220,7 @@ void TipListControls::loadTipFile() {
 }
 
 std::vector<PrintLine> TipListControls::printout() const {
-    const DayNumber drawDate = ws_.current.valid() ? ws_.current.datum1 : ws_.picker1;
+    const DayNumber drawDate = ws_.current.valid() ? ws_.current.datum1 : ws_.chosenDrawDate;
     return printoutLines(printoutDate(drawDate, ws_.days), ws_.tipList, w_.tipsPerSlip->value());
 }
 

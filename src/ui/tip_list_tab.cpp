@@ -84,7 +84,7 @@ TipListTab::TipListTab(QWidget* parent) : OptionPage(parent) {
     QLabel* systemCaption = textLabel("System", this);
     QLabel* totalCaption = textLabel("Tipps Gesamt", this);
     QLabel* perSlipCaption = textLabel("Tipps pro Schein", this);
-    numbersPerTip = options_.spin(18, this);
+    numbersPerTip = options_.spin(Value::TipSize, this);
     systemBox = new QComboBox(this);
     // The evaluation may show the system of the last line, which need not be in the list.
     systemBox->setEditable(true);
@@ -92,8 +92,8 @@ TipListTab::TipListTab(QWidget* parent) : OptionPage(parent) {
     systemBox->setInsertPolicy(QComboBox::NoInsert);
     systemBox->addItem("Normal");
     systemBox->setMinimumWidth(110);
-    tipsTotal = options_.spin(9, this);
-    tipsPerSlip = options_.spin(8, this);
+    tipsTotal = options_.spin(Value::TipsTotal, this);
+    tipsPerSlip = options_.spin(Value::TipsPerSlip, this);
     const std::pair<QLabel*, QWidget*> rows[] = {
         {numbersCaption, numbersPerTip}, {systemCaption, systemBox}, {totalCaption, tipsTotal}, {perSlipCaption, tipsPerSlip}};
     int row = 0;
@@ -109,7 +109,7 @@ TipListTab::TipListTab(QWidget* parent) : OptionPage(parent) {
         c->setChecked(true);
         side->addWidget(c);
     }
-    side->addWidget(options_.box(36, this));
+    side->addWidget(options_.box(Switch::PlayWinSound, this));
     calculateButton = new QPushButton("Tipps berechnen", this);
     calculateButton->setMinimumHeight(34);
     side->addWidget(calculateButton);
@@ -121,7 +121,7 @@ TipListTab::TipListTab(QWidget* parent) : OptionPage(parent) {
     quotaButton = new QPushButton("Quote", this);
     quotaButton->setToolTip("Auswertung und Ermittlung der Gewinnsumme");
     distributionButton = new QPushButton("Tippverteilung", this);
-    chartTriggers_ << distributionButton;
+    chartTriggers_ << ChartTrigger{distributionButton, std::nullopt};
     submitButton = flatButton("Tipp abgeben", this, "Hier können Sie den Tipp Online abgeben");
     searchButton = flatButton("Tipps in DB suchen", this, "Hier können Sie suchen ob dieser Tipp schon einmal gezagen würde");
     recordSlipButton = new QPushButton("Scheinnr. eintragen", this);

@@ -66,12 +66,12 @@ void UpdateController::status(const std::string& panel0, const std::string& pane
 }
 
 void UpdateController::pickerChanged(DayNumber date) {
-    ws_.picker1 = date;
+    ws_.chosenDrawDate = date;
     if (controls_.setPicker) controls_.setPicker(date);
 }
 
 void UpdateController::drawRead(const ParsedDrawLine& draw) {
-    ws_.aktDatum = draw.record.date;
+    ws_.workingDate = draw.record.date;
     if (controls_.showDraw) controls_.showDraw(draw);
 }
 

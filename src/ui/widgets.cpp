@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QStatusBar>
 #include <QStyleOptionButton>
 
 #include "app/settings_model.h"
@@ -32,10 +33,21 @@ QBoxLayout* layoutHolding(QLayout* layout, QWidget* w, int* index) {
 }
 std::string ss(const QString& s) { return s.toStdString(); }
 
-QSpinBox* makeSpin(QWidget* parent, int updown) {
-    const ValueDef& d = *valueByControl(updown);
+StatusPanels makeStatusPanels(QWidget* parent) {
+    auto* bar = new QStatusBar(parent);
+    auto* first = new QLabel(bar);
+    first->setMinimumWidth(150);
+    auto* second = new QLabel(bar);
+    second->setMinimumWidth(50);
+    bar->addWidget(first);
+    bar->addWidget(second, 1);
+    return {bar, first, second};
+}
+
+QSpinBox* makeSpin(QWidget* parent, Value option) {
+    const ValueDef& d = def(option);
     auto* sb = new QSpinBox(parent);
-    sb->setObjectName(QString("UpDown%1").arg(updown));
+    sb->setObjectName(QString::fromStdString(d.objectName()));
     sb->findChild<QLineEdit*>()->setObjectName(QString("Edit%1").arg(d.edit));
     sb->setRange(d.min, d.max);
     sb->setValue(d.defaultValue);

@@ -12,11 +12,23 @@
 #include <utility>
 
 #include "base/dates.h"
+#include "generator/option_table.h"
+
+class QStatusBar;
 
 namespace quintor::ui {
 
-// A spin control "UpDown<n>" whose edit box is "Edit<m>"; it clamps to its range.
-QSpinBox* makeSpin(QWidget* parent, int updown);
+// A status bar with two text panels: the first at least 150 pixels wide and growing with a longer
+// text, the second taking the rest of the width.
+struct StatusPanels {
+    QStatusBar* bar;
+    QLabel* first;
+    QLabel* second;
+};
+StatusPanels makeStatusPanels(QWidget* parent);
+
+// The spin control of an option, with the option's range and default; it clamps to its range.
+QSpinBox* makeSpin(QWidget* parent, Value option);
 
 // A check box whose caption keeps runs of blanks; spin boxes placed into it sit in those gaps.
 class GapCheckBox : public QCheckBox {

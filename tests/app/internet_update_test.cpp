@@ -64,7 +64,7 @@ struct UpdateFixture : ::testing::Test {
         window.store = store.get();
         window.client = &client;
         window.connection = connection();
-        ws.picker1 = kSat1204;
+        ws.chosenDrawDate = kSat1204;
     }
     ServiceConnection connection() const { return {server.base(), "", "80"}; }
     InternetUpdateResult run(DayNumber today) {
@@ -85,7 +85,7 @@ TEST_F(UpdateFixture, RefreshesTheDrawAndChecksItsQuotasOncePerDate) {
     InternetUpdateResult r = run(kSat1204);
     EXPECT_EQ(r.draws.appended.size(), 1u);
     EXPECT_EQ(ws.current.datum1, kWed0904) << "the refresh shows the draw just appended";
-    EXPECT_EQ(ws.picker1, kWed0904);
+    EXPECT_EQ(ws.chosenDrawDate, kWed0904);
     ASSERT_TRUE(r.quotaCheckDate);
     EXPECT_EQ(*r.quotaCheckDate, kWed0904);
     EXPECT_EQ(window.calls, (std::vector<std::string>{"prepare 09.04.2025 fehlt", "download 09.04.2025", "modal"}));

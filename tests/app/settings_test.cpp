@@ -19,10 +19,10 @@ TEST(Settings, FirstStartGivesDefaultsAndCloseWritesEveryStoredName) {
     EXPECT_EQ(s.spin(Value::AttemptsInThousands), 100);
     EXPECT_EQ(s.spin(Value::TipsTotal), 12);
     EXPECT_EQ(s.spin(Value::MaxOccurrences), 14);
-    EXPECT_EQ(s.radioGroup2, 3);
+    EXPECT_EQ(s.lotNumberChoice, 3);
     EXPECT_EQ(s.proxyPort, "80");
     EXPECT_EQ(s.einpreis, "0,50");
-    EXPECT_EQ(s.dateTimePicker2, dayFromCivil(2005, 4, 2));
+    EXPECT_EQ(s.statisticsStart, dayFromCivil(2005, 4, 2));
     EXPECT_EQ(s.tippTop, 39);
     EXPECT_EQ(s.land, 1);
     EXPECT_TRUE(s.browser);
@@ -57,7 +57,7 @@ TEST(Settings, RoundTripOfChangedValues) {
     s.setFlag(Switch::LimitOverlap, false);
     s.setSpin(Value::TipsTotal, 24);
     s.scheinnummer = "1234567;7654321";
-    s.dateTimePicker2 = dayFromCivil(2010, 1, 2);
+    s.statisticsStart = dayFromCivil(2010, 1, 2);
     s.preis = 12.5;
     s.proxyHost = "proxy.local";
     s.proxyPort = "8080";
@@ -68,7 +68,7 @@ TEST(Settings, RoundTripOfChangedValues) {
     EXPECT_FALSE(t.flag(Switch::LimitOverlap));
     EXPECT_EQ(t.spin(Value::TipsTotal), 24);
     EXPECT_EQ(t.scheinnummer, "1234567;7654321");
-    EXPECT_EQ(t.dateTimePicker2, dayFromCivil(2010, 1, 2));
+    EXPECT_EQ(t.statisticsStart, dayFromCivil(2010, 1, 2));
     EXPECT_EQ(t.preis, 12.5);
     EXPECT_EQ(t.proxyPort, "8080");
 }
@@ -110,7 +110,7 @@ TEST(Settings, StartRules) {
          [](const AppSettings& s) { EXPECT_FALSE(s.browser); }},
         {"DateTimePicker2 not a date",
          {{"DateTimePicker2", V::ofText("gestern")}},
-         [](const AppSettings& s) { EXPECT_EQ(s.dateTimePicker2, dayFromCivil(1955, 10, 9)); }},
+         [](const AppSettings& s) { EXPECT_EQ(s.statisticsStart, dayFromCivil(1955, 10, 9)); }},
         {"INI text forms are read",
          {{"UpDown9", V::ofText("30")},
           {"DateTimePicker2", V::ofText("40000")},
@@ -118,7 +118,7 @@ TEST(Settings, StartRules) {
           {"Preis", V::ofText("2.5")}},
          [](const AppSettings& s) {
              EXPECT_EQ(s.spin(Value::TipsTotal), 30);
-             EXPECT_EQ(s.dateTimePicker2, 40000);
+             EXPECT_EQ(s.statisticsStart, 40000);
              EXPECT_TRUE(s.flag(Switch::PreferFrequentPairs));
              EXPECT_EQ(s.preis, 2.5);
          }},

@@ -8,6 +8,7 @@
 
 #include "app/program_starter.h"
 #include "base/textfile.h"
+#include "support/books_fixture.h"
 #include "support/standin_server.h"
 #include "support/test_support.h"
 
@@ -62,12 +63,12 @@ public:
     }
 };
 
-class ShopHandOffTest : public ::testing::Test {
+class ShopHandOffTest : public test::BooksTest {
 protected:
     void SetUp() override {
-        ws.home = home.path();
         books.today = [] { return day(2026, 12, 14); };  // a Monday
-        ASSERT_TRUE(books.open(ask));
+        BooksTest::SetUp();
+        if (HasFatalFailure()) return;
         for (int i = 0; i < 8; ++i) ws.tipList.push_back(i == 1 ? "04,11,19,23,38,45:Normal" : "03,11,17,28,36,44:Normal");
         ws.settings.setSpin(Value::TipsPerSlip, 6);
         ws.submission.boxes.saturday = true;
@@ -80,19 +81,7 @@ protected:
             return preset;
         };
     }
-    void player(const std::string& name) {
-        PlayerRecord p;
-        p.Name = name;
-        p.Anteile = 1;
-        p.Aktiv = true;
-        savePlayer(db, p);
-    }
 
-    test::TempDir home;
-    Workspace ws;
-    Database db;
-    SyndicateBooks books{ws, db};
-    RecordingPrompts ask;
     HttpClient client;
     FakeHost host;
     std::vector<std::string> offered;

@@ -17,8 +17,8 @@ struct Fixture {
         ws.tipList = std::vector<std::string>(13, "03,11,17,28,36,44:Normal");
         ws.settings.setSpin(Value::TipsTotal, 13);
         ws.settings.setSpin(Value::TipsPerSlip, 12);
-        ws.settings.radioGroup1 = 0;
-        ws.settings.radioGroup2 = 0;
+        ws.settings.superzahlChoice = 0;
+        ws.settings.lotNumberChoice = 0;
     }
 };
 
@@ -36,13 +36,13 @@ TEST(SubmissionSteps, HistoryIsReadOnlyWhenTheOptionsNeedIt) {
     EXPECT_NEAR(st.price, 13 * 1.2 + 2 * 0.6, 1e-9);
 
     for (int mode = 1; mode <= 4; ++mode) {
-        f.ws.settings.radioGroup2 = mode;
+        f.ws.settings.lotNumberChoice = mode;
         f.prompts.messages.clear();
         EXPECT_FALSE(f.ws.prepareSubmission(f.prompts));
         ASSERT_EQ(f.prompts.messages.size(), 1u);
         EXPECT_EQ(f.prompts.messages[0], "Lesen Sie zuerst die Daten der Ziehungen ein");
     }
-    f.ws.settings.radioGroup2 = 0;
+    f.ws.settings.lotNumberChoice = 0;
     f.ws.settings.setFlag(Switch::AvoidRecentSuperzahlen, true);
     EXPECT_FALSE(f.ws.prepareSubmission(f.prompts)) << "the recent-draws rule reads the Superzahl statistic";
 }
@@ -53,7 +53,7 @@ TEST(SubmissionSteps, ButtonsAndClose) {
     ASSERT_TRUE(writeHistory(f.ws.historyPath(),
                              {test::draw("12.06.2021", {1, 2, 3, 4, 5, 6}, 0, 0, "234567", "0000000")}, &error))
         << error;
-    f.ws.settings.radioGroup2 = 2;
+    f.ws.settings.lotNumberChoice = 2;
     ASSERT_TRUE(f.ws.prepareSubmission(f.prompts));
     f.ws.submission.digits = {1, 2, 3, 4, 5, 6, 7};
     f.ws.searchSubmissionLotNumber(f.prompts);

@@ -4,6 +4,7 @@
 
 #include "base/textfile.h"
 #include "syndicate/legacy_players.h"
+#include "support/books_fixture.h"
 #include "support/test_support.h"
 
 namespace quintor {
@@ -11,12 +12,8 @@ namespace {
 
 DayNumber day(int y, int m, int d) { return dayFromCivil(y, m, d); }
 
-class SyndicateBooksTest : public ::testing::Test {
+class SyndicateBooksTest : public test::BooksTest {
 protected:
-    void SetUp() override {
-        ws.home = home.path();
-        ASSERT_TRUE(books.open(ask));
-    }
     // The amount dialog: records what it showed and answers from `answers` (nullopt: abort).
     AmountDialogRun amountDialog() {
         return [this](const AmountDialogTexts& t, const std::string& preset) -> std::optional<std::string> {
@@ -27,19 +24,6 @@ protected:
             return a;
         };
     }
-    void player(const std::string& name, int shares, bool active = true) {
-        PlayerRecord p;
-        p.Name = name;
-        p.Anteile = shares;
-        p.Aktiv = active;
-        savePlayer(db, p);
-    }
-
-    test::TempDir home;
-    Workspace ws;
-    Database db;
-    SyndicateBooks books{ws, db};
-    RecordingPrompts ask;
     std::vector<std::string> shown;
     std::vector<std::optional<std::string>> answers;
 };
@@ -122,7 +106,7 @@ TEST_F(SyndicateBooksTest, LoadingSlipsFillsTheTipListLotNumbersAndSubmissionFie
     recordSlip(db, b, ask);
 
     books.gewinnsumme = 99;
-    ws.picker1 = day(2020, 6, 10);  // a Wednesday: only slip b plays
+    ws.chosenDrawDate = day(2020, 6, 10);  // a Wednesday: only slip b plays
     books.loadActiveSlips();
     EXPECT_DOUBLE_EQ(books.gewinnsumme, 0);
     EXPECT_EQ(ws.tipList, std::vector<std::string>{"13,14,15,16,17,18:Normal:S6"});
@@ -132,11 +116,11 @@ TEST_F(SyndicateBooksTest, LoadingSlipsFillsTheTipListLotNumbersAndSubmissionFie
     EXPECT_TRUE(books.submission().super6);
     EXPECT_FALSE(books.submission().spiel77);
 
-    ws.picker1 = day(2020, 6, 20);  // a Dauerspiel on Saturdays
+    ws.chosenDrawDate = day(2020, 6, 20);  // a Dauerspiel on Saturdays
     books.loadActiveSlips();
     EXPECT_EQ(ws.tipList.size(), 2u);
     EXPECT_EQ(ws.settings.scheinnummer, "1111112");
-    ws.picker1 = day(2020, 6, 17);  // nothing plays: the list and the lot numbers are emptied
+    ws.chosenDrawDate = day(2020, 6, 17);  // nothing plays: the list and the lot numbers are emptied
     books.loadActiveSlips();
     EXPECT_TRUE(ws.tipList.empty());
     EXPECT_EQ(ws.settings.scheinnummer, "");
@@ -153,7 +137,7 @@ TEST_F(SyndicateBooksTest, CreditingOffersTheSumOfTheSlipsOwnWinningsForDistribu
     ws.current.record.date = day(2020, 6, 13);
     ws.current.record.numbers = {1, 2, 3, 4, 5, 6};
     ws.current.record.superzahl = 9;
-    ws.picker1 = day(2020, 6, 13);
+    ws.chosenDrawDate = day(2020, 6, 13);
     for (auto [lot, tipps] : {std::pair{"0000001", "01,02,03,40,41,42:Normal"}, {"0000011", "01,02,03,04,41,42:Normal"},
                               {"0000021", "01,02,03,40,41,42:Normal"}}) {
         SlipRecord s;

@@ -64,14 +64,14 @@ TEST(Workspace, TipListRoundTripLineForLine) {
 
 TEST(Workspace, ShowChosenDrawAndMissingFile) {
     Fixture f;
-    f.ws.picker1 = dayFromCivil(2025, 4, 3);
+    f.ws.chosenDrawDate = dayFromCivil(2025, 4, 3);
     f.ws.showDrawForChosenDate(f.prompts);
     ASSERT_EQ(f.prompts.messages, std::vector<std::string>{"Lesen Sie zuerst die Daten der Ziehungen ein"});
     EXPECT_EQ(f.evaluations, 0);
     f.history({draw(2025, 4, 2, {1, 2, 3, 4, 5, 6}), draw(2025, 4, 5, {3, 11, 17, 28, 36, 44}, 7)});
     f.ws.showDrawForChosenDate(f.prompts);
     EXPECT_EQ(f.ws.current.position, 1);
-    EXPECT_EQ(f.ws.picker1, dayFromCivil(2025, 4, 5));
+    EXPECT_EQ(f.ws.chosenDrawDate, dayFromCivil(2025, 4, 5));
     EXPECT_EQ(f.evaluations, 1);
     f.ws.showPreviousDraw(f.prompts);
     EXPECT_EQ(f.ws.current.position, 0);
@@ -131,7 +131,7 @@ TEST(Workspace, DeleteShownDrawAndExport) {
     Fixture f;
     f.history({draw(2025, 4, 2, {1, 2, 3, 4, 5, 6}), draw(2025, 4, 5, {3, 11, 17, 28, 36, 44}, 7),
                draw(2025, 4, 9, {7, 8, 9, 10, 11, 12})});
-    f.ws.picker1 = dayFromCivil(2025, 4, 5);
+    f.ws.chosenDrawDate = dayFromCivil(2025, 4, 5);
     f.ws.showDrawForChosenDate(f.prompts);
 
     f.prompts.savePath = f.dir.file("Zahlen.txt");
@@ -144,7 +144,7 @@ TEST(Workspace, DeleteShownDrawAndExport) {
     EXPECT_EQ(rs[1].day(), dayFromCivil(2025, 4, 9));
     EXPECT_EQ(f.ws.current.datum1, dayFromCivil(2025, 4, 9)) << "shows the first draw on or after the chosen date";
 
-    f.ws.picker1 = dayFromCivil(2025, 4, 6);
+    f.ws.chosenDrawDate = dayFromCivil(2025, 4, 6);
     f.prompts.savePath = f.dir.file("leer.txt");
     f.ws.exportChosenDate(f.prompts);
     EXPECT_EQ(test::readFile(f.dir.file("leer.txt")), "");

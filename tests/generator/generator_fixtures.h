@@ -88,7 +88,7 @@ struct FakeHost : RunHost {
         opts.setFlag(Switch::ForcePair, on);
         if (!on) ++pairRuleOffCalls;
     }
-    void setLaufMax(long v) override { opts.laufMax = v; }
+    void setAttemptsPerTip(long v) override { opts.attemptsPerTip = v; }
     void restoreOptions(bool pairRule, int u4, int u5, int u6) override {
         opts.setFlag(Switch::ForcePair, pairRule);
         opts.setSpin(Value::CurrentDrawHits, u4);

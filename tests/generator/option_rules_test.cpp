@@ -116,10 +116,10 @@ TEST(SpinCoupling, EvenAndOddMinimumsNeverAskForMoreThanSix) {
     }
 }
 
-TEST(OptionRules, LaufMaxAndPercentNotes) {
-    EXPECT_EQ(laufMaxFor(100), 100000);
-    EXPECT_EQ(laufMaxFor(30000), 30000000);
-    EXPECT_EQ(laufMaxFor(7), 7000);
+TEST(OptionRules, AttemptsPerTipAndPercentNotes) {
+    EXPECT_EQ(attemptsPerTipFor(100), 100000);
+    EXPECT_EQ(attemptsPerTipFor(30000), 30000000);
+    EXPECT_EQ(attemptsPerTipFor(7), 7000);
 
     EXPECT_EQ(percentNoteInitialText(),
               "Für die Tippberechnung werden die jeweils ersten x% verwendet. (z.B. bis 30% vom Maximum)");

@@ -131,7 +131,7 @@ TEST(GeneratorRun, StopKeepsTheTipsBeforeIt) {
     EXPECT_EQ(a.result.end, RunEnd::Stopped);
     EXPECT_EQ(a.host.panel1, kRunIncompleteText);
     EXPECT_EQ(a.result.attempts.size(), 3u);
-    EXPECT_EQ(a.result.attempts.back(), a.host.opts.laufMax);
+    EXPECT_EQ(a.result.attempts.back(), a.host.opts.attemptsPerTip);
 
     // Pressed while the event loop runs during the search of the fourth tip.
     FakeHost during;

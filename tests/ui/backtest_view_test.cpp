@@ -76,7 +76,7 @@ private slots:
 
 void BacktestViewTest::analysisWritesTheReportAndRestoresTheReview() {
     Fixture x;
-    x.f->checkBox(20)->setChecked(true);
+    x.f->checkBox(Switch::ReviewNumberPool)->setChecked(true);
     x.choose(480);
     Fixture::answerInput("12345");
     QTest::mouseClick(x.button("BitBtn9"), Qt::LeftButton);
@@ -86,7 +86,7 @@ void BacktestViewTest::analysisWritesTheReportAndRestoresTheReview() {
     QVERIFY(lines);
     QCOMPARE(QString::fromStdString(lines->front()), QString("Aktuelle Einstellung brachten für Sa. bzw. Mi."));
     QCOMPARE(QString::fromStdString(lines->back()), QString("Bei 20 Ziehungen"));
-    QVERIFY(x.f->checkBox(20)->isChecked());  // switched off for the passes, then restored
+    QVERIFY(x.f->checkBox(Switch::ReviewNumberPool)->isChecked());  // switched off for the passes, then restored
     // The list calculated on the last draw, evaluated against it, and that draw shown.
     QCOMPARE(x.f->findChild<QListWidget*>("ListBox1")->count(), 12);
     QCOMPARE(x.f->findChild<DatePicker*>("DateTimePicker1")->day(), x.history.back().date);
@@ -95,7 +95,7 @@ void BacktestViewTest::analysisWritesTheReportAndRestoresTheReview() {
 
 void BacktestViewTest::stopEndsTheAnalysisWithoutReport() {
     Fixture x;
-    x.f->checkBox(20)->setChecked(true);
+    x.f->checkBox(Switch::ReviewNumberPool)->setChecked(true);
     x.choose(0);
     bool progressShown = false;
     QString progressText;
@@ -104,7 +104,7 @@ void BacktestViewTest::stopEndsTheAnalysisWithoutReport() {
         if (!progress || !progress->isVisible()) return QTimer::singleShot(20, pressStop);
         progressShown = true;
         progressText = progress->labelText();
-        QVERIFY(!x.f->checkBox(20)->isChecked());
+        QVERIFY(!x.f->checkBox(Switch::ReviewNumberPool)->isChecked());
         QTest::mouseClick(progress->findChild<QPushButton*>("BacktestStop"), Qt::LeftButton);
     };
     Fixture::answerInput("7");
@@ -116,7 +116,7 @@ void BacktestViewTest::stopEndsTheAnalysisWithoutReport() {
     QCOMPARE(x.tests->lastOutcome().end, BacktestEnd::Stopped);
     QVERIFY(!QFile::exists(QString::fromStdString(x.home + "Test.txt")));
     QVERIFY(x.opened.empty());
-    QVERIFY(x.f->checkBox(20)->isChecked());
+    QVERIFY(x.f->checkBox(Switch::ReviewNumberPool)->isChecked());
     QVERIFY(!x.f->findChild<QProgressDialog*>("BacktestProgress"));
     QCOMPARE(x.f->findChild<QLabel*>("Panel1")->text(), QString(kBacktestStoppedText));
 }

@@ -190,7 +190,7 @@ private slots:
         QVERIFY(!label->toolTip().contains("Paarbildung"));
 
         // A check box of the tab "Mathematisch".
-        f->checkBox(8)->setChecked(true);
+        f->checkBox(Switch::ForcePair)->setChecked(true);
         QVERIFY(spy.wait(60000));
         QVERIFY(label->toolTip().contains("eine Paarbildung pro Tipp erzwingen: "));
 
@@ -203,8 +203,8 @@ private slots:
         QVERIFY(label->text() != before);
 
         // Cross-sum bounds typed the wrong way round: the run is not started.
-        f->upDown(2)->setValue(279);
-        f->upDown(15)->setValue(21);
+        f->spinBox(Value::CrossSumMin)->setValue(279);
+        f->spinBox(Value::CrossSumMax)->setValue(21);
         RecordingPrompts ask;
         QVERIFY(!view->confirmRunStart(12, 0, ask));
         QCOMPARE(ask.messages, std::vector<std::string>{kCensusNothingPasses});

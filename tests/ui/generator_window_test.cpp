@@ -57,7 +57,7 @@ private slots:
 
 void GeneratorWindowTest::buttonComputesTheTips() {
     Fixture x;
-    x.f->upDown(9)->setValue(3);
+    x.f->spinBox(Value::TipsTotal)->setValue(3);
     x.list->addItem("01,02,03,04,05,06:Normal");  // emptied first: "Löschen vor neuer Berechnung"
     QTest::mouseClick(x.run, Qt::LeftButton);
     QCOMPARE(x.list->count(), 3);
@@ -68,11 +68,11 @@ void GeneratorWindowTest::buttonComputesTheTips() {
     QCOMPARE(x.run->text(), QString("Tipps berechnen"));
     QVERIFY(!x.f->findChild<QProgressBar*>("GeneratorProgress")->isVisible());
     QCOMPARE(static_cast<int>(x.f->workspace().tipList.size()), 3);
-    QVERIFY(!x.f->workspace().berechnungLaeuft);
+    QVERIFY(!x.f->workspace().calculationRunning);
 
     // With the list kept, the next run adds after the existing lines up to "Tipps Gesamt".
     x.f->findChild<QCheckBox*>("CheckBox28")->setChecked(false);
-    x.f->upDown(9)->setValue(5);
+    x.f->spinBox(Value::TipsTotal)->setValue(5);
     QTest::mouseClick(x.run, Qt::LeftButton);
     QCOMPARE(x.list->count(), 5);
 }
@@ -81,11 +81,11 @@ void GeneratorWindowTest::buttonStopsARunningSearch() {
     Fixture x;
     // Twelve tips without any common number cannot exist (49 numbers give at most eight): the search
     // runs until it is stopped. Rows alone all pass, so the census lets the run start.
-    x.f->upDown(9)->setValue(12);
-    x.f->checkBox(3)->setChecked(true);
-    x.f->upDown(1)->setValue(0);
-    x.f->upDown(3)->setValue(0);
-    x.f->upDown(7)->setValue(30000);
+    x.f->spinBox(Value::TipsTotal)->setValue(12);
+    x.f->checkBox(Switch::LimitOverlap)->setChecked(true);
+    x.f->spinBox(Value::MinOverlap)->setValue(0);
+    x.f->spinBox(Value::MaxOverlap)->setValue(0);
+    x.f->spinBox(Value::AttemptsInThousands)->setValue(30000);
     bool progressShown = false;
     QTimer::singleShot(200, x.f, [&] {
         progressShown = x.f->findChild<QProgressBar*>("GeneratorProgress")->isVisible();
@@ -103,7 +103,7 @@ void GeneratorWindowTest::buttonStopsARunningSearch() {
 void GeneratorWindowTest::controllerIsWiredOnce() {
     Fixture x;
     QCOMPARE(GeneratorController::of(*x.f), GeneratorController::of(*x.f));
-    x.f->upDown(9)->setValue(1);
+    x.f->spinBox(Value::TipsTotal)->setValue(1);
     QTest::mouseClick(x.run, Qt::LeftButton);
     QCOMPARE(x.list->count(), 1);  // one click, one run
 }

@@ -263,7 +263,7 @@ void MailWindowTest::emailSendenMailsTheActivePlayersDirectly() {
     auto app = startApplication(home, dir.filePath("settings.ini"), std::move(secrets));
     MainWindow* f = app->mainWindow;
     f->showDrawForChosenDate();
-    f->checkBox(35)->setChecked(true);
+    f->checkBox(Switch::SendDirectly)->setChecked(true);
     const size_t before = server_->smtp.received().size();
     QTest::mouseClick(child<QPushButton>(f, "BitBtn18"), Qt::LeftButton);
 

@@ -65,21 +65,21 @@ void MainWindowTest::tabsAndControlsByName() {
     // every persisted check box and spin control exists with its caption, range and default
     for (const auto& d : switchDefs()) {
         if (!d.stored) continue;
-        QCheckBox* cb = f->checkBox(d.control);
+        auto* cb = f->findChild<QCheckBox*>(QString::fromStdString(d.objectName()));
         QVERIFY2(cb, qPrintable(QString::fromStdString(d.objectName())));
         QCOMPARE(cb->text(), QString::fromUtf8(d.caption));
         QCOMPARE(cb->isChecked(), d.defaultOn);
     }
     for (const auto& d : valueDefs()) {
-        QSpinBox* sb = f->upDown(d.control);
-        QVERIFY2(sb, qPrintable(QString::fromStdString(d.key())));
+        auto* sb = f->findChild<QSpinBox*>(QString::fromStdString(d.objectName()));
+        QVERIFY2(sb, qPrintable(QString::fromStdString(d.objectName())));
         QCOMPARE(sb->minimum(), d.min);
         QCOMPARE(sb->maximum(), d.max);
         QCOMPARE(sb->value(), d.defaultValue);
         QVERIFY(sb->findChild<QLineEdit*>(QString("Edit%1").arg(d.edit)));
     }
-    f->upDown(9)->setValue(5000);
-    QCOMPARE(f->upDown(9)->value(), 960);
+    f->spinBox(Value::TipsTotal)->setValue(5000);
+    QCOMPARE(f->spinBox(Value::TipsTotal)->value(), 960);
     QVERIFY(f->findChild<QListWidget*>("ListBox1"));
     QVERIFY(f->findChild<QListWidget*>("ListBox2"));
     QVERIFY(f->findChild<QComboBox*>("ComboBox1"));
@@ -113,10 +113,10 @@ void MainWindowTest::settingsSurviveARestart() {
         auto app = startApplication(home, ini, std::make_unique<SessionSecretStore>());
         MainWindow* f = app->mainWindow;
         QCOMPARE(f->height(), 587);
-        QCOMPARE(f->upDown(3)->value(), 4);
+        QCOMPARE(f->spinBox(Value::MaxOverlap)->value(), 4);
         QCOMPARE(f->findChild<QLineEdit*>("ProxyPortEdit")->text(), QString("80"));
-        f->checkBox(1)->setChecked(true);
-        f->upDown(9)->setValue(33);
+        f->checkBox(Switch::PreferFrequentPairs)->setChecked(true);
+        f->spinBox(Value::TipsTotal)->setValue(33);
         f->findChild<QListWidget*>("ListBox1")->addItems({"01,02,03,04,05,06:Normal", "07,08,09,10,11,12:Normal"});
         f->findChild<DatePicker*>("DateTimePicker2")->setDay(dayFromCivil(2011, 3, 4));
         f->close();
@@ -124,13 +124,13 @@ void MainWindowTest::settingsSurviveARestart() {
     {
         auto app = startApplication(home, ini, std::make_unique<SessionSecretStore>());
         MainWindow* f = app->mainWindow;
-        QVERIFY(f->checkBox(1)->isChecked());
-        QCOMPARE(f->upDown(9)->value(), 33);
+        QVERIFY(f->checkBox(Switch::PreferFrequentPairs)->isChecked());
+        QCOMPARE(f->spinBox(Value::TipsTotal)->value(), 33);
         auto* lb = f->findChild<QListWidget*>("ListBox1");
         QCOMPARE(lb->count(), 2);
         QCOMPARE(lb->item(1)->text(), QString("07,08,09,10,11,12:Normal"));
         QCOMPARE(f->findChild<DatePicker*>("DateTimePicker2")->day(), double(dayFromCivil(2011, 3, 4)));
-        QCOMPARE(f->workspace().laufMax, 100000);
+        QCOMPARE(f->workspace().attemptsPerTip, 100000);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "app/secret_store.h"
 #include "base/textfile.h"
 #include "support/window_controls.h"
+#include "ui/internet_tab.h"
 #include "ui/main_window.h"
 #include "ui/app_start.h"
 #include "ui/script_dialog.h"
@@ -136,7 +137,7 @@ void ShopHandOffViewTest::basketRouteOpensTheAddressAndSaysWhatToCheck() {
     QVERIFY(opened[0].find("%26kasten1%3D3%2C11%2C17%2C28%2C36%2C44%26kasten2%3D") != std::string::npos);
     QCOMPARE(app->mainWindow->findChild<QLabel*>("Panel1")->text(), QString(kCheckBasketHint));
     saveShot(app->mainWindow, "basket-done.png");
-    app->mainWindow->tabs()->setCurrentWidget(app->mainWindow->tab("TabSheet3"));
+    app->mainWindow->tabs()->setCurrentWidget(app->mainWindow->internetTab());
     saveShot(app->mainWindow, "internet-options.png");
 }
 

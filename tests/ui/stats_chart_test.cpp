@@ -82,7 +82,7 @@ struct Window {
         hooks.tipLines = [this] { return tips; };
         hooks.showDiagramTab = [this] { tabs->setCurrentWidget(diagram); };
         panel = std::make_unique<StatsPanel>(diagramBody, super6, spiel77, picker2, hooks);
-        panel->bindTriggers(root.findChildren<QWidget*>());
+        panel->bindTriggers({{b2, DrawStatistic::Pairs}, {l74, DrawStatistic::CrossSums}, {b6, std::nullopt}});
         root.resize(625, 587);
         root.show();
     }

@@ -15,6 +15,7 @@
 #include "draws/history_file.h"
 #include "stats/stats_fixtures.h"
 #include "ui/main_window.h"
+#include "ui/tip_list_tab.h"
 #include "ui/app_start.h"
 #include "app/secret_store.h"
 #include "ui/submission_dialog.h"
@@ -70,8 +71,8 @@ void SubmissionDialogTest::tipAbgebenThroughTheRealButton() {
     auto* list = control<QListWidget>(f, "ListBox1");
     list->clear();
     for (int i = 0; i < 12; ++i) list->addItem("03,11,17,28,36,44:Normal");
-    f->upDown(9)->setValue(12);
-    f->upDown(8)->setValue(12);
+    f->spinBox(Value::TipsTotal)->setValue(12);
+    f->spinBox(Value::TipsPerSlip)->setValue(12);
     f->tabs()->setCurrentIndex(1);
     int basket = 0, clickScript = 0;
     f->submitToBasket = [&] { ++basket; };
@@ -117,7 +118,7 @@ void SubmissionDialogTest::tipAbgebenThroughTheRealButton() {
     QCOMPARE(ws.settings.preis, 14.4 + 0.5);
     QCOMPARE(basket, 1);
     QCOMPARE(clickScript, 0);
-    QCOMPARE(f->tabs()->currentWidget(), f->tab("TabSheet1"));
+    QCOMPARE(f->tabs()->currentWidget(), f->tipListTab());
     QVERIFY(!ws.submission.boxes.spiel77);  // the user's choice stays
 
     seen.clear();

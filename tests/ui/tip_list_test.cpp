@@ -166,7 +166,7 @@ void TipListTest::bothListsAndThePositionFollowTheSelection() {
     Workspace& ws = app_->workspace;
     for (int i = 0; i < 13; ++i) list("ListBox1")->addItem(QString("01,02,03,04,05,%1:Normal").arg(10 + i));
     form()->evaluateTipList();
-    form()->upDown(8)->setValue(12);
+    form()->spinBox(Value::TipsPerSlip)->setValue(12);
     form()->show();
     QVERIFY(QTest::qWaitForWindowExposed(form()));
     QListWidget* hits = list("ListBox2");
@@ -179,7 +179,7 @@ void TipListTest::bothListsAndThePositionFollowTheSelection() {
     QTest::keyClick(tips, Qt::Key_Up);
     QCOMPARE(hits->currentRow(), 11);
     QCOMPARE(label("Label24"), QString("12.Tipp"));
-    form()->upDown(8)->setValue(1);
+    form()->spinBox(Value::TipsPerSlip)->setValue(1);
     QCOMPARE(label("Label23"), QString("12.Schein"));
 
     // The slip numbers: a click on the label asks for them.
@@ -196,7 +196,7 @@ void TipListTest::filesPrintoutAndSlipPrinter() {
     click("SpeedButton16");
     QCOMPARE(items(list("ListBox1")), (QStringList{"01,07,12,20,33,49:Normal", "03,11,17,28,36,44:Normal:S7"}));
     QCOMPARE(items(list("ListBox2")), (QStringList{"0", "6 + S"}));
-    QCOMPARE(form()->upDown(9)->value(), 2);
+    QCOMPARE(form()->spinBox(Value::TipsTotal)->value(), 2);
 
     ask_.savePath = home_ + "out.hlt";
     click("SpeedButton15");
