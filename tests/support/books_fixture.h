@@ -17,10 +17,7 @@ protected:
         ASSERT_TRUE(books.open(ask));
     }
     void player(const std::string& name, int shares = 1, bool active = true) {
-        PlayerRecord p;
-        p.Name = name;
-        p.Anteile = shares;
-        p.Aktiv = active;
+        PlayerRecord p{.Name = name, .Anteile = shares, .Email = {}, .Aktiv = active};
         savePlayer(db, p);
     }
 
