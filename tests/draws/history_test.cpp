@@ -349,6 +349,14 @@ TEST(Import, JsonAndCsvAsOtherToolsWriteThem) {
     // A broken JSON text names its line too.
     ParsedDraws broken = parseArchiveJson("{\n\"data\": [\n{\"date\": \"05.04.2025\",,}\n]}");
     EXPECT_NE(broken.fatal.find("Zeile 3"), std::string::npos) << broken.fatal;
+    // A doubled byte-order mark is read like one, and the problems keep their lines (found by
+    // fuzzing: the lines were lost).
+    ParsedDraws twoMarks = parseArchiveJson("\xEF\xBB\xBF\xEF\xBB\xBF{\"data\":[\n{\"date\":\"31.02.2025\"},\n"
+                                            "{\"date\":\"05.04.2025\",\"Lottozahl\":[1,2,3,4,5,6]}]}");
+    ASSERT_TRUE(twoMarks.fatal.empty()) << twoMarks.fatal;
+    EXPECT_EQ(twoMarks.draws.size(), 1u);
+    ASSERT_EQ(twoMarks.problems.size(), 1u);
+    EXPECT_EQ(twoMarks.problems[0].line, 2);
     // Text after a NUL byte is not ignored: the file is broken at the NUL (found by fuzzing: the
     // part before it was read as the whole file, and its problems had no line).
     const std::string withNul = std::string("{\"data\":[{\"date\":[1]}]}\n\0", 25) + "[\n {\"data\":5}";
