@@ -54,7 +54,7 @@ struct RunHost {
     virtual void appendTip(const std::string& line) = 0;
     // The pair rule switched off by the run after half the attempts of a tip.
     virtual void setPairRule(bool on) { (void)on; }
-    // LaufMax set by the run from "Max.Berechnungsläufe".
+    // The attempts per tip, set by the run from "Max.Berechnungsläufe".
     virtual void setAttemptsPerTip(long value) { (void)value; }
     // End of the run: the pair rule and the hit limits against the current draw, the draw before
     // and the statistics window as they were.

@@ -108,8 +108,8 @@ void BacktestController::runTest(const QString& title, bool reviewOff,
     QPointer<MainWindow> window = window_;
     for (QWidget* b : buttons_) b->setEnabled(false);
     QCheckBox* review = window->checkBox(Switch::ReviewNumberPool);
-    const bool reviewWas = review && review->isChecked();
-    if (review && reviewOff) review->setChecked(false);
+    const bool reviewWas = review->isChecked();
+    if (reviewOff) review->setChecked(false);
     window->listToWorkspace();
     window->workspace().chosenDrawDate = window->optionsTab()->drawDataPage->chosenDate->day();
 
@@ -119,7 +119,7 @@ void BacktestController::runTest(const QString& title, bool reviewOff,
         outcome = test(host);
     }
     if (!window) return;  // the window went away while the test let events through
-    if (review) review->setChecked(reviewWas);
+    review->setChecked(reviewWas);
     window->showCurrentDraw();
     window->showEvaluation();
     window->showLists();

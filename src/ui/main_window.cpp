@@ -186,12 +186,12 @@ void MainWindow::bindControls() {
     for (auto& [option, cb] : boxes_)
         connect(cb, &QCheckBox::toggled, this, [this, option](bool on) { ws_.settings.setFlag(option, on); });
     for (auto& [option, sb] : spins_) {
-        connect(sb, &QSpinBox::valueChanged, this, [this, num = option](int v) {
+        connect(sb, &QSpinBox::valueChanged, this, [this, option](int v) {
             // "about to change": the attempts limit takes the position before the change; a run
             // sets it afresh from the current position when it starts.
-            if (num == Value::AttemptsInThousands)
+            if (option == Value::AttemptsInThousands)
                 ws_.attemptsPerTip = attemptsPerTipFor(ws_.settings.spin(Value::AttemptsInThousands));
-            ws_.settings.setSpin(num, v);
+            ws_.settings.setSpin(option, v);
         });
     }
     // The spin controls whose arrows move other controls or the hints (see spinArrow).
