@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include <filesystem>
 #include <map>
@@ -11,6 +17,8 @@
 #include "base/dates.h"
 #include "base/numbers.h"
 #include "support/test_support.h"
+#include "syndicate/accounts.h"
+#include "syndicate/books.h"
 
 namespace quintor {
 namespace {
@@ -247,31 +255,85 @@ TEST(DatabaseOpen, ReportsPathsWhereNoDatabaseCanBeMade) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("fehlt")));
 }
 
+// Runs `body` where file permissions bind: as root (so in CI) in a child process that has become
+// the unprivileged user "nobody" and owns `dir`, otherwise right here. The child's failures are
+// printed by the child and make its exit status, which the test checks.
+template <class Body>
+void withoutRootRights(const TempDir& dir, Body body) {
+    if (::geteuid() != 0) {
+        body();
+        return;
+    }
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(::chown(dir.path().c_str(), kNobody, kNobody), 0) << std::strerror(errno);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0) << std::strerror(errno);
+    if (pid == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0 || ::geteuid() == 0)
+            ::_exit(3);
+        try {
+            body();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "exception in the child: " << e.what();
+        } catch (...) {
+            ADD_FAILURE() << "exception in the child";
+        }
+        std::fflush(nullptr);
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended abnormally, status " << status;
+    EXPECT_NE(WEXITSTATUS(status), 3) << "could not become an unprivileged user";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's failures are printed above";
+}
+
 TEST(DatabaseOpen, ReadOnlyFileCanBeReadButRefusesChanges) {
-    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
     TempDir dir;
-    const std::string path = databasePath(dir.path());
-    {
+    withoutRootRights(dir, [&] {
+        const std::string path = databasePath(dir.path());
+        {
+            Database db;
+            db.open(path);
+            PlayerRecord anna;
+            anna.Name = "Anna";
+            anna.Guthaben = 12.5;
+            savePlayer(db, anna);
+        }
+        std::filesystem::permissions(path, std::filesystem::perms::owner_read);
         Database db;
         db.open(path);
-        PlayerRecord anna;
-        anna.Name = "Anna";
-        savePlayer(db, anna);
-    }
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
-    Database db;
-    db.open(path);
-    EXPECT_TRUE(db.isReadOnly());
-    auto anna = findPlayer(db, "Anna");
-    ASSERT_TRUE(anna);
-    anna->Guthaben = 99;
-    try {
-        savePlayer(db, *anna);
-        ADD_FAILURE() << "saved";
-    } catch (const DatabaseError& e) {
-        EXPECT_NE(std::string(e.what()).find("schreibgeschützt"), std::string::npos) << e.what();
-    }
-    EXPECT_EQ(findPlayer(db, "Anna")->Guthaben, 0);
+        EXPECT_TRUE(db.isReadOnly());
+        auto anna = findPlayer(db, "Anna");
+        ASSERT_TRUE(anna);
+        EXPECT_EQ(anna->Guthaben, 12.5);
+        anna->Guthaben = 99;
+        try {
+            savePlayer(db, *anna);
+            ADD_FAILURE() << "saved";
+        } catch (const DatabaseError& e) {
+            EXPECT_NE(std::string(e.what()).find("schreibgeschützt"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(findPlayer(db, "Anna")->Guthaben, 12.5);
+        // A booking is refused as a whole: no share, no protocol line.
+        std::string refusal;
+        try {
+            const auto booking =
+                distributeAmount(db, dir.file(kProtocolFileName), Distribution::Stake, 30, currentMoment());
+            EXPECT_FALSE(booking.booked());
+            refusal = booking.error;
+        } catch (const DatabaseError& e) {
+            refusal = e.what();
+        }
+        EXPECT_NE(refusal.find("schreibgeschützt"), std::string::npos) << refusal;
+        EXPECT_FALSE(std::filesystem::exists(dir.file(kProtocolFileName)));
+        EXPECT_EQ(findPlayer(db, "Anna")->Guthaben, 12.5);
+        db.close();
+        Database again;
+        again.open(path);
+        EXPECT_EQ(findPlayer(again, "Anna")->Guthaben, 12.5);
+    });
 }
 
 TEST_F(DatabaseTest, FailedSaveWhileLockedChangesNothingAndCanBeRetried) {
