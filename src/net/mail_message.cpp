@@ -60,10 +60,28 @@ void setContent(GMimePart* part, const std::string& bytes) {
     g_mime_part_set_content(part, wrapper.get());
 }
 
+// SMTP carries lines of at most 998 octets before their CR LF; servers refuse longer ones.
+constexpr std::size_t kLongestSmtpLine = 998;
+
+bool hasLineLongerThanSmtpCarries(const std::string& text) {
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = text.find('\n', start);
+        std::size_t length = (end == std::string::npos ? text.size() : end) - start;
+        if (length > 0 && end != std::string::npos && text[end - 1] == '\r') --length;
+        if (length > kLongestSmtpLine) return true;
+        if (end == std::string::npos) return false;
+        start = end + 1;
+    }
+}
+
 GMimeObject* textPart(const char* subtype, const std::string& text) {
     GMimePart* part = g_mime_part_new_with_type("text", subtype);
     g_mime_object_set_content_type_parameter(GMIME_OBJECT(part), "charset", "UTF-8");
-    g_mime_part_set_content_encoding(part, GMIME_CONTENT_ENCODING_8BIT);
+    // 8bit keeps the text readable as it is; a line too long for SMTP goes quoted-printable,
+    // whose soft line breaks the reader's mail program removes again.
+    g_mime_part_set_content_encoding(part, hasLineLongerThanSmtpCarries(text) ? GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE
+                                                                            : GMIME_CONTENT_ENCODING_8BIT);
     // The memo texts use LF; the message is written with CR LF throughout.
     setContent(part, text);
     return GMIME_OBJECT(part);

@@ -4,7 +4,8 @@
 // Shape of the message: without attachments the top type is multipart/alternative holding the
 // plain text and the HTML text (each only when it has text); with attachments it is
 // multipart/mixed holding first the texts (both texts inside a nested multipart/alternative) and
-// then one part per attachment file that exists. Texts are UTF-8 with transfer encoding 8bit.
+// then one part per attachment file that exists. Texts are UTF-8 with transfer encoding 8bit,
+// or quoted-printable when a line is longer than the 998 octets SMTP carries.
 #include <string>
 #include <vector>
 

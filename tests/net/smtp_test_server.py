@@ -2,16 +2,45 @@
 
 Usage: smtp_test_server.py MAILDIR USER PASSWORD [CERT KEY]
 Without CERT and KEY the server offers no STARTTLS. Prints the port on the first line of standard
-output. Each accepted message is stored as MAILDIR/N.eml with MAILDIR/N.json holding the envelope.
+output. Each accepted message is stored as MAILDIR/N.eml, with MAILDIR/N.decoded.json holding what
+Python's own mail parser reads from it (see decode()) and MAILDIR/N.json, written last, holding the
+envelope.
 Recipients in the domain refused.invalid are refused with 550.
 """
 import asyncio
+import email
+import email.policy
 import json
 import os
 import ssl
 import sys
 
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+
+
+def decode(raw):
+    """The message as a mail reader sees it, decoded by a parser independent of the program's:
+    the subject and addresses with encoded words resolved, and every leaf part with its type,
+    transfer encoding, file name and content (text with line ends as LF, other parts as hex).
+    Also the longest line of the raw message in octets, without its CR LF."""
+    msg = email.message_from_bytes(raw, policy=email.policy.default)
+    parts = []
+    for part in msg.walk():
+        if part.is_multipart():
+            continue
+        entry = {"type": part.get_content_type(),
+                 "encoding": str(part.get("Content-Transfer-Encoding", "")).lower(),
+                 "filename": part.get_filename() or "",
+                 "disposition": part.get_content_disposition() or ""}
+        if part.get_content_maintype() == "text" and not entry["filename"]:
+            entry["text"] = part.get_content().replace("\r\n", "\n")
+        else:
+            entry["hex"] = part.get_payload(decode=True).hex()
+        parts.append(entry)
+    longest = max(len(line) for line in raw.split(b"\r\n"))
+    return {"subject": str(msg.get("Subject", "")), "from": str(msg.get("From", "")),
+            "to": str(msg.get("To", "")), "parts": parts, "longest_line": longest,
+            "defects": [type(d).__name__ for p in msg.walk() for d in p.defects]}
 
 
 class Handler:
@@ -30,6 +59,8 @@ class Handler:
         base = os.path.join(self.maildir, str(self.count))
         with open(base + ".eml", "wb") as f:
             f.write(envelope.original_content or envelope.content)
+        with open(base + ".decoded.json", "w") as f:
+            json.dump(decode(envelope.original_content or envelope.content), f)
         with open(base + ".json", "w") as f:
             json.dump({"mail_from": envelope.mail_from, "rcpt_tos": envelope.rcpt_tos,
                        "tls": session.ssl is not None}, f)

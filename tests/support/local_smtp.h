@@ -61,6 +61,10 @@ public:
     struct Received {
         std::string message;   // the message text as the server received it
         std::string envelope;  // JSON: mail_from, rcpt_tos, tls
+        // JSON: the message as Python's mail parser decodes it: subject, from, to, parts (type,
+        // encoding, filename, disposition, and text with LF line ends or hex bytes), longest_line
+        // (octets of the longest raw line), defects (what the parser found malformed).
+        std::string decoded;
     };
 
     // Without cert and key the server offers no STARTTLS.
@@ -116,7 +120,7 @@ public:
         for (int n = 1;; ++n) {
             const std::string base = maildir_ + std::to_string(n);
             if (!std::filesystem::exists(base + ".json")) break;
-            all.push_back({slurp(base + ".eml"), slurp(base + ".json")});
+            all.push_back({slurp(base + ".eml"), slurp(base + ".json"), slurp(base + ".decoded.json")});
         }
         return all;
     }
