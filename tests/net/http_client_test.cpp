@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
+#include <memory>
 
 #include "net/http_client.h"
 #include "support/standin_server.h"
@@ -95,15 +95,16 @@ TEST(HttpClient, HostileRepliesFailWithAGermanReasonAndNoBody) {
     truncated.bytes = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\nx,1,2,3,4,5";
     WireReply notHttp;
     notHttp.bytes = "Hallo, ich bin kein Webserver\r\n\r\n";
-    WireReply silent;
-    silent.silent = true;
+    WireReply silent;  // not a byte while the client waits
+    silent.heldUntil = std::make_shared<test::ReplyGate>();
+    // Held until the client has given up: a client that waited for it would get a whole reply.
     WireReply slow = httpReply(200, "OK", "zu spät");
-    slow.delayMs = 3000;
+    slow.heldUntil = std::make_shared<test::ReplyGate>();
     WireReply closed;  // the connection closes without a byte
     const std::vector<Case> cases = {
         {"truncated", truncated, "unvollständig"},
         {"oversized", httpReply(200, "OK", big), "zu groß (mehr als 1.000 Bytes)"},
-        {"oversized without length", WireReply{"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + big, 0, false},
+        {"oversized without length", WireReply{"HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + big, 0, false, nullptr},
          "zu groß"},
         {"not http", notHttp, "keine gültige HTTP-Antwort"},
         {"no answer at all", silent, "Zeitüberschreitung"},
@@ -116,14 +117,13 @@ TEST(HttpClient, HostileRepliesFailWithAGermanReasonAndNoBody) {
         HttpClient client;
         client.setMaxBodyBytes(1000);
         client.setTotalTimeoutMs(700);
-        auto start = std::chrono::steady_clock::now();
         HttpResponse r = client.get(server.base() + "/zahlen/lotto_neu.asp");
-        auto took = std::chrono::steady_clock::now() - start;
+        if (c.reply.heldUntil) c.reply.heldUntil->release();
         EXPECT_FALSE(r.success);
         EXPECT_NE(r.statusText.find(c.reasonPart), std::string::npos) << r.statusText;
         EXPECT_TRUE(r.bytes.empty());
         EXPECT_TRUE(r.text.empty());
-        EXPECT_LT(took, std::chrono::seconds(2));
+        EXPECT_EQ(server.requests().size(), 1u);
     }
 }
 

@@ -39,6 +39,21 @@ WireReply httpReply(int status, const std::string& reason, const std::string& bo
     return r;
 }
 
+ReplyGate::ReplyGate(std::chrono::milliseconds failSafe) : failSafe_(failSafe) {
+    if (::pipe(fds_) != 0) fds_[0] = fds_[1] = -1;
+}
+
+ReplyGate::~ReplyGate() {
+    ::close(fds_[0]);
+    ::close(fds_[1]);
+}
+
+void ReplyGate::release() {
+    char x = 'r';
+    if (::write(fds_[1], &x, 1) < 0) {
+    }
+}
+
 StandInServer::StandInServer(Handler handler) : handler_(std::move(handler)) {
     listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     int one = 1;
@@ -110,6 +125,14 @@ void StandInServer::serve() {
         if (reply.silent) {
             heldOpen_.push_back(fd);
             continue;
+        }
+        if (reply.heldUntil) {
+            pollfd p[2] = {{reply.heldUntil->readFd(), POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
+            ::poll(p, 2, static_cast<int>(reply.heldUntil->failSafe().count()));
+            if (p[1].revents) {
+                ::close(fd);
+                return;
+            }
         }
         if (reply.delayMs > 0) {
             pollfd p{wakeFds_[0], POLLIN, 0};
