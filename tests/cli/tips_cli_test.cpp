@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <algorithm>
 #include <cstdio>
 #include <sys/wait.h>
 
@@ -85,10 +86,22 @@ TEST_F(TipsCli, SetValuesAreClampedToTheirRanges) {
 }
 
 TEST_F(TipsCli, LargestOverlapIsRaisedToTheSmallestAsAtStart) {
+    // Three tips, each sharing at least two numbers with every earlier one. A stored largest
+    // overlap of 0 lies below that and is raised to 2, as at start: taken as it is, no candidate
+    // could pass and the run would end without its tips.
     const std::string common = "--seed 9 --set UpDown9=3 --set UpDown7=1 --set UpDown1=2" + date;
-    CliRun raised = tips(common + " --set UpDown3=0");
-    CliRun same = tips(common + " --set UpDown3=2");
-    EXPECT_EQ(raised.out, same.out);
+    const auto raised = tipsOf(json(common + " --set UpDown3=0"));
+    const auto two = tipsOf(json(common + " --set UpDown3=2"));
+    const auto five = tipsOf(json(common + " --set UpDown3=5"));
+    ASSERT_EQ(raised.size(), 3u);
+    EXPECT_EQ(raised, two);
+    for (size_t i = 0; i < raised.size(); ++i)
+        for (size_t j = 0; j < i; ++j) {
+            const auto a = test::numbersOf(raised[i]), b = test::numbersOf(raised[j]);
+            const auto shared = std::count_if(a.begin(), a.end(), [&](int v) { return std::count(b.begin(), b.end(), v); });
+            EXPECT_EQ(shared, 2) << raised[j] << " / " << raised[i];
+        }
+    EXPECT_NE(two, five) << "the largest overlap is read at all";
 }
 
 TEST_F(TipsCli, ExistingLinesStayWhenTheListIsNotEmptied) {

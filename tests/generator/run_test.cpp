@@ -405,19 +405,26 @@ TEST(LuckyNumber, CancelKeepsTheSeedShownAsSignedNumber) {
     EXPECT_EQ(random.seed(), 0xFFFFFFF6u);
 }
 
-TEST(LuckyNumber, TwiceTheSameNumberGivesTheSameTips) {
+TEST(LuckyNumber, TheNumberEnteredDecidesTheTips) {
     auto runAfterLuckyNumber = [](const std::string& number) {
         RecordingPrompts ask;
         ask.inputs = {number};
         RandomGenerator random(1);
-        askLuckyNumber(ask, random);
+        EXPECT_TRUE(askLuckyNumber(ask, random)) << number;
         FakeHost host;
         RunInput in = defaultInput();
         in.random = &random;
         GeneratorRun run(host, std::move(in));
-        return run.run().added;
+        RunResult r = run.run();
+        EXPECT_EQ(r.end, RunEnd::Completed) << number;
+        return r.added;
     };
-    EXPECT_EQ(runAfterLuckyNumber("4711"), runAfterLuckyNumber("4711"));
+    const auto first = runAfterLuckyNumber("4711");
+    ASSERT_EQ(first.size(), 12u);
+    EXPECT_EQ(runAfterLuckyNumber("4711"), first);
+    // The same tips as a run seeded with 4711 directly, other tips for another number.
+    EXPECT_EQ(runWith(FakeHost{}, defaultInput(), 4711).result.added, first);
+    EXPECT_NE(runAfterLuckyNumber("4712"), first);
 }
 
 }  // namespace
