@@ -72,7 +72,8 @@ CensusView* CensusView::of(MainWindow& window) {
                           [&ws] { return ws.chosenDrawDate; },
                           [&ws] { return static_cast<DayNumber>(ws.settings.statisticsStart); },
                           [&ws] { return ws.days; },
-                          [&ws] { return loadHistory(ws.historyPath()); }};
+                          [&ws] { return loadHistory(ws.historyPath()); },
+                          takeCensus};
     OptionsTab* options = window.optionsTab();
     TipListTab* tips = window.tipListTab();
     auto* view = new CensusView(options->censusLabel, std::move(sources), &window);
@@ -105,6 +106,8 @@ void CensusView::watchFile(const std::string& path) {
 void CensusView::setDebounce(int ms) { timer_->setInterval(std::max(0, ms)); }
 
 void CensusView::scheduleUpdate() { timer_->start(); }
+
+bool CensusView::scheduled() const { return timer_->isActive(); }
 
 void CensusView::watch(QWidget* root) {
     if (!root) return;
@@ -141,9 +144,9 @@ void CensusView::start() {
     Job job = currentJob();
     // One thread: the other core stays with the window.
     job.request.threads = 1;
-    worker_ = std::thread([this, job = std::move(job), generation = generation_]() mutable {
+    worker_ = std::thread([this, job = std::move(job), generation = generation_, count = sources_.count]() mutable {
         const std::size_t key = job.key;
-        Census census = takeCensus(std::move(job.request));
+        Census census = count ? count(std::move(job.request)) : takeCensus(std::move(job.request));
         QMetaObject::invokeMethod(
             this, [this, generation, key, census = std::move(census)] { finished(generation, key, census); },
             Qt::QueuedConnection);
@@ -185,7 +188,7 @@ bool CensusView::confirmRunStart(int tipsTotal, int linesKept, Prompts& ask) {
         // The values changed since the last count (or it is still running): count now, on both cores.
         job.request.threads = 2;
         ++generation_;
-        latest_ = takeCensus(std::move(job.request));
+        latest_ = sources_.count ? sources_.count(std::move(job.request)) : takeCensus(std::move(job.request));
         latestKey_ = job.key;
         show(*latest_);
     }

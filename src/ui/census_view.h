@@ -40,6 +40,8 @@ struct CensusSources {
     std::function<DayNumber()> statisticsStart;  // the first date of the statistics window
     std::function<DrawDayFilter()> weekdays;     // "Samstag Ziehungen", "Mittwoch Ziehungen"
     std::function<HistoryLoad()> history;        // the draw-history file
+    // Takes the census, on the worker thread or on the spot; takeCensus when empty.
+    std::function<Census(CensusRequest)> count;
 };
 
 class CensusView : public QObject {
@@ -68,6 +70,8 @@ public:
     // The census the label shows, if any.
     const std::optional<Census>& latest() const { return latest_; }
     bool counting() const { return worker_.joinable(); }
+    // A count is due once the debounce time has passed.
+    bool scheduled() const;
 
 signals:
     // The label shows a new census.

@@ -5,6 +5,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QScopeGuard>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 
 #include "base/dates.h"
 #include "base/prompts.h"
@@ -41,7 +45,8 @@ struct Window {
                     if (historyPresent) h.records = history;
                     else h.missing = true;
                     return h;
-                }};
+                },
+                takeCensus};
     }
 
     Census expected() {
@@ -53,6 +58,44 @@ struct Window {
         return takeCensus(r);
     }
 };
+
+// A count that, once started, waits until the test releases it, then takes the real census.
+class HeldCount {
+public:
+    std::function<Census(CensusRequest)> function() {
+        return [this](CensusRequest request) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            ++started_;
+            open_.wait(lock, [this] { return released_; });
+            lock.unlock();
+            Census census = takeCensus(std::move(request));
+            lock.lock();
+            ++finished_;
+            return census;
+        };
+    }
+    void release() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        released_ = true;
+        open_.notify_all();
+    }
+    int started() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return started_;
+    }
+    int finished() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return finished_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable open_;
+    bool released_ = false;
+    int started_ = 0, finished_ = 0;
+};
+
+const QString kNothingPassesLine = "Von 13.983.816 Reihen erfüllen 0 alle Bedingungen (0,00 %)";
 
 void crossSumExcludingEverything(AppSettings& s) {
     s.setSpin(Value::CrossSumMin, 279);
@@ -83,23 +126,61 @@ private slots:
         Window w;
         QLabel label;
         CensusView view(&label, w.sources());
-        view.setDebounce(500);
         QSignalSpy spy(&view, &CensusView::updated);
         QVERIFY(spy.wait(60000));
-        spy.clear();
+        QStringList shown;
+        connect(&view, &CensusView::updated, this, [&] { shown << label.text(); });
         const int readsBefore = w.historyReads;
+        // Changes one after another, faster than the debounce: the event loop does not run in
+        // between, so no count can start before the last one.
         for (int i = 0; i < 5; ++i) {
             w.settings.setSpin(Value::CrossSumMin, 21 + i);
             view.scheduleUpdate();
-            QTest::qWait(10);
         }
         crossSumExcludingEverything(w.settings);
         view.scheduleUpdate();
         QVERIFY(spy.wait(60000));
-        QTest::qWait(300);
-        QCOMPARE(spy.count(), 1);
-        QCOMPARE(w.historyReads, readsBefore + 1);
-        QCOMPARE(label.text(), QString("Von 13.983.816 Reihen erfüllen 0 alle Bedingungen (0,00 %)"));
+        // One more change: had the burst left another count behind, it would show before this one.
+        w.settings.setSpin(Value::CrossSumMin, 21);
+        w.settings.setSpin(Value::CrossSumMax, 279);
+        view.scheduleUpdate();
+        QVERIFY(spy.wait(60000));
+        QCOMPARE(w.historyReads, readsBefore + 2);
+        QCOMPARE(shown, (QStringList{kNothingPassesLine, qs(censusLine(w.expected()))}));
+        QVERIFY(shown[1] != kNothingPassesLine);
+    }
+
+    void changesWhileACountRunsAreCountedOnceMoreWithTheLastValues() {
+        Window w;
+        HeldCount held;
+        CensusSources sources = w.sources();
+        sources.count = held.function();
+        QLabel label;
+        CensusView view(&label, sources);
+        auto releaseAtEnd = qScopeGuard([&] { held.release(); });
+        view.setDebounce(0);
+        QSignalSpy spy(&view, &CensusView::updated);
+        QTRY_COMPARE_WITH_TIMEOUT(held.started(), 1, 60000);
+        for (int i = 0; i < 5; ++i) {
+            w.settings.setSpin(Value::CrossSumMin, 21 + i);
+            view.scheduleUpdate();
+            QTRY_VERIFY_WITH_TIMEOUT(!view.scheduled(), 60000);  // its time came while the count runs
+        }
+        crossSumExcludingEverything(w.settings);
+        view.scheduleUpdate();
+        QTRY_VERIFY_WITH_TIMEOUT(!view.scheduled(), 60000);
+        QCOMPARE(held.started(), 1);
+        QCOMPARE(w.historyReads, 1);
+        QVERIFY(view.counting());
+
+        held.release();
+        QVERIFY(spy.wait(60000));
+        QCOMPARE(held.started(), 2);
+        QCOMPARE(w.historyReads, 2);
+        QCOMPARE(spy.count(), 1);  // the out-of-date census is not shown
+        QCOMPARE(label.text(), kNothingPassesLine);
+        QTRY_VERIFY_WITH_TIMEOUT(!view.counting(), 60000);
+        QCOMPARE(held.finished(), 2);
     }
 
     void aWatchedSpinBoxStartsACount() {
@@ -161,16 +242,15 @@ private slots:
         QVERIFY(!view.confirmRunStart(12, 0, ask));
         QCOMPARE(ask.messages.size(), size_t(1));
         QCOMPARE(ask.messages[0], std::string(kCensusNothingPasses));
-        QCOMPARE(label.text(), QString("Von 13.983.816 Reihen erfüllen 0 alle Bedingungen (0,00 %)"));
+        QCOMPARE(label.text(), kNothingPassesLine);
 
         // Every tip already in the list that stays: nothing to compute, nothing to refuse.
         ask.messages.clear();
         QVERIFY(view.confirmRunStart(12, 12, ask));
         QVERIFY(ask.messages.empty());
 
-        QTRY_VERIFY_WITH_TIMEOUT(!view.counting(), 60000);
-        QTest::qWait(100);
-        QCOMPARE(label.text(), QString("Von 13.983.816 Reihen erfüllen 0 alle Bedingungen (0,00 %)"));
+        QTRY_VERIFY_WITH_TIMEOUT(!view.counting(), 60000);  // its result has come and was dropped
+        QCOMPARE(label.text(), kNothingPassesLine);
     }
 
     void mainWindowCountsItsOptionsAndItsHistoryFile() {
@@ -212,13 +292,20 @@ private slots:
 
     void closingWhileACountRunsWaitsForIt() {
         Window w;
+        HeldCount held;
+        CensusSources sources = w.sources();
+        sources.count = held.function();
         QLabel label;
-        auto* view = new CensusView(&label, w.sources());
+        auto* view = new CensusView(&label, sources);
         view->setDebounce(0);
-        view->scheduleUpdate();
-        QTRY_VERIFY_WITH_TIMEOUT(view->counting(), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(held.started(), 1, 60000);
+        QVERIFY(view->counting());
+        held.release();  // the count goes on: a whole census still lies ahead of it
         delete view;
-        QTest::qWait(50);  // a result posted by the worker must not reach the deleted view
+        QCOMPARE(held.finished(), 1);  // the view was gone only once its count had ended
+        // The result the worker posted to the view is dropped with it.
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(label.text(), QString());
     }
 };
 
