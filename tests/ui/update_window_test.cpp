@@ -6,6 +6,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <atomic>
+#include <functional>
+#include <memory>
 
 #include "draws/history_file.h"
 #include "syndicate/database.h"
@@ -25,12 +28,16 @@ namespace {
 const DayNumber kSat0504 = dayFromCivil(2025, 4, 5);
 const DayNumber kWed0904 = dayFromCivil(2025, 4, 9);
 
-// Counts paint events of a widget.
-class PaintCounter : public QObject {
+// Once armed, calls `onPaint` at the next paint event of a widget.
+class PaintWatch : public QObject {
 public:
-    int paints = 0;
+    bool armed = false;
+    std::function<void()> onPaint;
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++paints;
+        if (e->type() == QEvent::Paint && armed) {
+            armed = false;
+            onPaint();
+        }
         return false;
     }
 };
@@ -60,9 +67,18 @@ void UpdateWindowTest::stopTakesEffectBeforeTheNextRequestWhileTheWindowPaints()
         q.Einsatz = 1000;
         saveQuota(db, q);
     }
-    test::StandInServer slow([](const test::SeenRequest&) {
+    // The first request is held until the test has pressed the stop; later ones are answered at
+    // once. Its arrival is posted to the window's thread.
+    QObject arrivals;
+    std::function<void()> firstRequestArrived;
+    auto held = std::make_shared<test::ReplyGate>();
+    std::atomic<int> requestsSeen{0};
+    test::StandInServer slow([&](const test::SeenRequest&) {
         auto r = test::httpReply(200, "OK", "x,1,2,3,4,5,6,0,1;1234567;123456;");
-        r.delayMs = 800;
+        if (requestsSeen++ == 0) {
+            r.heldUntil = held;
+            QMetaObject::invokeMethod(&arrivals, [&] { firstRequestArrived(); }, Qt::QueuedConnection);
+        }
         return r;
     });
 
@@ -82,35 +98,36 @@ void UpdateWindowTest::stopTakesEffectBeforeTheNextRequestWhileTheWindowPaints()
     QVERIFY(stop->isHidden());
     QCOMPARE(stop->toolTip(), QString("Stoppt das Einlesen"));
 
-    PaintCounter counter;
-    f->installEventFilter(&counter);
-    int ticks = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, f, [&] {
-        ++ticks;
-        f->update();
-    });
-    ticker.start(50);
-    bool stopWasShown = false, buttonsWereDisabled = false;
+    // While the first request waits for its reply: the window shows the running update, paints
+    // when asked to, and the stop is pressed; only then does the reply come.
+    bool stopWasShown = false, buttonsWereDisabled = false, paintedWhileWaiting = false, released = false;
     QString panelDuringRequest;
-    int paintsBeforeStop = 0;
-    QTimer::singleShot(400, f, [&] {
+    PaintWatch paints;
+    f->installEventFilter(&paints);
+    firstRequestArrived = [&] {
         stopWasShown = stop->isVisible();
         buttonsWereDisabled = !update->isEnabled() && !quick->isEnabled();
         panelDuringRequest = f->findChild<QLabel*>("Panel0")->text();
-        paintsBeforeStop = counter.paints;
         const QByteArray shots = qgetenv("QUINTOR_SCREENSHOT_DIR");
         if (!shots.isEmpty()) f->grab().save(QString::fromUtf8(shots) + "/update-running.png");
-        QTest::mouseClick(stop, Qt::LeftButton);
-    });
+        paints.armed = true;
+        f->update();
+    };
+    paints.onPaint = [&] {
+        paintedWhileWaiting = true;
+        QMetaObject::invokeMethod(&arrivals, [&] {
+            QTest::mouseClick(stop, Qt::LeftButton);
+            released = true;
+            held->release();
+        }, Qt::QueuedConnection);
+    };
     QTest::mouseClick(update, Qt::LeftButton);
-    ticker.stop();
+    QTRY_VERIFY_WITH_TIMEOUT(released && !app->update->running(), 300000);
 
     QVERIFY(stopWasShown);
     QVERIFY(buttonsWereDisabled);
     QCOMPARE(panelDuringRequest, QString("Loading"));
-    QVERIFY2(paintsBeforeStop > 0, "the window painted while the request was running");
-    QVERIFY(ticks >= 5);
+    QVERIFY2(paintedWhileWaiting, "the window painted while the request was running");
     QCOMPARE(slow.requests().size(), size_t(1));  // the stop took effect before the second request
     QVERIFY(stop->isHidden());
     QVERIFY(update->isEnabled() && quick->isEnabled());
