@@ -63,6 +63,22 @@ void clickBox(QCheckBox* box) {
     QTest::mouseClick(box, Qt::LeftButton, {}, r.center());
 }
 
+// The text of a grid cell as the user sees it, found by the row and the column's title.
+QString cellText(const QTableView* grid, int row, const QString& column) {
+    const QAbstractItemModel* m = grid->model();
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == column)
+            return m->data(m->index(row, c), Qt::DisplayRole).toString();
+    return "<no column " + column + ">";
+}
+
+// One column of the grid, top to bottom.
+QStringList columnTexts(const QTableView* grid, const QString& column) {
+    QStringList out;
+    for (int r = 0; r < grid->model()->rowCount(); ++r) out << cellText(grid, r, column);
+    return out;
+}
+
 }  // namespace
 
 class SyndicateTabTest : public QObject {
@@ -149,11 +165,17 @@ private slots:
         });
         QTest::mouseClick(control<QPushButton>(tab, "BitBtn12"), Qt::LeftButton);
         QCOMPARE(caption, QString("Einsatz bei den Mitspielern eintragen"));
+        // What the user sees: each active player's share of 18 by his shares, the inactive none.
+        const QTableView* grid = tab.playerGrid();
+        QCOMPARE(columnTexts(grid, "Name"), (QStringList{"Anna", "Bernd", "Clara", "Dora"}));
+        QCOMPARE(columnTexts(grid, "Einsatz"), (QStringList{"3", "3", "6", "0"}));
+        QCOMPARE(columnTexts(grid, "Guthaben"), (QStringList{"-3", "-3", "-6", "0"}));
+        QCOMPARE(control<QLabel>(tab, "Label98")->text(), QString("6"));
+        QCOMPARE(control<QLabel>(tab, "Label100")->text(), QString("-12,00 €"));
         auto players = listPlayers(db);
         QCOMPARE(players[0].Einsatz, 3.0);
         QCOMPARE(players[2].Guthaben, -6.0);
         QCOMPARE(players[3].Einsatz, 0.0);
-        QCOMPARE(control<QLabel>(tab, "Label100")->text(), QString("-12,00 €"));
         auto lines = readTextLines(home.file("Protokoll.txt"));
         QVERIFY(lines && lines->size() == 3);
 
@@ -164,6 +186,11 @@ private slots:
         tab.playerGrid()->selectRow(1);
         ask.inputs = {"5"};
         QTest::mouseClick(control<QPushButton>(tab, "BitBtn2"), Qt::LeftButton);
+        QCOMPARE(cellText(grid, 1, "Guthaben"), QString("2"));
+        QCOMPARE(columnTexts(grid, "Guthaben"), (QStringList{"-3", "2", "-6", "0"}));
+        // The totals are those of the last totals pass until the refresh button runs one.
+        QTest::mouseClick(control<QToolButton>(tab, "SpeedButton37"), Qt::LeftButton);
+        QCOMPARE(control<QLabel>(tab, "Label100")->text(), QString("-7,00 €"));
         QCOMPARE(listPlayers(db)[1].Guthaben, 2.0);
         QCOMPARE(control<QLineEdit>(tab, "DBEdit1")->text(), QString("Bernd"));
 
@@ -173,6 +200,9 @@ private slots:
         shares->setText("3");
         // each navigator has its own buttons: the player navigator's "post"
         QTest::mouseClick(control<QToolButton>(*control<QWidget>(tab, "DBNavigator2"), "nbPost"), Qt::LeftButton);
+        QCOMPARE(columnTexts(grid, "Anteile"), (QStringList{"3", "1", "2", "2"}));
+        QTest::mouseClick(control<QToolButton>(tab, "SpeedButton37"), Qt::LeftButton);
+        QCOMPARE(control<QLabel>(tab, "Label98")->text(), QString("8"));
         QCOMPARE(listPlayers(db)[0].Anteile, 3);
     }
 
