@@ -49,6 +49,8 @@ public:
     bool clearBeforeRun = true;  // "Löschen vor neuer Berechnung"
     std::string systemText = "Normal";  // text of the system box
     CurrentDraw current;
+    // Set with the current draw: the notice when the newest stored draw is out of date, else empty.
+    std::string drawsOutOfDate;
     std::string panel0, panel1;             // status bar
 
     // Called after the current draw changed, to evaluate the tip list against it
