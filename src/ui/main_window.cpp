@@ -324,6 +324,7 @@ void MainWindow::showUpdatedDraw(const ParsedDrawLine& d) {
 void MainWindow::showCurrentDraw() {
     const CurrentDraw& c = ws_.current;
     if (c.valid()) showDrawLabels(c.label29, c.label13, c.label77, c.label79);
+    tipListTab_->showDrawsOutOfDate(qs(ws_.drawsOutOfDate));
     optionsTab_->drawDataPage->chosenDate->setDay(ws_.chosenDrawDate);
     panel0_->setText(qs(ws_.panel0));
     panel1_->setText(qs(ws_.panel1));

@@ -155,7 +155,8 @@ TEST_F(TipsCli, MissingHistoryIsReported) {
 TEST_F(TipsCli, ExhaustedRunSaysSoAndExitsWithThree) {
     CliRun r = tips("--seed 2 --set UpDown2=279 --set UpDown15=21 --set UpDown7=1" + date);
     EXPECT_EQ(r.code, 3);
-    EXPECT_NE(r.out.find("Ändern Sie die Parameter um alle Tipps zuberechnen"), std::string::npos) << r.out;
+    // A status text: on standard error.
+    EXPECT_NE(r.err.find("Ändern Sie die Parameter um alle Tipps zuberechnen"), std::string::npos) << r.err;
 }
 
 // A run from untouched settings starts from the generator's own defaults.

@@ -73,7 +73,9 @@ TEST_F(UpdateCommand, TextReportsEachRequestAndTheFailure) {
     auto r = test::runCli(home, "update --server " + server.base() + " --today 16.04.2025");
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, "09.04.2025  09.04.2025 noch nicht da!\n12.04.2025  Received 43 bytes\n16.04.2025  Received 28 bytes\n");
-    EXPECT_NE(r.err.find("Fehler am 16.04.2025: 60,0,9;"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Fehler am 16.04.2025: Zeile 1 der Antwort ist keine gültige Ziehung: \"60,0,9;\""),
+              std::string::npos)
+        << r.err;
     EXPECT_EQ(loadHistory(home.file("Zahlen08.dat")).records.size(), 2u);
 
     auto none = test::runCli(home, "update --today 16.04.2025 --json");

@@ -154,6 +154,19 @@ void MainWindowTest::currentDrawAndStepping() {
     QTest::mouseClick(f->findChild<QToolButton*>("SpeedButton30"), Qt::LeftButton);  // previous on "Super 6"
     QCOMPARE(f->workspace().current.datum1, double(dayFromCivil(2025, 4, 2)));
     QVERIFY(f->findChild<QLabel*>("Label79")->text().startsWith("Mi 02.04.25"));
+
+    // The newest draw is long past: the header says so, until a recent draw is stored.
+    auto* outOfDate = f->findChild<QLabel*>("drawsOutOfDate");
+    QVERIFY(outOfDate);
+    QCOMPARE(outOfDate->text(), QString("Ziehungsdaten veraltet: letzte Ziehung 09.04.2025"));
+    QVERIFY(!outOfDate->isHidden());
+    const CivilDate now = civilFromDay(static_cast<long>(today()));
+    QVERIFY(writeHistory(home + "Zahlen08.dat",
+                         {draw(2025, 4, 2, {1, 2, 3, 4, 5, 6}, 1), draw(now.year, now.month, now.day, {1, 2, 3, 4, 5, 7}, 2)},
+                         nullptr));
+    f->runActivationSequence();
+    QCOMPARE(outOfDate->text(), QString());
+    QVERIFY(outOfDate->isHidden());
 }
 
 void MainWindowTest::passwordStaysOutOfTheSettingsFile() {
