@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     const std::string firstStart = quintor::importShippedDrawsIfEmpty(dir, quintor::shippedArchivePath(), quintor::today());
     if (err.empty()) err = firstStart;
     auto app = quintor::ui::startApplication(dir);
-    if (!err.empty()) app->mainWindow->setPanel(1, QString::fromStdString(err));
+    app->workspace.startNotice = err;
     app->mainWindow->show();
     const QString file = parser.value(shotOpt), tab = parser.value(tabOpt), button = parser.value(clickOpt);
     const QStringList size = parser.value(sizeOpt).split('x');

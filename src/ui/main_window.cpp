@@ -385,6 +385,7 @@ void MainWindow::runActivationSequence() {
     if (setSubmissionBoxes) setSubmissionBoxes();
     if (ws_.settings.flag(Switch::LoadActiveSlipsAtStart) && loadActiveSlips) loadActiveSlips();
     if (updateFromService) updateFromService();
+    if (activations_ == 1 && !ws_.startNotice.empty()) setPanel(1, qs(ws_.startNotice));
     inActivate_ = false;
     // Activations caused by our own message boxes during the sequence do not start it again.
     QTimer::singleShot(0, this, [this] { suppressActivate_ = false; });

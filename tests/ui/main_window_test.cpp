@@ -144,7 +144,10 @@ void MainWindowTest::currentDrawAndStepping() {
     auto app = startApplication(home, dir.filePath("settings.ini"), std::make_unique<SessionSecretStore>());
     MainWindow* f = app->mainWindow;
     f->findChild<DatePicker*>("DateTimePicker1")->setDay(dayFromCivil(2025, 4, 4));
+    // What the start has to say stays in panel 1 after the first activation's own texts.
+    f->workspace().startNotice = "Mitgeliefertes Ziehungsarchiv übernommen";
     f->runActivationSequence();
+    QCOMPARE(f->findChild<QLabel*>("Panel1")->text(), QString("Mitgeliefertes Ziehungsarchiv übernommen"));
     QCOMPARE(f->findChild<QLabel*>("Label35")->text(), QString("Sa 05.04.25     3  11  17  28  36  44     S:7"));
     QCOMPARE(f->findChild<QLabel*>("Label13")->text(), QString("Quersumme: 139"));
     QTest::mouseClick(f->findChild<QToolButton*>("SpeedButton7"), Qt::LeftButton);
