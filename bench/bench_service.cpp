@@ -4,7 +4,10 @@
 // requests in all, every latency from connect to the last byte. Measured:
 //   BM_ServiceScript  quintor-service, a click-script template (a file read from Home)
 //   BM_ServiceDraw    quintor-service, the newest draw of the archive (the history read per request)
-//   BM_StaticFile     the same template from Python's threaded static server (python3 -m http.server)
+//   BM_StaticFile     the same template from Python's threaded static server (http.server, the
+//                     server of "python3 -m http.server"), with the service's listen queue of 1024
+//                     instead of its 5, which drops connections under 50 clients and measures
+//                     only the retries
 // Both servers log one line per request (to /dev/null), both run on 127.0.0.1 and share the CPU
 // with the clients. Printed: requests per second, median, 99th percentile and worst latency.
 #include <benchmark/benchmark.h>
@@ -103,14 +106,14 @@ double percentile(const std::vector<double>& sorted, double p) {
     return sorted[i];
 }
 
-void report(benchmark::State& state, const LoadResult& r) {
+void report(benchmark::State& state, const char* name, const LoadResult& r) {
     state.counters["req_per_s"] = static_cast<double>(r.latencyMs.size()) / r.seconds;
     state.counters["p50_ms"] = percentile(r.latencyMs, 0.50);
     state.counters["p99_ms"] = percentile(r.latencyMs, 0.99);
     state.counters["max_ms"] = r.latencyMs.empty() ? 0 : r.latencyMs.back();
     state.counters["failed"] = r.failed;
     std::printf("%s: %.0f Anfragen/s, Median %.2f ms, p99 %.2f ms, höchstens %.1f ms, %d fehlgeschlagen\n",
-                state.name().c_str(), state.counters["req_per_s"].value, state.counters["p50_ms"].value,
+                name, state.counters["req_per_s"].value, state.counters["p50_ms"].value,
                 state.counters["p99_ms"].value, state.counters["max_ms"].value, r.failed);
 }
 
@@ -134,7 +137,7 @@ ServiceHome& serviceHome() {
     return home;
 }
 
-void runService(benchmark::State& state, bool draw) {
+void runService(benchmark::State& state, const char* name, bool draw) {
     ServiceHome& home = serviceHome();
     if (!home.archive.error.empty()) {
         state.SkipWithError(home.archive.error.c_str());
@@ -154,11 +157,11 @@ void runService(benchmark::State& state, bool draw) {
     for (auto _ : state) r = load(port, path);
     service.stop();
     server.join();
-    report(state, r);
+    report(state, name, r);
 }
 
-void BM_ServiceScript(benchmark::State& state) { runService(state, false); }
-void BM_ServiceDraw(benchmark::State& state) { runService(state, true); }
+void BM_ServiceScript(benchmark::State& state) { runService(state, "quintor-service, Klickskript-Vorlage", false); }
+void BM_ServiceDraw(benchmark::State& state) { runService(state, "quintor-service, neueste Ziehung", true); }
 
 int freePort() {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -188,8 +191,12 @@ void BM_StaticFile(benchmark::State& state) {
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 1);
         ::dup2(null, 2);
-        ::execlp("python3", "python3", "-m", "http.server", "--bind", "127.0.0.1", "--directory", folder.c_str(),
-                 portText.c_str(), static_cast<char*>(nullptr));
+        static const char* const kServer =
+            "import functools, http.server, sys\n"
+            "http.server.ThreadingHTTPServer.request_queue_size = 1024\n"
+            "handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.argv[2])\n"
+            "http.server.ThreadingHTTPServer(('127.0.0.1', int(sys.argv[1])), handler).serve_forever()\n";
+        ::execlp("python3", "python3", "-c", kServer, portText.c_str(), folder.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     // Ready once it accepts a connection; gone when the program could not start.
@@ -204,14 +211,14 @@ void BM_StaticFile(benchmark::State& state) {
     if (!ready) {
         ::kill(pid, SIGTERM);
         ::waitpid(pid, nullptr, 0);
-        state.SkipWithError("python3 -m http.server startet nicht.");
+        state.SkipWithError("Der statische Webserver (python3 http.server) startet nicht.");
         return;
     }
     LoadResult r;
     for (auto _ : state) r = load(port, std::string("/") + kTemplate);
     ::kill(pid, SIGTERM);
     ::waitpid(pid, nullptr, 0);
-    report(state, r);
+    report(state, "python3 http.server, dieselbe Vorlage", r);
 }
 
 }  // namespace
