@@ -62,6 +62,8 @@ std::string populateHome(const std::string& home, const std::string& src) {
     while (it.hasNext()) {
         QString path = it.next();
         QString rel = from.relativeFilePath(path);
+        // The archive of all draws is read where it is installed, not copied.
+        if (rel.startsWith(QStringLiteral("draws/"))) continue;
         QString target = QString::fromStdString(home) + rel;
         if (QFileInfo::exists(target)) continue;
         QDir().mkpath(QFileInfo(target).absolutePath());

@@ -18,7 +18,8 @@ std::string shippedDataDirFor(const std::string& exeDir);
 // The same for the running executable.
 std::string shippedDataDir();
 
-// Copies files of `dataDir` that are missing in `home` (never overwrites the user's files).
+// Copies files of `dataDir` that are missing in `home` (never overwrites the user's files); the
+// archive folder "draws" stays where it is.
 // Returns a German error text, empty on success.
 std::string populateHome(const std::string& home, const std::string& dataDir);
 // The same with the running executable's shipped data.

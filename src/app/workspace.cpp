@@ -124,6 +124,7 @@ void Workspace::show(const std::vector<DrawRecord>& records, int position) {
     if (position < 0) return;
     current = showRecord(records, position);
     chosenDrawDate = current.datum1;
+    drawsOutOfDate = outOfDateNotice(records, today());
 }
 
 void Workspace::showDrawForChosenDate(Prompts& prompts) {

@@ -49,7 +49,12 @@ public:
     bool clearBeforeRun = true;  // "Löschen vor neuer Berechnung"
     std::string systemText = "Normal";  // text of the system box
     CurrentDraw current;
+    // Set with the current draw: the notice when the newest stored draw is out of date, else empty.
+    std::string drawsOutOfDate;
     std::string panel0, panel1;             // status bar
+    // What the start has to tell (the shipped draws taken, shipped files not copied): shown in
+    // panel 1 once the first activation has set its own texts.
+    std::string startNotice;
 
     // Called after the current draw changed, to evaluate the tip list against it
     // (evaluateTipList unless a window puts something around it).

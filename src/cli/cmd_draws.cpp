@@ -1,5 +1,6 @@
 #include <ostream>
 
+#include "app/shipped_draws.h"
 #include "base/dates.h"
 #include "cli/cli.h"
 #include "draws/history_file.h"
@@ -10,8 +11,14 @@ namespace quintor::cli {
 int runImport(Context& ctx, const std::vector<std::string>& argv) {
     Args a = Args::parse(argv, {}, {});
     if (!a.error.empty()) return usageError(ctx, "import", a.error);
-    if (a.positional.size() != 1) return usageError(ctx, "import", "Genau eine Datei angeben.");
-    ImportReport rep = importDrawFile(a.positional[0], historyFilePath(ctx.home));
+    if (a.positional.size() > 1) return usageError(ctx, "import", "Höchstens eine Datei angeben.");
+    // Without a file: the archive of all draws shipped with the program.
+    const std::string source = a.positional.empty() ? shippedArchivePath() : a.positional[0];
+    if (source.empty()) {
+        ctx.err << "Fehler: Kein mitgeliefertes Ziehungsarchiv gefunden; geben Sie die Datei an.\n";
+        return 1;
+    }
+    ImportReport rep = importDrawFile(source, historyFilePath(ctx.home));
     for (const auto& p : rep.problems)
         ctx.err << (p.line > 0 ? "Zeile " + std::to_string(p.line) + " übersprungen: " : "") << p.reason << "\n";
     if (!rep.ok) {

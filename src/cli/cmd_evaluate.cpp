@@ -19,18 +19,14 @@ namespace quintor::cli {
 
 namespace {
 
-// "--lot 1234567;0004567": every lot number seven digits.
+// "--lot 1234567; 0004567;": read as the slip-number field reads it (split at ";", each part
+// trimmed, empty parts skipped); every lot number has seven digits.
 std::string invalidLotNumbers(const std::string& text) {
-    std::string lot;
-    for (size_t i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && text[i] != ';') {
-            lot += text[i];
-            continue;
-        }
-        if (lot.size() != 7 || lot.find_first_not_of("0123456789") != std::string::npos)
+    const auto parts = lotNumberParts(text);
+    if (parts.empty()) return "--lot erwartet mindestens eine Losnummer aus sieben Ziffern.";
+    for (const std::string& lot : parts)
+        if (!isLotNumber(lot))
             return "--lot erwartet Losnummern aus sieben Ziffern, getrennt durch \";\", nicht \"" + lot + "\".";
-        lot.clear();
-    }
     return {};
 }
 

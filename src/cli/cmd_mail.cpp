@@ -77,6 +77,7 @@ int runMail(Context& ctx, const std::vector<std::string>& argv) {
     in.tips = ws.tipList;
     in.tipsTotal = ws.settings.spin(Value::TipsTotal);
     in.tipsPerSlip = ws.settings.spin(Value::TipsPerSlip);
+    in.outOfDateNotice = ws.drawsOutOfDate;
     const std::vector<PlayerMail> mails = playerMails(players, in);
     if (mails.empty()) {
         ctx.err << "Kein aktiver Mitspieler: keine E-Mail.\n";

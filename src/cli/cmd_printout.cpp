@@ -46,7 +46,8 @@ int runPrintout(Context& ctx, const std::vector<std::string>& argv) {
     }
     const DayNumber drawDate = h.records[static_cast<size_t>(index)].date;
     // The list as the window holds it: the evaluation has removed empty lines.
-    const auto printout = printoutLines(printoutDate(drawDate, days), cleanTipList(*lines), perSlip);
+    const auto printout = printoutLines(printoutDate(drawDate, days), cleanTipList(*lines), perSlip,
+                                        outOfDateNotice(h.records, today()));
     const std::string path = writePrintoutFile(ctx.home, printout, &error);
     if (path.empty()) {
         ctx.err << "Fehler: " << error << "\n";

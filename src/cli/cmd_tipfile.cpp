@@ -27,8 +27,9 @@ int runTipfile(Context& ctx, const std::vector<std::string>& argv) {
     if (a.has("json")) {
         ctx.out << nlohmann::json{{"lines", n.lines}, {"updown9", total}}.dump() << "\n";
     } else {
+        // Standard output is the list alone, so that it can be saved as a tip file.
         for (const auto& l : n.lines) ctx.out << l << "\n";
-        ctx.out << "Tipps Gesamt: " << total << "\n";
+        ctx.err << "Tipps Gesamt: " << total << "\n";
     }
     return 0;
 }

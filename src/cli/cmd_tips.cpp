@@ -100,8 +100,9 @@ int runTips(Context& ctx, const std::vector<std::string>& argv) {
         Json j = {{"tips", list}, {"panel0", panel0}, {"panel1", host.panel1}, {"attempts", r.attempts}};
         ctx.out << jsonSpaced(j) << "\n";
     } else {
+        // Standard output is the list alone, so that it can be saved as a tip file.
         for (const auto& line : list) ctx.out << line << "\n";
-        ctx.out << panel0 << "\n" << host.panel1 << "\n";
+        ctx.err << panel0 << "\n" << host.panel1 << "\n";
     }
     switch (r.end) {
         case RunEnd::Completed: return 0;

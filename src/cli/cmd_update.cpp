@@ -146,7 +146,8 @@ int runQuota(Context& ctx, const std::vector<std::string>& argv) {
         ctx.out << sheet.caption << "\n";
         for (size_t k = 0; k < sheet.quota.size(); ++k)
             ctx.out << kPrizeClassCaptions[k] << ": " << sheet.quota[k] << "\n";
-        ctx.out << sheet.panel0 << "  " << sheet.panel1 << "\n";
+        // The status bar's texts are no result: standard error.
+        ctx.err << sheet.panel0 << "  " << sheet.panel1 << "\n";
     }
     return d.caption ? 0 : 1;
 }

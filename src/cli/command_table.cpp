@@ -28,7 +28,7 @@ int runScript(Context&, const std::vector<std::string>&);
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
     // clang-format off
-        {"import", "DATEI", "Ziehungen aus dem JSON-Archiv oder einer CSV-Datei in die Ziehungsdatei übernehmen", runImport},
+        {"import", "[DATEI]", "Ziehungen aus dem JSON-Archiv oder einer CSV-Datei in die Ziehungsdatei übernehmen (ohne DATEI: das mitgelieferte Archiv aller Ziehungen)", runImport},
         {"draws", "[--from TT.MM.JJJJ] [--to TT.MM.JJJJ]", "Ziehungen als Textzeilen ausgeben", runDraws},
         {"evaluate", "[--date TT.MM.JJJJ] [--per-tip N] [--system TEXT] [--lot 1234567;...] [--spiel77] [--super6] [--json] DATEI|-", "Tippzeilen gegen die Ziehung des Datums auswerten (Treffer, Gewinnklassen, Losnummern)", runEvaluate},
         {"stats", "NAME [--date TT.MM.JJJJ] [--start TT.MM.JJJJ] [--days sa,mi|sa|mi|none] [--pos N] [--view wieoft|ausstehend] [DATEI]", "Statistik als JSON-Reihe: zahlen, quersummen, paare, dreier, vierer, ausstehende, superzahl, superzahl-ausstehend, primzahlen, ungerade, gerade, super6, spiel77, tippverteilung (DATEI = Tippzeilen)", runStats},

@@ -92,4 +92,16 @@ CurrentDraw showRecord(const std::vector<DrawRecord>& records, int position) {
     return c;
 }
 
+std::string outOfDateNotice(DayNumber newestDraw, DayNumber today) {
+    if (wholeDay(today) - wholeDay(newestDraw) <= kDrawsOutOfDateAfterDays) return {};
+    return "Ziehungsdaten veraltet: letzte Ziehung " + formatDate(newestDraw);
+}
+
+std::string outOfDateNotice(const std::vector<DrawRecord>& records, DayNumber today) {
+    if (records.empty()) return {};
+    DayNumber newest = records.front().date;
+    for (const auto& r : records) newest = std::max(newest, r.date);
+    return outOfDateNotice(newest, today);
+}
+
 }  // namespace quintor

@@ -39,4 +39,13 @@ struct CurrentDraw {
 
 CurrentDraw showRecord(const std::vector<DrawRecord>& records, int position);
 
+// Draw data older than this (days between the newest stored draw and today) are out of date.
+inline constexpr int kDrawsOutOfDateAfterDays = 14;
+// "Ziehungsdaten veraltet: letzte Ziehung 22.07.2026" when the newest stored draw lies more than
+// 14 days before `today`; empty otherwise. Shown wherever the next draw is named, so that a tip
+// for a date far after the last known draw does not go unnoticed.
+std::string outOfDateNotice(DayNumber newestDraw, DayNumber today);
+// The same for a whole history; empty for an empty one.
+std::string outOfDateNotice(const std::vector<DrawRecord>& records, DayNumber today);
+
 }  // namespace quintor

@@ -217,13 +217,19 @@ DrawUpdateResult updateDraws(const DrawUpdateInput& in, HttpClient& client, Upda
         out.requests.push_back(req);
 
         if (resp.success) {
-            for (const std::string& line : splitLines(resp.text)) {
+            const std::vector<std::string> lines = splitLines(resp.text);
+            for (size_t lineNumber = 1; lineNumber <= lines.size(); ++lineNumber) {
+                const std::string& line = lines[lineNumber - 1];
                 if (trimBlanks(line).empty()) continue;
                 std::string rest;
                 auto parsed = parseDrawLine(line, picker, &rest);
                 if (!parsed) {
-                    prompts.message(rest);
-                    return fail(picker, rest);
+                    // A web page in place of a draw: a short excerpt and its line, not the page.
+                    const std::string why = "Zeile " + std::to_string(lineNumber) +
+                                            " der Antwort ist keine gültige Ziehung: \"" +
+                                            excerpt(rest.empty() ? line : rest) + "\"";
+                    prompts.message(why);
+                    return fail(picker, why);
                 }
                 std::string err;
                 if (!appendRecord(in.historyPath, parsed->record, &err)) {

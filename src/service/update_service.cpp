@@ -3,7 +3,9 @@
 #include <httplib.h>
 #include <sqlite3.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -150,8 +152,13 @@ Reply scriptReply(const ServiceConfig& c, const std::string& requestedName) {
     std::string name = requestedName.substr(0, requestedName.size() - suffix.size());
     if (!isPlainFileName(name)) return plain(404, "Unbekanntes Skript.");
     std::error_code ec;
-    fs::path folder = fs::canonical(fs::path(c.home) / kScriptFolder, ec);
+    const fs::path home = fs::canonical(fs::path(c.home), ec);
     if (ec) return plain(404, "Unbekanntes Skript.");
+    fs::path folder = fs::canonical(home / kScriptFolder, ec);
+    if (ec) return plain(404, "Unbekanntes Skript.");
+    // The script folder may be a link, but its real place must lie inside Home.
+    const fs::path inside = folder.lexically_relative(home);
+    if (inside.empty() || *inside.begin() == ".." || *inside.begin() == ".") return plain(404, "Unbekanntes Skript.");
     fs::path file = fs::canonical(folder / name, ec);
     // A link that leads out of the script folder is not served.
     if (ec || file.parent_path() != folder || !fs::is_regular_file(file, ec)) return plain(404, "Unbekanntes Skript.");
@@ -169,6 +176,7 @@ struct UpdateService::Impl {
     std::ostream& log;
     std::mutex logMutex;
     httplib::Server server;
+    int listeningSocket = -1;
     Impl(ServiceConfig c, std::ostream& l) : config(std::move(c)), log(l) {}
 };
 
@@ -213,15 +221,30 @@ UpdateService::UpdateService(ServiceConfig config, std::ostream& log)
     });
     // Requests are small; nothing but GET is answered.
     d->server.set_payload_max_length(64 * 1024);
-    d->server.set_read_timeout(10, 0);
+    // Slow and idle clients lose their connection soon, and enough workers keep the others
+    // served meanwhile.
+    const int timeout = std::max(1, d->config.readTimeoutSeconds);
+    d->server.set_read_timeout(timeout, 0);
+    d->server.set_keep_alive_timeout(timeout);
     d->server.set_write_timeout(10, 0);
+    const auto workers = static_cast<std::size_t>(std::max(1, d->config.workers));
+    d->server.new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+    // The library listens with a short queue of its own; the socket is kept to lengthen it.
+    d->server.set_socket_options([d](socket_t sock) {
+        httplib::default_socket_options(sock);
+        d->listeningSocket = sock;
+    });
 }
 
 UpdateService::~UpdateService() = default;
 
 int UpdateService::bind(const std::string& address, int port) {
-    if (port == 0) return impl_->server.bind_to_any_port(address.c_str());
-    return impl_->server.bind_to_port(address.c_str(), port) ? port : -1;
+    int bound = -1;
+    if (port == 0) bound = impl_->server.bind_to_any_port(address.c_str());
+    else bound = impl_->server.bind_to_port(address.c_str(), port) ? port : -1;
+    // Listening again on the bound socket only changes the length of its queue.
+    if (bound >= 0 && impl_->listeningSocket >= 0) ::listen(impl_->listeningSocket, std::max(1, impl_->config.listenQueue));
+    return bound;
 }
 
 bool UpdateService::run() { return impl_->server.listen_after_bind(); }

@@ -22,6 +22,11 @@ inline constexpr const char* kSettingsFileName = "quintor-service.ini";
 struct ServiceConfig {
     std::string home;  // with trailing separator
     std::string shopPrefix;  // "Shop=" of Home/quintor-service.ini; empty: no shop
+    // A connection that sends nothing for this long (a slow or idle client) is closed, so that
+    // it cannot hold a worker.
+    int readTimeoutSeconds = 3;
+    int workers = 64;          // requests served at the same time
+    int listenQueue = 1024;    // connections waiting to be accepted
 };
 
 // Reads Home/quintor-service.ini ("Shop=<address>", lines starting with '#' or ';' are notes).

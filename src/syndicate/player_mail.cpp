@@ -33,6 +33,7 @@ std::vector<std::string> playerMailLines(const PlayerRecord& player, const Playe
         "Lotto-Quintor Tipp für " + formatDateLongLabel(nextDrawAfter(in.shownDraw)),
         std::string(39, '~'),
     };
+    if (!in.outOfDateNotice.empty()) lines.insert(lines.end() - 1, in.outOfDateNotice);
     const long perSlip = in.tipsPerSlip < 1 ? 1 : in.tipsPerSlip;
     const long total = in.tipsTotal < 0 ? 0 : in.tipsTotal;
     const long count = static_cast<long>(in.tips.size());

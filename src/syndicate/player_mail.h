@@ -23,6 +23,7 @@ struct PlayerMailInput {
     std::vector<std::string> tips;       // the tip list, one line per tip
     int tipsTotal = 12;                  // "Tipps Gesamt"
     int tipsPerSlip = 12;                // "Tipps pro Schein"
+    std::string outOfDateNotice;         // follows the line naming the draw when not empty
 };
 
 // The lines of the plain text for one player.

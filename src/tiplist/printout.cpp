@@ -11,10 +11,12 @@ DayNumber printoutDate(DayNumber currentDrawDate, const DrawDayFilter& days) {
     return currentDrawDate + (weekdayOf(currentDrawDate) == 4 ? 3 : 4);
 }
 
-std::vector<PrintLine> printoutLines(DayNumber date, const std::vector<std::string>& tipLines, int tipsPerSlip) {
+std::vector<PrintLine> printoutLines(DayNumber date, const std::vector<std::string>& tipLines, int tipsPerSlip,
+                                     const std::string& outOfDateNotice) {
     const size_t s = static_cast<size_t>(std::max(1, tipsPerSlip));
     std::vector<PrintLine> out;
     out.push_back({PrintLineKind::Title, "Lotto-Quintor Tipp für " + formatDateLongLabel(date), 0});
+    if (!outOfDateNotice.empty()) out.push_back({PrintLineKind::Title, outOfDateNotice, 0});
     out.push_back({PrintLineKind::Rule, std::string(39, '~'), 0});
     for (size_t i = 0; i < tipLines.size(); ++i) {
         const int slip = static_cast<int>(i / s) + 1;

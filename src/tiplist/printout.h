@@ -24,7 +24,9 @@ struct PrintLine {
 
 // "Lotto-Quintor Tipp für Samstag 08.06.24", 39 tildes, then per slip k the line " k. Lotto-Schein"
 // and its tips " 1. Tipp:  <tip line>" .. "12. Tipp:  ...", the tip number right-aligned to two places.
-std::vector<PrintLine> printoutLines(DayNumber date, const std::vector<std::string>& tipLines, int tipsPerSlip);
+// A non-empty `outOfDateNotice` (see outOfDateNotice()) follows the title line.
+std::vector<PrintLine> printoutLines(DayNumber date, const std::vector<std::string>& tipLines, int tipsPerSlip,
+                                     const std::string& outOfDateNotice = {});
 std::vector<std::string> printoutTexts(const std::vector<PrintLine>& lines);
 
 // "Tipp.txt" in `home`, replaced atomically, Windows-1252 with CR LF. Returns the path, or an

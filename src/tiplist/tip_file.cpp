@@ -107,6 +107,8 @@ NormalisedTips normaliseTipLines(const std::vector<std::string>& lines, const st
     NormalisedTips out;
     out.systemBoxText = systemBoxText;
     for (const std::string& line : lines) {
+        // A line of blanks is no tip, like an empty one.
+        if (trimBlanks(line).empty()) continue;
         TipLine t = parseTipLine(line);
         if (t.hasCode) out.systemBoxText = systemBoxTextForCode(t.code);
         std::vector<int> numbers;

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "base/numbers.h"
+#include "tips/komplettcheck.h"
 #include "tips/tip_line.h"
 
 namespace quintor {
@@ -133,14 +134,8 @@ std::string enterSlipNumbers(Prompts& ask, const std::string& current) {
     const std::string answer = trimBlanks(ask.input("Schein-Nr mit ; getrennt eingeben", current, current));
     if (answer.empty()) return kSlipNumberPlaceholder;
     if (answer == current) return current;
-    size_t start = 0;
-    while (start <= answer.size()) {
-        size_t semi = answer.find(';', start);
-        const std::string part =
-            trimBlanks(answer.substr(start, semi == std::string::npos ? std::string::npos : semi - start));
-        start = semi == std::string::npos ? answer.size() + 1 : semi + 1;
-        const bool lot = part.size() == 7 && std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
-        if (!part.empty() && !lot) {
+    for (const std::string& part : lotNumberParts(answer)) {
+        if (!isLotNumber(part)) {
             ask.message("\"" + part + "\" ist keine Losnummer: eine Losnummer hat sieben Ziffern. "
                         "Mehrere Losnummern trennen Sie mit \";\".");
             return current;

@@ -38,16 +38,27 @@ std::string markMatches(const std::string& drawn, const std::string& lot, size_t
 
 }  // namespace
 
+std::vector<std::string> lotNumberParts(const std::string& text) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t semi = text.find(';', start);
+        std::string part = trimBlanks(text.substr(start, semi == std::string::npos ? std::string::npos : semi - start));
+        start = semi == std::string::npos ? text.size() + 1 : semi + 1;
+        if (!part.empty()) parts.push_back(std::move(part));
+    }
+    return parts;
+}
+
+bool isLotNumber(const std::string& part) {
+    return part.size() == 7 && std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 LotCheck checkLotNumbers(const std::string& scheinnummer, const std::string& spiel77, const std::string& super6,
                          bool playsSpiel77, bool playsSuper6) {
     LotCheck r;
-    size_t start = 0;
-    while (start <= scheinnummer.size()) {
-        size_t semi = scheinnummer.find(';', start);
-        std::string lot = trimBlanks(scheinnummer.substr(start, semi == std::string::npos ? std::string::npos
-                                                                                          : semi - start));
-        start = semi == std::string::npos ? scheinnummer.size() + 1 : semi + 1;
-        if (lot.empty() || spiel77.empty()) continue;
+    for (const std::string& lot : lotNumberParts(scheinnummer)) {
+        if (spiel77.empty()) continue;
         r.colour = LotColour::Black;
         if (playsSpiel77) {
             std::string copy = markMatches(spiel77, lot, 0);

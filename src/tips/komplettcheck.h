@@ -58,6 +58,13 @@ std::vector<std::string> cleanTipList(const std::vector<std::string>& lines);
 // The result-list entry for one line.
 std::string hitEntry(int gewinn, bool zusatz, bool super);
 
+// The lot numbers of a text such as "1234567; 7654321;": split at ";", each part trimmed of
+// blanks, empty parts skipped. The slip-number field, the evaluation and the command line all
+// read lot numbers this way.
+std::vector<std::string> lotNumberParts(const std::string& text);
+// A lot number has exactly seven digits.
+bool isLotNumber(const std::string& part);
+
 // Lot-number check of the lot numbers in `scheinnummer` (separated by ";") against the drawn
 // Spiel 77 / Super 6 numbers ("" when not known; a draw without recorded lot numbers has none).
 struct LotCheck {

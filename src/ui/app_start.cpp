@@ -105,6 +105,7 @@ void mailThePlayers(Application& a, MainWindow& mainWindow, MailWindow& mail) {
     in.tips = ws.tipList;
     in.tipsTotal = mainWindow.tipListTab()->tipsTotal->value();
     in.tipsPerSlip = mainWindow.tipListTab()->tipsPerSlip->value();
+    in.outOfDateNotice = ws.drawsOutOfDate;
     const auto mails = playerMails(players, in);
     const int sent = mail.mailPlayers(mails, mainWindow.checkBox(Switch::SendDirectly)->isChecked());
     mainWindow.setPanel(1, QString("E-Mails gesendet: %1 von %2").arg(sent).arg(mails.size()));

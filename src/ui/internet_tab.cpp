@@ -46,7 +46,7 @@ InternetTab::InternetTab(QWidget* parent) : OptionPage(parent) {
     playerName = addEdit("Spielername");
     password = addEdit("Passwort");
     password->setEchoMode(QLineEdit::Password);
-    printProgram = addEdit("Scheindruck-Programm");
+    printProgram = addEdit("Drucken von Lotto Normalscheinen über den Lotto-Quintors");
     printProgram->setText(QString::fromUtf8(kDefaultLottodruck));
     startPage = addEdit("Lotto-Startseite");
     startPage->setEnabled(false);

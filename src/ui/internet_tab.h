@@ -30,7 +30,7 @@ public:
     QLineEdit* bothDaysFee = nullptr;    // "Sa u.Mi"
     QLineEdit* playerName = nullptr;
     QLineEdit* password = nullptr;
-    QLineEdit* printProgram = nullptr;   // "Scheindruck-Programm"
+    QLineEdit* printProgram = nullptr;   // the slip-printing program
     QLineEdit* startPage = nullptr;      // kept in the settings, not shown
     std::vector<QLineEdit*> shopFallback;  // in the order of shopFallbackFields()
     QCheckBox* gameChoiceCheck = nullptr;  // "Spielwahldialog bei jedem Schein mit anzeigen"

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "app/home.h"
+#include "app/shipped_draws.h"
 #include "ui/main_window.h"
 #include "ui/app_start.h"
 
@@ -66,8 +67,11 @@ int main(int argc, char** argv) {
     if (parser.isSet(homeOpt)) home = parser.value(homeOpt).toStdString();
     std::string dir = quintor::resolveHome(home);
     std::string err = quintor::populateHome(dir);
+    // A new program folder starts with the draws shipped with the program.
+    const std::string firstStart = quintor::importShippedDrawsIfEmpty(dir, quintor::shippedArchivePath(), quintor::today());
+    if (err.empty()) err = firstStart;
     auto app = quintor::ui::startApplication(dir);
-    if (!err.empty()) app->mainWindow->setPanel(1, QString::fromStdString(err));
+    app->workspace.startNotice = err;
     app->mainWindow->show();
     const QString file = parser.value(shotOpt), tab = parser.value(tabOpt), button = parser.value(clickOpt);
     const QStringList size = parser.value(sizeOpt).split('x');

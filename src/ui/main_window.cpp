@@ -324,6 +324,7 @@ void MainWindow::showUpdatedDraw(const ParsedDrawLine& d) {
 void MainWindow::showCurrentDraw() {
     const CurrentDraw& c = ws_.current;
     if (c.valid()) showDrawLabels(c.label29, c.label13, c.label77, c.label79);
+    tipListTab_->showDrawsOutOfDate(qs(ws_.drawsOutOfDate));
     optionsTab_->drawDataPage->chosenDate->setDay(ws_.chosenDrawDate);
     panel0_->setText(qs(ws_.panel0));
     panel1_->setText(qs(ws_.panel1));
@@ -384,6 +385,7 @@ void MainWindow::runActivationSequence() {
     if (setSubmissionBoxes) setSubmissionBoxes();
     if (ws_.settings.flag(Switch::LoadActiveSlipsAtStart) && loadActiveSlips) loadActiveSlips();
     if (updateFromService) updateFromService();
+    if (activations_ == 1 && !ws_.startNotice.empty()) setPanel(1, qs(ws_.startNotice));
     inActivate_ = false;
     // Activations caused by our own message boxes during the sequence do not start it again.
     QTimer::singleShot(0, this, [this] { suppressActivate_ = false; });

@@ -1,11 +1,21 @@
 #include "ui/qt_prompts.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QUrl>
 
 namespace quintor::ui {
+
+bool openInViewer(const std::string& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+std::string noViewerMessage(const std::string& path) {
+    return "Kein Programm zum Anzeigen gefunden. Die Datei liegt unter " + path;
+}
 
 // A name that already shows its pattern keeps it once.
 QString qtFileFilter(const std::string& filter) {

@@ -8,6 +8,11 @@ namespace quintor::ui {
 // "Textdatei|*.txt;*.csv" -> "Textdatei (*.txt *.csv)", filters joined by ";;".
 QString qtFileFilter(const std::string& filter);
 
+// Opens a file with the desktop's viewer; false when none opened it.
+bool openInViewer(const std::string& path);
+// What the user reads when no viewer opened a file the program wrote.
+std::string noViewerMessage(const std::string& path);
+
 // Real dialogs for the core's questions.
 class QtPrompts : public Prompts {
 public:

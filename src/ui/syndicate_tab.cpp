@@ -526,7 +526,7 @@ void SyndicateTab::openProtocol() {
         prompts_.message("Es wurde noch nichts gebucht; das Protokoll " + path + " gibt es noch nicht.");
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(qs(path)));
+    if (!openWithViewer(path)) prompts_.message(noViewerMessage(path));
 }
 
 }  // namespace quintor::ui

@@ -8,6 +8,7 @@
 
 #include "app/syndicate_books.h"
 #include "base/prompts.h"
+#include "ui/qt_prompts.h"
 
 class QCheckBox;
 class QDataWidgetMapper;
@@ -53,6 +54,8 @@ public:
     std::function<EvaluationSheet()> quotasInForce = [] { return EvaluationSheet{}; };
     // The grids have their columns now (the tab was first selected): the window sets their widths.
     std::function<void()> columnsCreated = [] {};
+    // Opens a file with the desktop's viewer; false when none opened it (tests replace it).
+    std::function<bool(const std::string&)> openWithViewer = openInViewer;
 
     // Extra controls of other features on the two pages.
     void addToSlipPage(QWidget* w);

@@ -15,6 +15,7 @@
 
 #include "app/printout_document.h"
 #include "app/program_starter.h"
+#include "ui/qt_prompts.h"
 #include "base/random.h"
 #include "tiplist/tip_file.h"
 #include "tiplist/tip_list_edit.h"
@@ -47,7 +48,7 @@ struct FormPickDialog : NumberChoiceDialog {
 
 TipListControls::TipListControls(Workspace& ws, Prompts& prompts, const TipListWidgets& widgets, QWidget* bars)
     : QObject(bars), ws_(ws), prompts_(&prompts), w_(widgets) {
-    openWithViewer = [](const std::string& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(qs(path))); };
+    openWithViewer = openInViewer;
 
     auto* rows = new QVBoxLayout(bars);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -221,7 +222,7 @@ void TipListControls::loadTipFile() {
 
 std::vector<PrintLine> TipListControls::printout() const {
     const DayNumber drawDate = ws_.current.valid() ? ws_.current.datum1 : ws_.chosenDrawDate;
-    return printoutLines(printoutDate(drawDate, ws_.days), ws_.tipList, w_.tipsPerSlip->value());
+    return printoutLines(printoutDate(drawDate, ws_.days), ws_.tipList, w_.tipsPerSlip->value(), ws_.drawsOutOfDate);
 }
 
 std::string TipListControls::writeTextPrintout() {
@@ -232,7 +233,7 @@ std::string TipListControls::writeTextPrintout() {
         ask().message(error);
         return {};
     }
-    if (openWithViewer) openWithViewer(path);
+    if (openWithViewer && !openWithViewer(path)) ask().message(noViewerMessage(path));
     return path;
 }
 

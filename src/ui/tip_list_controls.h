@@ -51,8 +51,8 @@ public:
     std::function<void()> evaluateAndShow;        // evaluate the workspace's list, show lists and results
     std::function<void()> showDrawForChosenDate;  // the current draw of the chosen date, evaluated
     std::function<NumberChoiceWindow*()> numberChoiceForm;    // the shared number-choice dialog
-    // Opens a file with the desktop's viewer.
-    std::function<void(const std::string& path)> openWithViewer;
+    // Opens a file with the desktop's viewer; false when none opened it.
+    std::function<bool(const std::string& path)> openWithViewer;
 
     // Replacements for tests.
     void setPrompts(Prompts* prompts) { prompts_ = prompts; }

@@ -59,13 +59,19 @@ TipListTab::TipListTab(QWidget* parent) : OptionPage(parent) {
     header->addStretch(1);
     header->addWidget(lotResultLabel);
     main->addLayout(header);
+    outOfDateLabel = textLabel("", this);
+    outOfDateLabel->setStyleSheet("QLabel { color: #b00000; font-weight: bold; }");
+    outOfDateLabel->setToolTip("Die Ziehungen im Programmordner sind älter als zwei Wochen: "
+                               "aktualisieren oder importieren Sie die Ziehungsdaten.");
+    outOfDateLabel->hide();
+    main->addWidget(outOfDateLabel);
     slipNumbersLabel = textLabel("Scheinnummer", this);
     slipNumbersLabel->setToolTip("Losnummern Ihrer Spielscheine, getrennt durch \";\"");
     main->addWidget(slipNumbersLabel);
 
     auto* body = new QHBoxLayout;
-    auto* lists = new QHBoxLayout;
-    lists->setSpacing(0);
+    auto* lists = new QGridLayout;
+    lists->setHorizontalSpacing(0);
     const QFont mono = listFont(true);
     tipList = new QListWidget(this);
     tipList->setFont(mono);
@@ -74,8 +80,14 @@ TipListTab::TipListTab(QWidget* parent) : OptionPage(parent) {
     tipList->setMinimumWidth(QFontMetrics(mono).horizontalAdvance("00,00,00,00,00,00:Normal:S0") + 24);
     hitList->setFixedWidth(QFontMetrics(mono).horizontalAdvance("6 + S") + 28);
     connect(tipList->verticalScrollBar(), &QScrollBar::valueChanged, hitList->verticalScrollBar(), &QScrollBar::setValue);
-    lists->addWidget(tipList, 1);
-    lists->addWidget(hitList);
+    tipListTitle = textLabel("Spielreihen", this);
+    hitListTitle = textLabel("Richtige+Zusatz", this);
+    lists->addWidget(tipListTitle, 0, 0);
+    lists->addWidget(hitListTitle, 0, 1);
+    lists->addWidget(tipList, 1, 0);
+    lists->addWidget(hitList, 1, 1);
+    lists->setColumnStretch(0, 1);
+    lists->setRowStretch(1, 1);
     body->addLayout(lists, 1);
 
     auto* side = new QVBoxLayout;
@@ -117,7 +129,8 @@ TipListTab::TipListTab(QWidget* parent) : OptionPage(parent) {
     side->addWidget(calculationLabel);
     auto* tools = new QGridLayout;
     luckyNumberButton = flatButton("Glückszahl", this, "Tipps mit einer Glückszahl berechnen");
-    printButton = flatButton("drucken", this);
+    printButton = flatButton("drucken", this,
+                             "Hier können Sie Lotto-Normal-Scheine  an den Lotto-Quintor n zum drucken übergeben");
     quotaButton = new QPushButton("Quote", this);
     quotaButton->setToolTip("Auswertung und Ermittlung der Gewinnsumme");
     distributionButton = new QPushButton("Tippverteilung", this);
@@ -158,6 +171,7 @@ TipListTab::TipListTab(QWidget* parent) : OptionPage(parent) {
                     {crossSumLabel, "Label13"},
                     {lotResultLabel, "GewinnSpiele"},
                     {slipNumbersLabel, "Scheinnummer"},
+                    {outOfDateLabel, "drawsOutOfDate"},
                     {tipList, "ListBox1"},
                     {hitList, "ListBox2"},
                     {numbersCaption, "Label5"},
@@ -191,6 +205,11 @@ void TipListTab::save(AppSettings& s) const {
     OptionPage::save(s);
     s.scheinnummer = ss(slipNumbersLabel->text());
     s.system = std::max(0, systemBox->currentIndex());
+}
+
+void TipListTab::showDrawsOutOfDate(const QString& notice) {
+    outOfDateLabel->setText(notice);
+    outOfDateLabel->setVisible(!notice.isEmpty());
 }
 
 }  // namespace quintor::ui

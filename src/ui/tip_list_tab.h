@@ -24,8 +24,13 @@ public:
     QLabel* crossSumLabel = nullptr;
     QLabel* lotResultLabel = nullptr;    // the result of the lot number in Super 6 and Spiel 77
     QLabel* slipNumbersLabel = nullptr;  // the lot numbers of the slips, separated by ";"
+    QLabel* outOfDateLabel = nullptr;    // under the header while the stored draws are out of date
+    // Shows the notice under the header, or hides the line when `notice` is empty.
+    void showDrawsOutOfDate(const QString& notice);
     QListWidget* tipList = nullptr;
     QListWidget* hitList = nullptr;      // the hits of each tip, scrolled with the tip list
+    QLabel* tipListTitle = nullptr;      // "Spielreihen" above the tip list
+    QLabel* hitListTitle = nullptr;      // "Richtige+Zusatz" above the hits
     QSpinBox* numbersPerTip = nullptr;
     QComboBox* systemBox = nullptr;
     QSpinBox* tipsTotal = nullptr;

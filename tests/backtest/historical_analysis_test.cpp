@@ -237,7 +237,6 @@ TEST(HistoricalAnalysis, SharedPassesEqualFreshRunsOnASyntheticHistory) {
 }
 
 TEST(HistoricalAnalysis, SharedPassesEqualFreshRunsOnTheArchive) {
-    QUINTOR_REQUIRE_ARCHIVE();
     static const HistoryHome archive(test::archiveHistory());
     const DayNumber from = archive.records[archive.records.size() - 40].date;
     for (const auto& v : kVariants) {

@@ -67,6 +67,22 @@ TEST(EvaluateCommand, JsonReportOfAList) {
     EXPECT_EQ(j["lot_colour"], "black");
 }
 
+// "--lot" reads lot numbers as the slip-number field does: split at ";", each part trimmed,
+// empty parts skipped.
+TEST(EvaluateCommand, LotNumbersAreSplitTrimmedAndEmptyPartsSkipped) {
+    test::TempDir home;
+    writeFixture(home);
+    test::writeFile(home.file("tipps.txt"), "03,11,17,20,01,02:Normal:S7\r\n");
+    for (const char* lots : {"0004567;1234560", "0004567; 1234560;", " 0004567 ;;1234560 ", "0004567;1234560;"}) {
+        SCOPED_TRACE(lots);
+        CliRun r = cli(home, std::string("evaluate --date 03.04.2025 --lot '") + lots + "' --spiel77 --json " +
+                                 home.file("tipps.txt"));
+        ASSERT_EQ(r.code, 0) << r.err;
+        Json j = parsed(r);
+        EXPECT_EQ(j["lot_text"], " Spiel77: ---4567");
+    }
+}
+
 TEST(EvaluateCommand, SystemBoxAndStandardInput) {
     test::TempDir home;
     writeFixture(home);
@@ -121,7 +137,8 @@ TEST(EvaluateCommand, BadInputIsRefusedInGerman) {
         {"evaluate", 2, "Tippdatei"},
         {"evaluate --lot 123456 " + home.file("t.txt"), 2, "sieben Ziffern"},
         {"evaluate --lot '1234567;12345a7' " + home.file("t.txt"), 2, "\"12345a7\""},
-        {"evaluate --lot '1234567;' " + home.file("t.txt"), 2, "sieben Ziffern"},
+        {"evaluate --lot '; ;' " + home.file("t.txt"), 2, "sieben Ziffern"},
+        {"evaluate --lot '1234567;;12 34567' " + home.file("t.txt"), 2, "\"12 34567\""},
     };
     for (const auto& c : cases) {
         CliRun e = cli(home, c.args);
@@ -157,7 +174,6 @@ TEST(EvaluateCommand, LinesThatCannotBeAPlayAreNamedAndFailTheCommand) {
 }
 
 TEST(EvaluateCommand, ArchiveDrawWithoutLotNumbers) {
-    QUINTOR_REQUIRE_ARCHIVE();
     test::TempDir home;
     CliRun imp = cli(home, "import " + test::archiveJsonPath());
     ASSERT_EQ(imp.code, 0) << imp.err;

@@ -60,6 +60,26 @@ TEST(ImportCommand, AnImpossibleDateIsRefusedAndADamagedHistoryRepaired) {
     EXPECT_EQ(draws.out, "05.04.2025,3,11,17,28,36,45,0,0;\n09.04.2025,1,2,3,4,5,6,0,3;\n");
 }
 
+// Without a file, import takes the archive of all draws shipped with the program.
+TEST(ImportCommand, WithoutAFileTakesTheShippedArchive) {
+    test::TempDir home;
+    CliRun r = test::runCli(home, "import");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("5031 Ziehungen hinzugefügt"), std::string::npos) << r.out;
+    CliRun draws = test::runCli(home, "draws --from 22.07.2026");
+    EXPECT_EQ(draws.out, "22.07.2026,3,5,10,14,25,49,0,3;\n");
+    // Once more: nothing new.
+    r = test::runCli(home, "import");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("5031 unverändert"), std::string::npos) << r.out;
+    // Two files are a usage error that leaves the history alone.
+    const std::string before = test::readFile(home.file("Zahlen08.dat"));
+    r = test::runCli(home, "import a.csv b.csv");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("Höchstens eine Datei"), std::string::npos) << r.err;
+    EXPECT_EQ(test::readFile(home.file("Zahlen08.dat")), before);
+}
+
 TEST(ReadOnlyCommands, AMissingHomeIsReportedNotCreated) {
     test::TempDir dir;
     const std::string missing = dir.file("gibt-es-nicht");

@@ -25,8 +25,8 @@ TEST(TipfileCommand, PrintsTheLoadedLinesInNormalForm) {
                                         "10,9,8,7,6,5,4,3,2,1\r\n");
     test::CliRun r = test::runCli(home, "tipfile " + home.file("t.hlt"));
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out, "01,07,12,20,33,49:Normal\n03,11,17,28,36,44:Normal:S7\n01,02,03,04,05,06,07,08,09,10:Normal\n"
-                     "Tipps Gesamt: 3\n");
+    EXPECT_EQ(r.out, "01,07,12,20,33,49:Normal\n03,11,17,28,36,44:Normal:S7\n01,02,03,04,05,06,07,08,09,10:Normal\n");
+    EXPECT_EQ(r.err, "Tipps Gesamt: 3\n");  // a status text: the output stays a tip file
 
     test::writeFile(home.file("u.hlt"), "10,9,8,7,6,5,4,3,2,1\r\n");
     r = test::runCli(home, "tipfile --system VEW:610 --json " + home.file("u.hlt"));

@@ -51,10 +51,22 @@ TEST_F(TipsCli, SameSeedSameOutput) {
     ASSERT_EQ(a.code, 0) << a.err;
     EXPECT_EQ(a.out, b.out);
     EXPECT_NE(a.out, c.out);
-    // Twelve lines, the evaluation's panel 0, then the run's panel 1.
+    // Twelve lines and nothing else; the evaluation's panel 0 and the run's panel 1 are status
+    // texts on standard error.
     auto lines = std::count(a.out.begin(), a.out.end(), '\n');
-    EXPECT_EQ(lines, 14);
-    EXPECT_NE(a.out.find("\nTipps wurden neu berechnet\n"), std::string::npos);
+    EXPECT_EQ(lines, 12);
+    EXPECT_EQ(a.out.find("Tipps wurden neu berechnet"), std::string::npos);
+    EXPECT_NE(a.err.find("\nTipps wurden neu berechnet\n"), std::string::npos) << a.err;
+}
+
+// "tips > tipps.txt" gives a tip file in which every line is a valid tip.
+TEST_F(TipsCli, OutputSavedAsATipFileHoldsOnlyValidTips) {
+    CliRun a = tips("--seed 4711" + date);
+    ASSERT_EQ(a.code, 0) << a.err;
+    test::writeFile(home.file("tipps.hlt"), a.out);
+    CliRun evaluated = test::runCli(home, "evaluate" + date + " " + home.file("tipps.hlt"));
+    EXPECT_EQ(evaluated.code, 0) << evaluated.err;
+    EXPECT_EQ(evaluated.out.find("ungültig"), std::string::npos) << evaluated.out;
 }
 
 TEST_F(TipsCli, JsonHoldsTipsPanelsAndAttempts) {
@@ -156,7 +168,8 @@ TEST_F(TipsCli, MissingHistoryIsReported) {
 TEST_F(TipsCli, ExhaustedRunSaysSoAndExitsWithThree) {
     CliRun r = tips("--seed 2 --set UpDown2=279 --set UpDown15=21 --set UpDown7=1" + date);
     EXPECT_EQ(r.code, 3);
-    EXPECT_NE(r.out.find("Ändern Sie die Parameter um alle Tipps zuberechnen"), std::string::npos) << r.out;
+    // A status text: on standard error.
+    EXPECT_NE(r.err.find("Ändern Sie die Parameter um alle Tipps zuberechnen"), std::string::npos) << r.err;
 }
 
 // A run from untouched settings starts from the generator's own defaults.

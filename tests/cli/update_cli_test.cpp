@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
@@ -73,7 +74,9 @@ TEST_F(UpdateCommand, TextReportsEachRequestAndTheFailure) {
     auto r = test::runCli(home, "update --server " + server.base() + " --today 16.04.2025");
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, "09.04.2025  09.04.2025 noch nicht da!\n12.04.2025  Received 43 bytes\n16.04.2025  Received 28 bytes\n");
-    EXPECT_NE(r.err.find("Fehler am 16.04.2025: 60,0,9;"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Fehler am 16.04.2025: Zeile 1 der Antwort ist keine gültige Ziehung: \"60,0,9;\""),
+              std::string::npos)
+        << r.err;
     EXPECT_EQ(loadHistory(home.file("Zahlen08.dat")).records.size(), 2u);
 
     auto none = test::runCli(home, "update --today 16.04.2025 --json");
@@ -97,6 +100,13 @@ TEST_F(UpdateCommand, QuotaJsonShowsTheWindowFields) {
     EXPECT_EQ(m["caption"], "keine Daten vorhanden");
     EXPECT_TRUE(m["einsatz"].is_null());
     EXPECT_EQ(m["panel0"], "Failed : 500 Internal Server Error");
+
+    // As text: the caption and the nine fields on standard output, the status texts on standard error.
+    auto text = test::runCli(home, "quota --date 12.04.2025 --server " + server.base());
+    EXPECT_EQ(text.code, 0) << text.err;
+    EXPECT_EQ(text.out.rfind("Spieleinsatz: 9.876.543,25 EUR\n", 0), 0u) << text.out;
+    EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'), 10);
+    EXPECT_EQ(text.err, "Angabe ohne Gewähr  Quote für den 12.04.25 geladen\n");
 }
 
 }  // namespace

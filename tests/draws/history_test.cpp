@@ -406,7 +406,6 @@ TEST(Import, MergeKeepsLotDigitsAndReplacesByDate) {
 }
 
 TEST(Import, RealArchive) {
-    QUINTOR_REQUIRE_ARCHIVE();
     test::TempDir dir;
     std::string path = dir.file("Zahlen08.dat");
     ImportReport rep = importDrawFile(test::archiveJsonPath(), path);

@@ -257,11 +257,28 @@ TEST_F(DrawUpdate, ALineWithWrongNumbersEndsTheUpdateAndKeepsEarlierRecords) {
     DrawUpdateResult r = run(kSat1204);
     EXPECT_EQ(r.end, DrawUpdateResult::End::Failed);
     EXPECT_FALSE(r.quotaCheckDue());
-    EXPECT_EQ(prompts.messages, (std::vector<std::string>{"77,0,1;"}));
-    EXPECT_EQ(r.failureMessage, "77,0,1;");
+    const std::string why = "Zeile 2 der Antwort ist keine gültige Ziehung: \"77,0,1;\"";
+    EXPECT_EQ(prompts.messages, (std::vector<std::string>{why}));
+    EXPECT_EQ(r.failureMessage, why);
     EXPECT_EQ(r.failureDate, kWed0904);
     EXPECT_EQ(service.dates(), (std::vector<std::string>{"20250409"}));
     expectFileHolds({kSaturday, test::makeDraw(kWed0904, {1, 2, 3, 4, 5, 6}, 0, 1)});
+}
+
+// A web page in place of the draw lines: the message quotes a short excerpt and its line.
+TEST_F(DrawUpdate, AWebPageIsQuotedByAShortExcerptOfItsLine) {
+    writeHistoryFile({kSaturday});
+    std::string page = "\r\n<!DOCTYPE html><html><head><title>Wartung</title></head><body>";
+    for (int i = 0; i < 500; ++i) page += "<p>Der Dienst ist gerade nicht erreichbar.</p>";
+    page += "</body></html>\r\n";
+    service.replies["20250409"] = httpReply(200, "OK", page);
+    DrawUpdateResult r = run(kSat1204);
+    EXPECT_EQ(r.end, DrawUpdateResult::End::Failed);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0],
+              "Zeile 2 der Antwort ist keine gültige Ziehung: \"<!DOCTYPE html><html><head><title>Wartun\u2026\"");
+    EXPECT_EQ(r.failureMessage, prompts.messages[0]);
+    expectFileHolds({kSaturday});
 }
 
 TEST_F(DrawUpdate, StopTakesEffectBeforeTheNextRequest) {

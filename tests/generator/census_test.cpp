@@ -279,7 +279,6 @@ TEST(Census, WholeLotteryAgainstClosedFormCounts) {
 // A narrow cross-sum band over the pool the run builds from the real archive: the census, taken
 // the way the options tab takes it, equals the run's own search asked about every row of the band.
 TEST(Census, CrossSumBandOfTheArchiveEqualsTheSearchRowByRow) {
-    QUINTOR_REQUIRE_ARCHIVE();
     const std::vector<DrawRecord> archive = test::archiveHistory();
     ASSERT_FALSE(archive.empty());
     const Variant variants[] = {

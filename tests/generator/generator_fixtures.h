@@ -44,9 +44,7 @@ inline std::vector<DrawRecord> syntheticHistory(int count) {
 }
 
 inline std::vector<DrawRecord> archiveHistory() {
-    std::string path = archiveJsonPath();
-    if (path.empty()) return {};
-    return parseArchiveJson(readFile(path)).draws;
+    return parseArchiveJson(readFile(archiveJsonPath())).draws;
 }
 
 // Plays the main window: options, the list, the status bar, stop requests.

@@ -129,7 +129,6 @@ std::string plainLine(std::uint64_t m, const std::string& code) {
 // The filter verdicts of the search must equal the checks read draw by draw through the
 // evaluation of one line, on the real archive.
 TEST(HistoryChecksOnArchive, SameVerdictsAsThePlainReading) {
-    QUINTOR_REQUIRE_ARCHIVE();
     auto history = test::archiveHistory();
     ASSERT_GT(history.size(), 5000u);
     const DayNumber ref = *parseDate("22.07.2026");

@@ -4,11 +4,10 @@
 # and the systemd unit, then runs the installed quintor-cli from there and from a relocated
 # prefix with a temporary program folder: first start, import, evaluation of a tip file.
 #   bash tests/package/install_test.sh lotto-quintor_VERSION_ARCH.deb
-# The archive of all draws (../shared/data/draws-archive) is imported when present.
+# The shipped archive of all draws is imported by `import` without a file.
 set -euo pipefail
 deb=$(realpath "$1")
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
-archive=$(realpath -m "$source_dir/../shared/data/draws-archive/Lottonumbers_complete.json")
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 export XDG_RUNTIME_DIR=$tmp/run
@@ -28,6 +27,8 @@ doc=usr/share/doc/lotto-quintor
 expected=(
   usr/bin/quintor usr/bin/quintor-cli usr/bin/quintor-service
   usr/share/lotto-quintor/yippee.wav
+  usr/share/lotto-quintor/draws/Lottonumbers_complete.json usr/share/lotto-quintor/draws/LICENSE
+  usr/share/lotto-quintor/draws/README.md
   "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml"
   "usr/share/icons/hicolor/scalable/apps/$id.svg"
   "usr/share/icons/hicolor/48x48/apps/$id.png" "usr/share/icons/hicolor/128x128/apps/$id.png"
@@ -112,25 +113,27 @@ for prefix in "$root/usr" "$tmp/opt/Lotto Quintor"; do
   grep -q '"entries":\["6","3 + Z"\]' "$tmp/out" || fail "evaluate ($prefix): unerwartetes Ergebnis $(cat "$tmp/out")"
 done
 
-if [ -f "$archive" ]; then
-  step "Das Archiv aller Ziehungen"
-  home=$tmp/home-archive
+step "Das mitgelieferte Archiv aller Ziehungen"
+cmp -s "$root/usr/share/lotto-quintor/draws/LICENSE" "$source_dir/data/draws/LICENSE" || fail "Lizenztext des Archivs verändert"
+grep -q 'LGPL-3.0' "$root/$doc/copyright" || fail "copyright nennt die Lizenz des Archivs nicht"
+for prefix in "$root/usr" "$tmp/opt/Lotto Quintor"; do
+  cli=$prefix/bin/quintor-cli
+  home=$tmp/archive-$(basename "$prefix" | tr ' ' _)
   mkdir -p "$home"
-  "$root/usr/bin/quintor-cli" --home "$home" import "$archive" > "$tmp/out" 2>&1 || fail "import des Archivs: $(cat "$tmp/out")"
+  # Without a file, import takes the archive shipped below this prefix.
+  "$cli" --home "$home" import > "$tmp/out" 2>&1 || { fail "import ohne Datei ($prefix): $(cat "$tmp/out")"; continue; }
   head -3 "$tmp/out" | sed 's/^/   /'
   # The first draw of all, 09.10.1955, as a tip: six hits.
-  first=$("$root/usr/bin/quintor-cli" --home "$home" draws --to 09.10.1955)
+  first=$("$cli" --home "$home" draws --to 09.10.1955)
   echo "   $first"
   tip=$(cut -d, -f2-7 <<<"$first" | tr , '\n' | awk '{printf "%s%02d", (NR>1?",":""), $1}')
   printf '%s:Normal\r\n' "$tip" > "$tmp/first.txt"
-  "$root/usr/bin/quintor-cli" --home "$home" evaluate --date 09.10.1955 --json "$tmp/first.txt" > "$tmp/out" 2>&1 \
+  "$cli" --home "$home" evaluate --date 09.10.1955 --json "$tmp/first.txt" > "$tmp/out" 2>&1 \
     || fail "evaluate gegen das Archiv: $(cat "$tmp/out")"
   grep -q '"entries":\["6' "$tmp/out" || fail "evaluate gegen das Archiv: $(cat "$tmp/out")"
-  count=$("$root/usr/bin/quintor-cli" --home "$home" draws | wc -l)
-  [ "$count" -gt 4000 ] || fail "nur $count Ziehungen importiert"
-else
-  step "Das Archiv aller Ziehungen fehlt ($archive): übersprungen"
-fi
+  count=$("$cli" --home "$home" draws | wc -l)
+  [ "$count" -eq 5031 ] || fail "$count statt 5031 Ziehungen importiert ($prefix)"
+done
 
 if [ "$failures" -gt 0 ]; then
   echo "Installationstest: $failures Fehler" >&2

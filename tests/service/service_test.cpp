@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <memory>
 #include <sstream>
+#include <thread>
 
 #include "base/textfile.h"
 #include "draws/history_file.h"
@@ -85,6 +90,36 @@ TEST(ServiceReplies, ScriptsOnlyByPlainNameFromTheScriptFolder) {
     EXPECT_EQ(service::httpDate(1743877800), "Sat, 05 Apr 2025 18:30:00 GMT");
 }
 
+// The script folder may be a link, but only to a folder inside Home: a link out of Home (to
+// /etc, say) would serve any file of its target.
+TEST(ServiceReplies, ScriptFolderMustLieInsideHome) {
+    test::TempDir home, outside;
+    test::writeFile(outside.file("shadow.vks"), "root:geheim");
+    fs::create_directories(home.file("Vorlagen"));
+    test::writeFile(home.file("Vorlagen/Lotto.vks"), "Klick");
+    test::writeFile(home.file("Lotto.vks"), "Home selbst");
+    struct Case {
+        const char* name;
+        std::string linkTarget;
+        const char* requested;
+        int status;
+        const char* body;
+    } cases[] = {
+        {"link out of Home", outside.path(), "shadow.vks.txt", 404, ""},
+        {"link to Home itself", home.path(), "Lotto.vks.txt", 404, ""},
+        {"link to a folder inside Home", home.file("Vorlagen"), "Lotto.vks.txt", 200, "Klick"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(home.file("Script"));
+        fs::create_directory_symlink(c.linkTarget, home.file("Script"));
+        auto r = service::scriptReply(service::loadConfig(home.path()), c.requested);
+        EXPECT_EQ(r.status, c.status);
+        if (c.status == 200) EXPECT_EQ(r.body, c.body);
+        else EXPECT_EQ(r.body.find("geheim"), std::string::npos);
+    }
+}
+
 TEST(ServiceReplies, ShopPrefixComesFromTheSettingsFile) {
     test::TempDir home;
     EXPECT_EQ(service::shopReply(service::loadConfig(home.path())).status, 404);
@@ -92,6 +127,100 @@ TEST(ServiceReplies, ShopPrefixComesFromTheSettingsFile) {
     auto r = service::shopReply(service::loadConfig(home.path()));
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.body, "https://shop.example/tipp?x=");
+}
+
+// The service in this process, on a free port of 127.0.0.1.
+class RunningService {
+public:
+    explicit RunningService(ServiceConfig config) : service_(std::move(config), log_) {
+        port_ = service_.bind("127.0.0.1", 0);
+        if (port_ > 0) thread_ = std::thread([this] { service_.run(); });
+    }
+    ~RunningService() {
+        service_.stop();
+        if (thread_.joinable()) thread_.join();
+    }
+    int port() const { return port_; }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    std::ostringstream log_;
+    service::UpdateService service_;
+    int port_ = -1;
+    std::thread thread_;
+};
+
+// A client that opens a connection, sends the start of a request and then nothing more.
+class SlowClient {
+public:
+    explicit SlowClient(int port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<std::uint16_t>(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        // A bound on the wait for the service: a hanging test fails instead of hanging.
+        timeval bound{60, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        const std::string start = "GET /lotto/lotto.asp HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        if (connected_) connected_ = ::send(fd_, start.data(), start.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(start.size());
+    }
+    ~SlowClient() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool connected() const { return connected_; }
+    // Waits until the service closes the connection; true when it did (anything it sent before,
+    // such as a "408", is read past).
+    bool closedByService() {
+        char buf[512];
+        for (;;) {
+            const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+            if (n == 0) return true;
+            if (n < 0) return errno == ECONNRESET;
+        }
+    }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+};
+
+// Clients that never finish their request hold no worker for long: each is closed after the
+// read timeout, and the service answers the others meanwhile.
+TEST(ServiceUnderSlowClients, IdleConnectionsAreClosedAndOthersStillServed) {
+    test::TempDir home;
+    test::writeFile(home.file("quintor-service.ini"), "Shop=https://shop.example/tipp?x=\r\n");
+    struct Case {
+        const char* name;
+        int slowClients;
+        int readTimeoutSeconds;
+    } cases[] = {
+        // More slow clients than the library's default of 8 workers, with a timeout far longer
+        // than any wait of the test: only enough workers let the request through.
+        {"more slow clients than a small pool", 20, 3600},
+        // More slow clients than workers: the read timeout frees them.
+        {"more slow clients than workers", 80, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServiceConfig config = service::loadConfig(home.path());
+        config.readTimeoutSeconds = c.readTimeoutSeconds;
+        RunningService running(config);
+        ASSERT_GT(running.port(), 0);
+        std::vector<std::unique_ptr<SlowClient>> slow;
+        for (int i = 0; i < c.slowClients; ++i) {
+            slow.push_back(std::make_unique<SlowClient>(running.port()));
+            ASSERT_TRUE(slow.back()->connected()) << i;
+        }
+        HttpClient client;
+        client.setTotalTimeoutMs(60000);  // a bound, far beyond any normal answer
+        HttpResponse r = client.get(running.base() + "/lotto/lotto.asp?Spiel=Lotto&Wo=Lotto&Tipps=12");
+        EXPECT_EQ(r.status, 200) << r.statusText;
+        EXPECT_EQ(r.bytes, "https://shop.example/tipp?x=");
+        if (c.readTimeoutSeconds > 60) continue;  // those stay open until the service stops
+        for (auto& s : slow) EXPECT_TRUE(s->closedByService());
+    }
 }
 
 // quintor-service as a separate process, stopped by a signal.
@@ -143,7 +272,6 @@ private:
 };
 
 TEST(ServiceEndToEnd, UpdatesAnOlderHomeToTheSameFileAndStopsCleanly) {
-    QUINTOR_REQUIRE_ARCHIVE();
     ::setenv("XDG_CONFIG_HOME", "/nonexistent-quintor-config", 1);
     test::TempDir full, older;
     auto imported = test::runCli(full, "import " + test::archiveJsonPath());

@@ -19,7 +19,6 @@ std::vector<DrawRecord> archive() {
 DayNumber day(const char* text) { return *parseDate(text); }
 
 TEST(ArchiveStatistics, WholeArchiveFromFirstToLastDraw) {
-    QUINTOR_REQUIRE_ARCHIVE();
     const auto h = archive();
     ASSERT_EQ(h.size(), 5031u);
     const StatsContext all{day("22.07.2026"), day("09.10.1955"), {}};
@@ -41,7 +40,6 @@ TEST(ArchiveStatistics, WholeArchiveFromFirstToLastDraw) {
 }
 
 TEST(ArchiveStatistics, FirstDrawOf1955HasTheSinglePair12And13) {
-    QUINTOR_REQUIRE_ARCHIVE();
     // 09.10.1955: 3, 12, 13, 16, 23, 41
     StatisticSeries pairs = pairStatistic(archive(), {day("09.10.1955"), day("08.10.1955"), {}});
     EXPECT_EQ(pairs.draws, 1);
@@ -52,7 +50,6 @@ TEST(ArchiveStatistics, FirstDrawOf1955HasTheSinglePair12And13) {
 }
 
 TEST(ArchiveStatistics, GroupCountsMatchNeighbourNumbersOfEveryDraw) {
-    QUINTOR_REQUIRE_ARCHIVE();
     const auto h = archive();
     const StatsContext ctx{day("22.07.2026"), day("01.01.2000"), {true, false}};
     const DrawDayFilter saturdays{true, false};

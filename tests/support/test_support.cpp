@@ -23,10 +23,10 @@ TempDir::~TempDir() {
 
 std::string archiveJsonPath() {
 #ifdef QUINTOR_ARCHIVE_DIR
-    std::string p = std::string(QUINTOR_ARCHIVE_DIR) + "/Lottonumbers_complete.json";
-    if (std::filesystem::exists(p)) return p;
-#endif
+    return std::string(QUINTOR_ARCHIVE_DIR) + "/Lottonumbers_complete.json";
+#else
     return {};
+#endif
 }
 
 CliRun runCli(const TempDir& home, const std::string& args) {

@@ -17,7 +17,7 @@ private:
     std::string path_;
 };
 
-// Path of the public archive JSON, or empty when the shared data is absent.
+// Path of the public archive JSON shipped with the program (data/draws).
 std::string archiveJsonPath();
 void writeFile(const std::string& path, const std::string& bytes);
 
@@ -30,9 +30,3 @@ CliRun runCli(const TempDir& home, const std::string& args);
 std::string readFile(const std::string& path);
 
 }  // namespace quintor::test
-
-#define QUINTOR_REQUIRE_ARCHIVE()                                                   \
-    do {                                                                            \
-        if (::quintor::test::archiveJsonPath().empty())                             \
-            GTEST_SKIP() << "shared draw archive not present; test skipped";        \
-    } while (0)

@@ -60,6 +60,21 @@ TEST(PlayerMail, BodyListsTheSlipsOfTheTipList) {
     EXPECT_EQ(playerMailLines(player("Anna", 15.2), in), expected);
 }
 
+TEST(PlayerMail, OutOfDateNoticeFollowsTheLineNamingTheDraw) {
+    PlayerMailInput in;
+    in.shownDraw = dayFromCivil(2026, 7, 22);
+    in.tipsTotal = 1;
+    in.tipsPerSlip = 12;
+    in.tips = tipLines(1);
+    in.outOfDateNotice = "Ziehungsdaten veraltet: letzte Ziehung 22.07.2026";
+    const auto lines = playerMailLines(player("Anna", 0), in);
+    ASSERT_GT(lines.size(), kHead.size() + 3);
+    EXPECT_EQ(lines[kHead.size()], "Lotto-Quintor Tipp für Samstag 25.07.26");
+    EXPECT_EQ(lines[kHead.size() + 1], "Ziehungsdaten veraltet: letzte Ziehung 22.07.2026");
+    EXPECT_EQ(lines[kHead.size() + 2], std::string(39, '~'));
+    EXPECT_EQ(lines[kHead.size() + 3], "1. Lotto-Schein");
+}
+
 TEST(PlayerMail, FullSlipOfTwelveEndsWithTwoBlankLines) {
     PlayerMailInput in;
     in.shownDraw = dayFromCivil(2025, 4, 9);

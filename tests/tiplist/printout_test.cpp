@@ -52,6 +52,27 @@ TEST(Printout, SlipsAndTipsAsTheFileShowsThem) {
     EXPECT_EQ(printoutLines(date, {}, 12).size(), 2u);
 }
 
+// Draw data out of date: the notice follows the title, in bold, and stays with it on the first page.
+TEST(Printout, OutOfDateNoticeFollowsTheTitle) {
+    const DayNumber date = dayFromCivil(2026, 7, 25);
+    const std::string notice = "Ziehungsdaten veraltet: letzte Ziehung 22.07.2026";
+    const auto lines = printoutLines(date, tips(13), 12, notice);
+    const auto texts = printoutTexts(lines);
+    ASSERT_GE(texts.size(), 4u);
+    EXPECT_EQ(texts[0], "Lotto-Quintor Tipp für Samstag 25.07.26");
+    EXPECT_EQ(texts[1], notice);
+    EXPECT_EQ(texts[2], std::string(39, '~'));
+    EXPECT_EQ(texts[3], " 1. Lotto-Schein");
+    EXPECT_TRUE(lines[1].bold());
+    // Title, notice and rule stay with the first slip; the second slip starts the next page.
+    auto pages = paginate(lines, 17);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].size(), 16u);
+    EXPECT_EQ(pages[1][0].text, " 2. Lotto-Schein");
+    // No notice, no line.
+    EXPECT_EQ(printoutLines(date, tips(1), 12, "").size(), printoutLines(date, tips(1), 12).size());
+}
+
 TEST(Printout, PagesBreakBetweenSlips) {
     const DayNumber date = dayFromCivil(2024, 6, 8);
     auto sizes = [](const std::vector<std::vector<PrintLine>>& pages) {

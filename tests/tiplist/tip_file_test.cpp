@@ -41,6 +41,8 @@ TEST(TipFile, LoadRewritesEveryLineInNormalForm) {
         "01,04,08,12,19,23,30,35,41,47:610:S3",
         "01,02,x3,04,05,06:Normal",                  // not a number: stays for the evaluation to report
         ",10,20,30,40,41,42:Normal",                 // a leading comma is ignored
+        "   ",                                       // blanks only: removed like an empty line
+        "\t ",
     };
     NormalisedTips n = normaliseTipLines(file, "Normal");
     EXPECT_EQ(n.lines, (std::vector<std::string>{

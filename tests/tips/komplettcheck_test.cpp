@@ -174,6 +174,24 @@ TEST(Komplettcheck, TheChosenSystemIsRestoredAfterTheList) {
     EXPECT_EQ(Komplettcheck(in).systemBoxText, "VEW:609");
 }
 
+TEST(LotNumbers, PartsAreSplitAtSemicolonsTrimmedAndEmptyOnesSkipped) {
+    using Parts = std::vector<std::string>;
+    const struct {
+        const char* text;
+        Parts parts;
+    } cases[] = {
+        {"1234567", {"1234567"}},
+        {"1234567; 7654321;", {"1234567", "7654321"}},
+        {" 1234567 ;;  7654321 ", {"1234567", "7654321"}},
+        {";", {}},
+        {"", {}},
+        {"12 34567;abc", {"12 34567", "abc"}},  // inner blanks stay: not a lot number
+    };
+    for (const auto& c : cases) EXPECT_EQ(lotNumberParts(c.text), c.parts) << c.text;
+    for (const char* lot : {"1234567", "0000000"}) EXPECT_TRUE(isLotNumber(lot)) << lot;
+    for (const char* bad : {"123456", "12345678", "12345a7", "12 3456", ""}) EXPECT_FALSE(isLotNumber(bad)) << bad;
+}
+
 TEST(LotNumbers, Spiel77AndSuper6Matches) {
     struct Case {
         const char* lots;

@@ -144,7 +144,10 @@ void MainWindowTest::currentDrawAndStepping() {
     auto app = startApplication(home, dir.filePath("settings.ini"), std::make_unique<SessionSecretStore>());
     MainWindow* f = app->mainWindow;
     f->findChild<DatePicker*>("DateTimePicker1")->setDay(dayFromCivil(2025, 4, 4));
+    // What the start has to say stays in panel 1 after the first activation's own texts.
+    f->workspace().startNotice = "Mitgeliefertes Ziehungsarchiv übernommen";
     f->runActivationSequence();
+    QCOMPARE(f->findChild<QLabel*>("Panel1")->text(), QString("Mitgeliefertes Ziehungsarchiv übernommen"));
     QCOMPARE(f->findChild<QLabel*>("Label35")->text(), QString("Sa 05.04.25     3  11  17  28  36  44     S:7"));
     QCOMPARE(f->findChild<QLabel*>("Label13")->text(), QString("Quersumme: 139"));
     QTest::mouseClick(f->findChild<QToolButton*>("SpeedButton7"), Qt::LeftButton);
@@ -154,6 +157,19 @@ void MainWindowTest::currentDrawAndStepping() {
     QTest::mouseClick(f->findChild<QToolButton*>("SpeedButton30"), Qt::LeftButton);  // previous on "Super 6"
     QCOMPARE(f->workspace().current.datum1, double(dayFromCivil(2025, 4, 2)));
     QVERIFY(f->findChild<QLabel*>("Label79")->text().startsWith("Mi 02.04.25"));
+
+    // The newest draw is long past: the header says so, until a recent draw is stored.
+    auto* outOfDate = f->findChild<QLabel*>("drawsOutOfDate");
+    QVERIFY(outOfDate);
+    QCOMPARE(outOfDate->text(), QString("Ziehungsdaten veraltet: letzte Ziehung 09.04.2025"));
+    QVERIFY(!outOfDate->isHidden());
+    const CivilDate now = civilFromDay(static_cast<long>(today()));
+    QVERIFY(writeHistory(home + "Zahlen08.dat",
+                         {draw(2025, 4, 2, {1, 2, 3, 4, 5, 6}, 1), draw(now.year, now.month, now.day, {1, 2, 3, 4, 5, 7}, 2)},
+                         nullptr));
+    f->runActivationSequence();
+    QCOMPARE(outOfDate->text(), QString());
+    QVERIFY(outOfDate->isHidden());
 }
 
 void MainWindowTest::passwordStaysOutOfTheSettingsFile() {

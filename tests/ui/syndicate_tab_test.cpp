@@ -179,6 +179,20 @@ private slots:
         auto lines = readTextLines(home.file("Protokoll.txt"));
         QVERIFY(lines && lines->size() == 3);
 
+        // "Protokoll anzeigen" opens the protocol; without a viewer the user learns where it lies.
+        std::vector<std::string> viewed;
+        tab.openWithViewer = [&](const std::string& path) {
+            viewed.push_back(path);
+            return viewed.size() == 1;
+        };
+        QTest::mouseClick(control<QPushButton>(tab, "Protokoll"), Qt::LeftButton);
+        QCOMPARE(viewed, (std::vector<std::string>{home.file("Protokoll.txt")}));
+        const size_t messagesBefore = ask.messages.size();
+        QTest::mouseClick(control<QPushButton>(tab, "Protokoll"), Qt::LeftButton);
+        QCOMPARE(ask.messages.size(), messagesBefore + 1);
+        QCOMPARE(ask.messages.back(),
+                 "Kein Programm zum Anzeigen gefunden. Die Datei liegt unter " + home.file("Protokoll.txt"));
+
         // right after the distribution no player is chosen
         QTest::mouseClick(control<QPushButton>(tab, "BitBtn2"), Qt::LeftButton);
         QCOMPARE(ask.messages.back(), std::string(kNoPlayerChosen));

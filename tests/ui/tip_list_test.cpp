@@ -204,9 +204,18 @@ void TipListTest::filesPrintoutAndSlipPrinter() {
              QString("01,07,12,20,33,49:Normal\r\n03,11,17,28,36,44:Normal:S7\r\n"));
 
     std::string viewed;
-    controls_->openWithViewer = [&](const std::string& path) { viewed = path; };
+    controls_->openWithViewer = [&](const std::string& path) {
+        viewed = path;
+        return true;
+    };
     click("BitBtn7");
     QCOMPARE(viewed, home_ + "Tipp.txt");
+    const size_t messagesBefore = ask_.messages.size();
+    // No viewer on the desktop: the user learns where the printout lies.
+    controls_->openWithViewer = [](const std::string&) { return false; };
+    click("BitBtn7");
+    QCOMPARE(ask_.messages.size(), messagesBefore + 1);
+    QCOMPARE(ask_.messages.back(), "Kein Programm zum Anzeigen gefunden. Die Datei liegt unter " + home_ + "Tipp.txt");
     // The current draw is Saturday 01.06.2024: the printout is for Wednesday 05.06.2024.
     QVERIFY(test::readFile(viewed).rfind("Lotto-Quintor Tipp f\xFCr Mittwoch 05.06.24\r\n", 0) == 0);
 
