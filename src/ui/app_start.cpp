@@ -216,6 +216,7 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
             mainWindow->setPanel(0, qs(p0));
             mainWindow->setPanel(1, qs(p1));
         };
+        controls.setMessage = [mainWindow](const std::string& text) { mainWindow->setPanel(1, qs(text)); };
         controls.setPicker = [mainWindow](DayNumber d) { mainWindow->optionsTab()->drawDataPage->chosenDate->setDay(d); };
         controls.showDraw = [mainWindow](const ParsedDrawLine& d) { mainWindow->showUpdatedDraw(d); };
         controls.showWorkspace = [mainWindow] {
@@ -223,7 +224,9 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
             mainWindow->showLists();
         };
         a->update = new UpdateController(a->workspace, controls, *a->quotaStore, *a->quotaWindow, *a->prompts, mainWindow);
-        mainWindow->updateFromService = [a] { a->update->run(); };
+        QObject::connect(a->update, &UpdateController::runningChanged, mainWindow,
+                         [mainWindow](bool running) { mainWindow->setDrawEditingEnabled(!running); });
+        mainWindow->updateFromService = [a] { a->update->run(UpdateController::Asked::ByActivation); };
         mainWindow->updateRunning = [a] { return a->update->running(); };
         evaluationWindow->setQuotaService([a] {
             return EvaluationWindow::QuotaService{&a->update->client(), a->quotaStore.get(), a->workspace.settings.updateServer};
@@ -259,6 +262,8 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
     app->slipDialog = new SlipDialog(*app->prompts, nullptr);
     add(app->slipDialog);
     installSyndicateTab(*app);
+    for (QWidget* w : app->windows)
+        if (w != mainWindow) mainWindow->addProgramWindow(w);
     return app;
 }
 

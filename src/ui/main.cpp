@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     std::string err = quintor::populateHome(dir);
     auto app = quintor::ui::startApplication(dir);
     if (!err.empty()) app->mainWindow->setPanel(1, QString::fromStdString(err));
-    app->mainWindow->show();
+    app->mainWindow->showAtStart();
     const QString file = parser.value(shotOpt), tab = parser.value(tabOpt), button = parser.value(clickOpt);
     const QStringList size = parser.value(sizeOpt).split('x');
     if (!file.isEmpty() || !tab.isEmpty() || !button.isEmpty()) {

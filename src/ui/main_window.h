@@ -2,6 +2,7 @@
 // The main window: tabs, the tip list, the current draw, options and the status bar.
 #include <QMainWindow>
 #include <QPointer>
+#include <QWindow>
 #include <functional>
 #include <map>
 
@@ -47,7 +48,17 @@ public:
 
     // Lifecycle
     void loadAtStart();
-    void runActivationSequence();
+    // Why the activation sequence runs: the start of the program (with the steps that belong to
+    // the start only) or the return to the main window from another window of the program.
+    enum class Activation { Start, Return };
+    void runActivationSequence(Activation why = Activation::Return);
+    // Shows the window and runs the activation sequence of the start once it is on screen.
+    void showAtStart();
+    // A window of the program (living as long as it) whose closing or leaving for the main
+    // window runs the activation sequence. Message boxes, questions and file dialogs are not.
+    void addProgramWindow(QWidget* window);
+    // "Ziehungen importieren …": the file dialog, then the import.
+    void importDrawsFromFile();
     void saveAtClose();
     void scaleFontsToHeight();
     void fitGridColumns();
@@ -59,7 +70,8 @@ public:
     void enterDraw();
     void deleteShownDraw();
     void exportChosenDate();
-    void importDrawsFromFile();
+    // While the internet update writes the history: no draw entered, deleted or imported.
+    void setDrawEditingEnabled(bool enabled);
 
     // System choice and evaluation
     void rebuildSystemBox();
@@ -103,8 +115,9 @@ public:
     void showLists();         // the tip list and its hits from the workspace
     void listToWorkspace();   // the tip list into the workspace
     void setPanel(int index, const QString& text);
-    // Press (before the step) and release (after it) of a spin control's arrow.
-    void spinArrow(Value option, bool pressed);
+    // The rules that follow a spin control's value, however it changed: the coupled bounds, the
+    // system box for "Zahlen pro Tipp", the note of the percentages.
+    void valueChanged(Value option);
 
     QTabWidget* tabs() const { return tabs_; }
     // The control of an option, on whichever tab it is.
@@ -121,11 +134,14 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
-    bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void buildTabs();
+    void focusMoved(QWindow* window);
+    bool isProgramWindow(const QWindow* window) const;
+    bool busy() const;
+    void reportMissingHistory();
     void bindControls();
     void addOptions(const OptionPage& page);
     void showDrawLabels(const std::string& draw, const std::string& crossSum, const std::string& super6,
@@ -153,9 +169,16 @@ private:
     std::map<Value, QSpinBox*> spins_;
     int scaledHeight_ = 0;
     double basePointSize_ = 0;
+    bool settingControls_ = false;  // the settings are being copied into the controls
+    bool coupling_ = false;         // the rules move other controls
     bool inActivate_ = false;
-    bool suppressActivate_ = false;
     bool created_ = false;
+    // What the main window returns from: the window of the program that had the focus last,
+    // and whether the focus left the program since.
+    QPointer<QWindow> lastFocus_;
+    bool leftApplication_ = false;
+    std::vector<QPointer<QWidget>> programWindows_;
+    bool historyMissingReported_ = false;  // once per start
     int activations_ = 0;
     bool passwordWarned_ = false;
     QSoundEffect* sound_ = nullptr;

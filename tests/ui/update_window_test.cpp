@@ -104,6 +104,7 @@ void UpdateWindowTest::stopTakesEffectBeforeTheNextRequestWhileTheWindowPaints()
         QTest::mouseClick(stop, Qt::LeftButton);
     });
     QTest::mouseClick(update, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!app->update->running(), 60000);  // the requests run on a worker thread
     ticker.stop();
 
     QVERIFY(stopWasShown);
