@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -526,6 +527,24 @@ void MainWindow::exportChosenDate() {
 void MainWindow::setDrawEditingEnabled(bool enabled) {
     DrawDataPage* d = optionsTab_->drawDataPage;
     for (QPushButton* b : {d->enterButton, d->deleteButton, d->importButton}) b->setEnabled(enabled);
+}
+
+void MainWindow::setCalculationRunning(bool running) {
+    if (!running) {
+        for (const QPointer<QWidget>& w : heldDuringCalculation_)
+            if (w) w->setEnabled(true);
+        heldDuringCalculation_.clear();
+        return;
+    }
+    const QList<QWidget*> controls = tabs_->findChildren<QWidget*>();
+    for (QWidget* w : controls) {
+        const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                             qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w);
+        if (!control || w == tipListTab_->calculateButton || !w->isEnabled()) continue;
+        if (qobject_cast<QLineEdit*>(w) && qobject_cast<QAbstractSpinBox*>(w->parentWidget())) continue;
+        w->setEnabled(false);
+        heldDuringCalculation_.push_back(w);
+    }
 }
 
 void MainWindow::importDrawsFromFile() {

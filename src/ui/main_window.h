@@ -72,6 +72,9 @@ public:
     void exportChosenDate();
     // While the internet update writes the history: no draw entered, deleted or imported.
     void setDrawEditingEnabled(bool enabled);
+    // While the generator searches: nothing that changes the list or the options, only its
+    // stop button stays.
+    void setCalculationRunning(bool running);
 
     // System choice and evaluation
     void rebuildSystemBox();
@@ -178,6 +181,7 @@ private:
     QPointer<QWindow> lastFocus_;
     bool leftApplication_ = false;
     std::vector<QPointer<QWidget>> programWindows_;
+    std::vector<QPointer<QWidget>> heldDuringCalculation_;
     bool historyMissingReported_ = false;  // once per start
     int activations_ = 0;
     bool passwordWarned_ = false;
