@@ -88,7 +88,6 @@ MainWindow::MainWindow(Workspace& ws, SettingsStore& store, SecretStore& secrets
         ChartTriggers triggers = tipListTab_->chartTriggers();
         for (OptionPage* page : optionsTab_->optionPages()) triggers += page->chartTriggers();
         statsPanel_->bindTriggers(triggers);
-        drawNumberChart = [this] { statsPanel_->showNumberFrequency(); };
     }
     scaledHeight_ = height();
     basePointSize_ = tabs_->font().pointSizeF();
@@ -233,7 +232,7 @@ bool MainWindow::isProgramWindow(const QWindow* window) const {
 bool MainWindow::busy() const {
     // Not while a calculation runs: the sequence would rebuild the system box and rewrite the
     // list the run is appending to. Nor while the internet update is reading into the history.
-    return inActivate_ || ws_.calculationRunning || updateRunningNow();
+    return inActivate_ || ws_.calculationRunning || updateRunning_;
 }
 
 // The activation sequence runs when the user comes back to the main window from another window
@@ -332,12 +331,13 @@ void MainWindow::submitTips() {
     std::optional<StatisticSeries> chart;
     const bool prepared = ws_.prepareSubmission(prompts_, &chart);
     if (chart && statsPanel_) statsPanel_->showOnDiagram(*chart);
-    if (!prepared || !showSubmissionDialog) return;
-    const SubmissionRoute route = showSubmissionDialog();
+    if (prepared) emit submissionPrepared();
+}
+
+void MainWindow::submissionClosed(SubmissionRoute route) {
     ws_.submissionClosed(route);
     tabs_->setCurrentWidget(tipListTab_);
-    if (route == SubmissionRoute::Basket && submitToBasket) submitToBasket();
-    else if (route == SubmissionRoute::ClickScript && submitByClickScript) submitByClickScript();
+    if (route == SubmissionRoute::Basket || route == SubmissionRoute::ClickScript) emit submissionRouteChosen(route);
 }
 
 void MainWindow::connectionToSettings() { internetTab_->saveConnection(ws_.settings); }
@@ -405,21 +405,20 @@ void MainWindow::runActivationSequence(Activation why) {
     if (inActivate_) return;
     inActivate_ = true;
     ++activations_;
-    if (openDatabase) openDatabase();
+    emit databaseNeeded();
     rebuildSystemBox();
     if (ws_.historyMissing()) reportMissingHistory();
     else showDrawForChosenDate();
-    if (drawNumberChart) drawNumberChart();
+    statsPanel_->showNumberFrequency();
     QComboBox* combo = tipListTab_->systemBox;
     if (ws_.settings.system >= 0 && ws_.settings.system < combo->count()) combo->setCurrentIndex(ws_.settings.system);
     applyChosenSystem();
     // Restoring the system clears panel 0; the best hit of the evaluation just done stays visible.
     if (ws_.panel0.empty() && ws_.lastEvaluation.evaluated) setPanel(0, qs(ws_.lastEvaluation.panel0));
-    if (setSubmissionBoxes) setSubmissionBoxes();
+    emit submissionBoxesDue();
     // As its caption says: at the start only, never over the list the user has worked on since.
-    if (why == Activation::Start && ws_.settings.flag(Switch::LoadActiveSlipsAtStart) && loadActiveSlips)
-        loadActiveSlips();
-    if (updateFromService) updateFromService();
+    if (why == Activation::Start && ws_.settings.flag(Switch::LoadActiveSlipsAtStart)) emit activeSlipsDue();
+    emit updateDue();
     inActivate_ = false;
 }
 
@@ -524,6 +523,11 @@ void MainWindow::exportChosenDate() {
     ws_.exportChosenDate(prompts_);
 }
 
+void MainWindow::setUpdateRunning(bool running) {
+    updateRunning_ = running;
+    setDrawEditingEnabled(!running);
+}
+
 void MainWindow::setDrawEditingEnabled(bool enabled) {
     DrawDataPage* d = optionsTab_->drawDataPage;
     for (QPushButton* b : {d->enterButton, d->deleteButton, d->importButton}) b->setEnabled(enabled);
@@ -610,7 +614,7 @@ void MainWindow::evaluateTipList() {
 
 void MainWindow::showEvaluation() {
     const KomplettcheckResult& r = ws_.lastEvaluation;
-    if (showEvaluationWindowCounts) showEvaluationWindowCounts(r.counters);
+    emit listEvaluated(r.counters);
     if (!r.evaluated) return;
     showLists();
     setPanel(0, qs(r.panel0));

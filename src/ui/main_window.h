@@ -82,24 +82,16 @@ public:
     void evaluateTipList();      // evaluates the list and shows the result
     void showEvaluation();     // lists, panel 0, lot-number result, system box, sound
 
-    // Steps of the activation sequence that other parts of the program fill in.
-    std::function<void()> openDatabase;          // step 1
-    std::function<void()> drawNumberChart;       // step 4: the number frequency chart
-    std::function<void()> setSubmissionBoxes;    // step 6: "Spiel 77", "Super 6", "Glücksspirale"
-    std::function<void()> loadActiveSlips;       // step 7: the slips still running
-    std::function<void()> updateFromService;     // step 8: draws and quotas from the update service
-    // After every list evaluation: its class counts for the evaluation window.
-    std::function<void(const PrizeClassCounts&)> showEvaluationWindowCounts;
-    std::function<bool()> updateRunning;         // the update is reading draws: no activation sequence
-    bool updateRunningNow() const { return updateRunning && updateRunning(); }
+    // The internet update started (true) or ended: no activation sequence meanwhile, and no draw
+    // entered, deleted or imported.
+    void setUpdateRunning(bool running);
 
-    // "Tipp abgeben": the preparation, the submission dialog, then the route the user chose.
+    // "Tipp abgeben": the preparation, then submissionPrepared(); the submission dialog and the
+    // route the user takes out of it are wired where the windows are created.
     void submitTips();
-    std::function<SubmissionRoute()> showSubmissionDialog;  // the modal submission dialog
-    // The two routes out of the dialog; the slip dialog takes the lot-number digits from
-    // Workspace::submission.
-    std::function<void()> submitToBasket;       // "Warenkorb": the web shop's basket
-    std::function<void()> submitByClickScript;  // "&Klickläufer": the click-script program
+    // The submission dialog closed with `route`: the workspace takes it, "Lottotipp" comes to the
+    // front, and submissionRouteChosen() hands the slips on.
+    void submissionClosed(SubmissionRoute route);
 
     void openProductPage();
     void openLink(QLabel* link);
@@ -123,6 +115,21 @@ public:
     void valueChanged(Value option);
 
     QTabWidget* tabs() const { return tabs_; }
+
+signals:
+    // The steps of the activation sequence that belong to other windows, in its order.
+    void databaseNeeded();          // step 1: open the database
+    void submissionBoxesDue();      // step 6: "Spiel 77", "Super 6", "Glücksspirale" of the submission dialog
+    void activeSlipsDue();          // step 7, at the start only: the slips still running
+    void updateDue();               // step 8: draws and quotas from the update service
+    // After every list evaluation: its class counts for the evaluation window.
+    void listEvaluated(const PrizeClassCounts& counts);
+    // "Tipp abgeben" is prepared: the submission dialog is due.
+    void submissionPrepared();
+    // The route out of the submission dialog: "Warenkorb" or "&Klickläufer".
+    void submissionRouteChosen(SubmissionRoute route);
+
+public:
     // The control of an option, on whichever tab it is.
     QCheckBox* checkBox(Switch option) const;
     QSpinBox* spinBox(Value option) const;
@@ -175,6 +182,7 @@ private:
     bool settingControls_ = false;  // the settings are being copied into the controls
     bool coupling_ = false;         // the rules move other controls
     bool inActivate_ = false;
+    bool updateRunning_ = false;
     bool created_ = false;
     // What the main window returns from: the window of the program that had the focus last,
     // and whether the focus left the program since.
