@@ -45,12 +45,12 @@ void showDrawFor(Workspace& ws, Prompts& ask, DayNumber date) {
 
 }  // namespace
 
-BacktestOutcome startHistoricalAnalysis(Workspace& ws, Prompts& ask, BacktestHost& host, RandomGenerator& random) {
-    if (!historyUsable(ws, ask)) return {};
+std::optional<BacktestJob> prepareHistoricalAnalysis(Workspace& ws, Prompts& ask, RandomGenerator& random) {
+    if (!historyUsable(ws, ask)) return std::nullopt;
     const DayNumber chosen = ws.chosenDrawDate;
     ws.showDrawForChosenDate(ask);
     auto lucky = askAnalysisLuckyNumber(ask, random);
-    if (!lucky) return {};
+    if (!lucky) return std::nullopt;
     ws.panel1 = luckyNumberStatus(*lucky);
 
     AnalysisInput in;
@@ -65,37 +65,48 @@ BacktestOutcome startHistoricalAnalysis(Workspace& ws, Prompts& ask, BacktestHos
     in.tipList = ws.tipList;
     in.systems = &ws.systems();
     in.random = &random;
-    AnalysisResult r = runHistoricalAnalysis(host, in);
-    if (r.end == BacktestEnd::NoHistory) return {};
-
-    ws.tipList = r.tipList;
-    ws.systemText = r.systemText;
-    ws.settings.statisticsStart = r.statisticsStart;
-    if (!r.panel1.empty()) ws.panel1 = r.panel1;
-    showDrawFor(ws, ask, r.shownDate);
-    return finish(ws, ask, r.end, r.report);
+    auto result = std::make_shared<AnalysisResult>();
+    BacktestJob job;
+    job.work = [in, result](BacktestHost& host) { *result = runHistoricalAnalysis(host, in); };
+    job.finish = [result](Workspace& ws, Prompts& ask) -> BacktestOutcome {
+        const AnalysisResult& r = *result;
+        if (r.end == BacktestEnd::NoHistory) return {};
+        ws.tipList = r.tipList;
+        ws.systemText = r.systemText;
+        ws.settings.statisticsStart = r.statisticsStart;
+        if (!r.panel1.empty()) ws.panel1 = r.panel1;
+        showDrawFor(ws, ask, r.shownDate);
+        return finish(ws, ask, r.end, r.report);
+    };
+    return job;
 }
 
-BacktestOutcome startRepeatTest(Workspace& ws, int offset, BacktestHost& host, Prompts& ask) {
-    if (!historyUsable(ws, ask)) return {};
+std::optional<BacktestJob> prepareRepeatTest(Workspace& ws, int offset, Prompts& ask) {
+    if (!historyUsable(ws, ask)) return std::nullopt;
     RepeatTestInput in;
     in.historyPath = ws.historyPath();
     in.offset = offset;
     if (!ws.current.valid()) ws.showDrawForChosenDate(ask);
     in.startPosition = ws.current.position;
     in.days = ws.days;
-    RepeatTestResult r = runRepeatTest(host, in);
-    if (r.end == BacktestEnd::NoHistory) return {};
-    ws.tipList = r.tipList;
-    showDrawFor(ws, ask, r.shownDate);
-    return finish(ws, ask, r.end, r.report);
+    auto result = std::make_shared<RepeatTestResult>();
+    BacktestJob job;
+    job.work = [in, result](BacktestHost& host) { *result = runRepeatTest(host, in); };
+    job.finish = [result](Workspace& ws, Prompts& ask) -> BacktestOutcome {
+        const RepeatTestResult& r = *result;
+        if (r.end == BacktestEnd::NoHistory) return {};
+        ws.tipList = r.tipList;
+        showDrawFor(ws, ask, r.shownDate);
+        return finish(ws, ask, r.end, r.report);
+    };
+    return job;
 }
 
-BacktestOutcome startTipSearch(Workspace& ws, Prompts& ask, BacktestHost& host) {
+std::optional<BacktestJob> prepareTipSearch(Workspace& ws, Prompts& ask) {
     auto threshold = askTipSearchThreshold(ask);
-    if (!threshold) return {};
+    if (!threshold) return std::nullopt;
     auto records = ws.readHistory(ask);
-    if (!records) return {};
+    if (!records) return std::nullopt;
     TipSearchInput in;
     in.historyPath = ws.historyPath();
     in.tipList = ws.tipList;
@@ -105,20 +116,32 @@ BacktestOutcome startTipSearch(Workspace& ws, Prompts& ask, BacktestHost& host) 
     in.statisticsStart = ws.settings.statisticsStart;
     in.chosenDate = ws.chosenDrawDate;
     in.days = ws.days;
-    TipSearchResult r = runTipSearch(host, in);
-    BacktestOutcome o;
-    o.end = r.end;
-    o.asked = true;
-    if (r.end == BacktestEnd::NoHistory) return o;
-    ws.tipList = r.tipList;
-    ws.systemText = r.systemText;
-    // The draw examined last becomes the current draw; the chosen date stays.
-    if (r.lastPosition >= 0 && r.lastPosition < static_cast<int>(records->size())) {
-        ws.current = showRecord(*records, r.lastPosition);
-        ws.evaluateTipList();
-    }
-    if (r.end == BacktestEnd::Stopped) ws.panel1 = kBacktestStoppedText;
-    return o;
+    auto result = std::make_shared<TipSearchResult>();
+    BacktestJob job;
+    job.work = [in, result](BacktestHost& host) { *result = runTipSearch(host, in); };
+    job.finish = [result, records = std::move(*records)](Workspace& ws, Prompts&) -> BacktestOutcome {
+        const TipSearchResult& r = *result;
+        BacktestOutcome o;
+        o.end = r.end;
+        o.asked = true;
+        if (r.end == BacktestEnd::NoHistory) return o;
+        ws.tipList = r.tipList;
+        ws.systemText = r.systemText;
+        // The draw examined last becomes the current draw; the chosen date stays.
+        if (r.lastPosition >= 0 && r.lastPosition < static_cast<int>(records.size())) {
+            ws.current = showRecord(records, r.lastPosition);
+            ws.evaluateTipList();
+        }
+        if (r.end == BacktestEnd::Stopped) ws.panel1 = kBacktestStoppedText;
+        return o;
+    };
+    return job;
+}
+
+BacktestOutcome runBacktest(std::optional<BacktestJob> job, Workspace& ws, Prompts& ask, BacktestHost& host) {
+    if (!job) return {};
+    job->work(host);
+    return job->finish(ws, ask);
 }
 
 }  // namespace quintor

@@ -49,7 +49,11 @@ ServiceConnection serviceConnection(const AppSettings& settings) {
 InternetUpdateResult InternetUpdate::run(Workspace& ws, const ServiceConnection& connection, HttpClient& client,
                                          UpdateProgress& progress, QuotaStore& quotas, QuotaWindow& window,
                                          Prompts& prompts) {
-    InternetUpdateResult out;
+    return finish(ws, updateDraws(drawUpdateInput(ws, connection), client, progress, prompts), quotas, window,
+                  prompts);
+}
+
+DrawUpdateInput InternetUpdate::drawUpdateInput(const Workspace& ws, const ServiceConnection& connection) const {
     DrawUpdateInput in;
     in.historyPath = ws.historyPath();
     in.picker = ws.chosenDrawDate;
@@ -57,7 +61,13 @@ InternetUpdateResult InternetUpdate::run(Workspace& ws, const ServiceConnection&
     in.connection = connection;
     in.panel0 = ws.panel0;
     in.panel1 = ws.panel1;
-    out.draws = updateDraws(in, client, progress, prompts);
+    return in;
+}
+
+InternetUpdateResult InternetUpdate::finish(Workspace& ws, const DrawUpdateResult& draws, QuotaStore& quotas,
+                                            QuotaWindow& window, Prompts& prompts) {
+    InternetUpdateResult out;
+    out.draws = draws;
     const DrawUpdateResult& d = out.draws;
     ws.panel0 = d.panel0;
     ws.panel1 = d.panel1;

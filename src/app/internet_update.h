@@ -58,6 +58,13 @@ public:
     InternetUpdateResult run(Workspace& ws, const ServiceConnection& connection, HttpClient& client,
                              UpdateProgress& progress, QuotaStore& quotas, QuotaWindow& window, Prompts& prompts);
 
+    // The same run in two halves around the draw update, for a caller that runs the draw update
+    // (updateDraws with this input) elsewhere, on a worker thread: the input taken from the
+    // workspace, then everything after the draw update.
+    DrawUpdateInput drawUpdateInput(const Workspace& ws, const ServiceConnection& connection) const;
+    InternetUpdateResult finish(Workspace& ws, const DrawUpdateResult& draws, QuotaStore& quotas, QuotaWindow& window,
+                                Prompts& prompts);
+
     bool quotaChecked(DayNumber date) const { return checked_.count(static_cast<long>(date)) > 0; }
 
 private:

@@ -131,6 +131,10 @@ std::vector<std::string> loadSettings(SettingsStore& store, AppSettings& s) {
     if (s.height < kMinWindowHeight) s.height = kMinWindowHeight;
     r.readInt("width", s.width);
     if (s.width < kMinWindowWidth) s.width = kMinWindowWidth;
+    for (auto [key, field] : {std::pair{"left", &s.left}, std::pair{"top", &s.top}}) {
+        int v = 0;
+        if (r.readInt(key, v)) *field = v;
+    }
     s.tippTop = 39;
     s.tippLeft = 47;
     r.readInt("TippTop", s.tippTop);
@@ -208,6 +212,10 @@ void saveSettings(SettingsStore& store, const AppSettings& s) {
     if (s.windowNormal) {
         store.write("height", StoredValue::ofInt(s.height));
         store.write("width", StoredValue::ofInt(s.width));
+        if (s.left && s.top) {
+            store.write("left", StoredValue::ofInt(*s.left));
+            store.write("top", StoredValue::ofInt(*s.top));
+        }
     }
     store.write("Spiel77", StoredValue::ofInt(s.spiel77));
     store.write("Super6", StoredValue::ofInt(s.super6));

@@ -5,6 +5,7 @@
 #include "online/basket.h"
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,8 @@ struct AppSettings {
     int system = 0;
     int height = kDesignHeight;
     int width = kDesignWidth;
-    bool windowNormal = true;       // height and width are written only in the normal state
+    bool windowNormal = true;       // size and position are written only in the normal state
+    std::optional<int> left, top;   // the window's position on the desktop; none: the desktop places it
     bool spiel77 = false, super6 = false, glueck = false;
     int tippTop = 39, tippLeft = 47;
     std::array<int, kValueCount> values{};

@@ -1,5 +1,6 @@
 #include "app/syndicate_books.h"
 
+#include "base/dates.h"
 #include "base/numbers.h"
 #include "syndicate/slip_winnings.h"
 
@@ -99,9 +100,16 @@ bool SyndicateBooks::loadSlipAt(int position) {
     return true;
 }
 
-void SyndicateBooks::loadActiveSlips() {
+bool SyndicateBooks::loadActiveSlips(Prompts& ask) {
+    LoadedSlips loaded = quintor::loadActiveSlips(listSlips(db), ws_.chosenDrawDate);
+    if (loaded.count == 0) {
+        ask.message("Am " + formatDate(ws_.chosenDrawDate) +
+                    " spielt kein Spielschein. Die Tippliste bleibt, wie sie ist.");
+        return false;
+    }
     gewinnsumme = 0;
-    applyLoaded(quintor::loadActiveSlips(listSlips(db), ws_.chosenDrawDate));
+    applyLoaded(loaded);
+    return true;
 }
 
 CreditResult SyndicateBooks::creditWinnings(const EvaluationSheet& quotas, Prompts& ask,

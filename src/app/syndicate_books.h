@@ -50,8 +50,9 @@ public:
 
     // "in Tippfeld als aktuellen Tipp laden": the slip at `position` in the grid's order.
     bool loadSlipAt(int position);
-    // "alle aktiven Tipps für akt.Datum in Tippfeld laden".
-    void loadActiveSlips();
+    // "alle aktiven Tipps für akt.Datum in Tippfeld laden". When no slip plays on the date, says
+    // so and leaves the tip list as it is; false then.
+    bool loadActiveSlips(Prompts& ask);
     // "Gewinn berechnen": each active slip credited its own winnings, then S distributed.
     // `quotas` are the evaluation window's fields in force. Returns the crediting.
     CreditResult creditWinnings(const EvaluationSheet& quotas, Prompts& ask, const AmountDialogRun& amount);

@@ -1,6 +1,7 @@
 #include "app/workspace.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "base/textfile.h"
 #include "draws/history_file.h"
@@ -107,10 +108,15 @@ bool Workspace::tipListChanged() {
     return true;
 }
 
+bool Workspace::historyMissing() const {
+    std::error_code ec;
+    return !std::filesystem::exists(historyPath(), ec) && !ec;
+}
+
 std::optional<std::vector<DrawRecord>> Workspace::readHistory(Prompts& prompts, bool reportMissing) const {
     HistoryLoad h = loadHistory(historyPath());
     if (h.missing) {
-        if (reportMissing) prompts.message("Lesen Sie zuerst die Daten der Ziehungen ein");
+        if (reportMissing) prompts.message(kReadDrawsFirstText);
         return std::nullopt;
     }
     if (!h.ok()) {

@@ -72,6 +72,7 @@ public:
     SystemChoice systemChosen();
 
     std::string historyPath() const { return home + zahlenFile; }
+    bool historyMissing() const;  // no draw-history file at all (a new program folder)
     std::string tipsPath() const { return home + "tipps.txt"; }
 
     // Start: settings (absent or wrong values keep their defaults), tip list of the last run, dates.

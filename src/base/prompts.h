@@ -22,6 +22,12 @@ struct Prompts {
     virtual std::string input(const std::string& title, const std::string& prompt, const std::string& preset) = 0;
     virtual std::optional<std::string> saveFile(const FileDialogSpec& dialogSpec) = 0;
     virtual std::optional<std::string> openFile(const FileDialogSpec& dialogSpec) = 0;
+    // A message that offers one way on besides closing it; true when the user took that way.
+    virtual bool messageOffering(const std::string& text, const std::string& action) {
+        message(text);
+        (void)action;
+        return false;
+    }
 };
 
 // Answers nothing interactively; collects messages. For headless use and tests.
@@ -31,6 +37,7 @@ struct RecordingPrompts : Prompts {
     std::vector<std::string> inputs;  // consumed in order; preset when empty
     std::optional<std::string> savePath;
     std::optional<std::string> openPath;
+    bool takeOffer = false;  // the answer to messageOffering
 
     void message(const std::string& text) override { messages.push_back(text); }
     bool yesNo(const std::string& text, const std::string&) override {
@@ -45,6 +52,10 @@ struct RecordingPrompts : Prompts {
     }
     std::optional<std::string> saveFile(const FileDialogSpec&) override { return savePath; }
     std::optional<std::string> openFile(const FileDialogSpec&) override { return openPath; }
+    bool messageOffering(const std::string& text, const std::string&) override {
+        messages.push_back(text);
+        return takeOffer;
+    }
 };
 
 }  // namespace quintor

@@ -18,6 +18,11 @@ struct HistoryLoad {
 inline constexpr const char* kHistoryFileName = "Zahlen08.dat";
 inline std::string historyFilePath(const std::string& home) { return home + kHistoryFileName; }
 
+// What a program without draws tells the user, and the way to draws it offers.
+inline constexpr const char* kReadDrawsFirstText = "Lesen Sie zuerst die Daten der Ziehungen ein";
+inline constexpr const char* kImportDrawsAction = "Ziehungen importieren \u2026";
+inline constexpr const char* kImportDrawsTitle = "Ziehungen importieren";
+
 // Reads the whole file. A damaged file (length not a multiple of 32, numbers outside 1..49 or
 // twice in a draw, Superzahl above 9) or one whose records are not in date order yields an error
 // naming the first such record; nothing is changed on disk. A folder in its place is an error.

@@ -55,6 +55,13 @@ std::vector<Value> applySpinCoupling(SpinControls& spins, Value value, SpinArrow
     return changed;
 }
 
+std::vector<Value> applyValueCoupling(SpinControls& spins, Value value) {
+    std::vector<Value> changed = applySpinCoupling(spins, value, SpinArrow::Pressed);
+    for (Value v : applySpinCoupling(spins, value, SpinArrow::Released))
+        if (std::find(changed.begin(), changed.end(), v) == changed.end()) changed.push_back(v);
+    return changed;
+}
+
 int attemptsPerTipFor(int attemptsInThousands) { return attemptsInThousands * 1000; }
 
 std::string percentNoteInitialText() {

@@ -38,6 +38,12 @@ enum class SpinArrow { Pressed, Released };
 // Returns the values whose range or position changed, for the view to update.
 std::vector<Value> applySpinCoupling(SpinControls& spins, Value value, SpinArrow event);
 
+// The same rules for a change of value however it came about (typed, keys, wheel, arrows):
+// `spins` hold the new position of `value`, and both the press and the release rules of its
+// control run on the new positions, so that MinOverlap <= MaxOverlap and MinEven + MinOdd <= 6
+// hold after every change. Returns the other values whose range or position changed.
+std::vector<Value> applyValueCoupling(SpinControls& spins, Value value);
+
 // The attempts allowed per tip, from Value::AttemptsInThousands.
 int attemptsPerTipFor(int attemptsInThousands);
 

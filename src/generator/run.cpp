@@ -96,31 +96,31 @@ private:
 }  // namespace
 
 GeneratorRun::GeneratorRun(RunHost& host, RunInput input)
-    : host_(host), input_(std::move(input)), random_(input_.random ? *input_.random : programRandom()) {}
+    : host_(&host), input_(std::move(input)), random_(input_.random ? *input_.random : programRandom()) {}
 
 GeneratorRun::~GeneratorRun() = default;
 
 void GeneratorRun::status(int panel, const std::string& text) {
     (panel == 0 ? result_.panel0 : result_.panel1) = text;
-    host_.setStatus(panel, text);
+    host_->setStatus(panel, text);
 }
 
 void GeneratorRun::endEarly(RunEnd why, const std::string& message, bool showStatisticsOptions) {
     result_.end = why;
-    host_.setBusy(false);
-    if (!message.empty()) host_.message(message);
-    if (showStatisticsOptions) host_.showPage(RunPage::StatisticsOptions);
+    host_->setBusy(false);
+    if (!message.empty()) host_->message(message);
+    if (showStatisticsOptions) host_->showPage(RunPage::StatisticsOptions);
 }
 
 bool GeneratorRun::prepare() {
     // Step 1: the run's parameters.
-    options_ = host_.options();
+    options_ = host_->options();
     size_ = std::clamp(options_.tipSize(), 6, kMaxTipSize);
     options_.attemptsPerTip = 1000L * options_.spin(Value::AttemptsInThousands);
-    host_.setAttemptsPerTip(options_.attemptsPerTip);
+    host_->setAttemptsPerTip(options_.attemptsPerTip);
     saved_ = Saved{options_.flag(Switch::ForcePair), options_.spin(Value::CurrentDrawHits),
                    options_.spin(Value::PreviousDrawHits), options_.spin(Value::WindowHits)};
-    host_.setBusy(true);
+    host_->setBusy(true);
     result_.statisticsStart = input_.statisticsStart;
     result_.referenceDate = input_.referenceDate;
 
@@ -150,7 +150,7 @@ bool GeneratorRun::prepare() {
     // Step 3: the tips already in the list.
     rows_.clear();
     if (options_.flag(Switch::ClearBeforeRun)) {
-        host_.clearTipList();
+        host_->clearTipList();
         existing_ = 0;
     } else {
         existing_ = static_cast<int>(input_.tipList.size());
@@ -173,7 +173,7 @@ bool GeneratorRun::prepare() {
             rows_.push_back(std::move(row));
         }
         if (badLine)
-            host_.message("Zeile " + std::to_string(badLine) + " der Tippliste enthält \"" + firstBad +
+            host_->message("Zeile " + std::to_string(badLine) + " der Tippliste enthält \"" + firstBad +
                           "\", keine Zahl von 1 bis 49. Solche Angaben bleiben bei der Berechnung "
                           "unberücksichtigt.");
     }
@@ -181,7 +181,7 @@ bool GeneratorRun::prepare() {
     // Step 4: the pool from the statistics.
     pool_.clear();
     StatsContext ctx{result_.referenceDate, input_.statisticsStart, days};
-    HistoryPoolStatistics stats(records, ctx, host_, input_.reuse);
+    HistoryPoolStatistics stats(records, ctx, *host_, input_.reuse);
     StatusSink sink = [this](const std::string& t) { status(1, t); };
     addStatisticsSources(pool_, options_, stats, sink);
     result_.statisticsStart = ctx.start;
@@ -201,10 +201,10 @@ bool GeneratorRun::prepare() {
 
     // Step 8: review of the pool.
     if (options_.flag(Switch::ReviewNumberPool) && input_.review) {
-        host_.showPage(RunPage::TipList);
+        host_->showPage(RunPage::TipList);
         NumberChoice choice;
         choice.showPoolWeights(pool_.weights(), size_);
-        host_.setBusy(false);
+        host_->setBusy(false);
         ChoiceResult answer = input_.review->showModal(choice);
         if (answer == ChoiceResult::Retry) {
             rebuildPool(pool_, choice.rebuildEntryCounts());
@@ -227,11 +227,11 @@ bool GeneratorRun::prepare() {
 
     // Step 9: hand-over to the search.
     status(1, "Beginn der Tippberechnung");
-    host_.showPage(RunPage::TipList);
-    GeneratorOptions now = host_.options();
+    host_->showPage(RunPage::TipList);
+    GeneratorOptions now = host_->options();
     options_ = now;
     options_.attemptsPerTip = 1000L * now.spin(Value::AttemptsInThousands);
-    host_.setAttemptsPerTip(options_.attemptsPerTip);
+    host_->setAttemptsPerTip(options_.attemptsPerTip);
     return true;
 }
 
@@ -257,26 +257,26 @@ void GeneratorRun::search() {
         search.beginTip();
         l = 0;
         long lastRejected = -1;
-        if (host_.stopRequested()) stopped = true;
+        if (host_->stopRequested()) stopped = true;
         while (!stopped && l < o.attemptsPerTip) {
             if (pacer.due()) {
-                host_.pump();
-                if (host_.stopRequested()) {
+                host_->pump();
+                if (host_->stopRequested()) {
                     stopped = true;
                     break;
                 }
                 const long attemptsBefore = o.attemptsPerTip;
-                o = host_.options();
+                o = host_->options();
                 if (o.attemptsPerTip <= 0) o.attemptsPerTip = attemptsBefore;
                 search.setOptions(o);
-                if (lastRejected >= 0) host_.setStatus(0, std::to_string(lastRejected) + " Reihen getestet");
-                host_.setStatus(1, candidateStatus(k, search.candidate()));
-                host_.progress(RunProgress{k, total, l, o.attemptsPerTip});
+                if (lastRejected >= 0) host_->setStatus(0, std::to_string(lastRejected) + " Reihen getestet");
+                host_->setStatus(1, candidateStatus(k, search.candidate()));
+                host_->progress(RunProgress{k, total, l, o.attemptsPerTip});
                 if (l >= o.attemptsPerTip) break;
             }
             if (l == o.attemptsPerTip / 2 && o.flag(Switch::ForcePair)) {
                 o.setFlag(Switch::ForcePair, false);
-                host_.setPairRule(false);
+                host_->setPairRule(false);
                 search.setOptions(o);
             }
             const Filter rejectedBy = search.attempt();
@@ -291,14 +291,14 @@ void GeneratorRun::search() {
         if (stopped) l = o.attemptsPerTip;
         result_.attempts.push_back(l);
         if (lastRejected >= 0) status(0, std::to_string(lastRejected) + " Reihen getestet");
-        host_.progress(RunProgress{k, total, l, o.attemptsPerTip});
+        host_->progress(RunProgress{k, total, l, o.attemptsPerTip});
         if (l >= o.attemptsPerTip) continue;
 
         const Candidate& c = search.candidate();
         search.addRow(c.numbers());
         std::string line = tipLineFor(c, o.systemText);
         result_.added.push_back(line);
-        host_.appendTip(line);
+        host_->appendTip(line);
     }
     lastL_ = l;
     options_.attemptsPerTip = o.attemptsPerTip;
@@ -309,11 +309,11 @@ void GeneratorRun::search() {
 }
 
 void GeneratorRun::finish() {
-    host_.setBusy(false);
+    host_->setBusy(false);
     std::string text = lastL_ < options_.attemptsPerTip ? kRunCompletedText : kRunIncompleteText;
     if (result_.poolTruncated) text += kPoolFullSuffix;
     status(1, text);
-    host_.restoreOptions(saved_.pairRule, saved_.currentDrawHits, saved_.previousDrawHits, saved_.windowHits);
+    host_->restoreOptions(saved_.pairRule, saved_.currentDrawHits, saved_.previousDrawHits, saved_.windowHits);
     result_.evaluateList = true;
 }
 
@@ -322,6 +322,13 @@ RunResult GeneratorRun::run() {
         search();
         finish();
     }
+    return result_;
+}
+
+RunResult GeneratorRun::searchAndFinish(RunHost& host) {
+    host_ = &host;
+    search();
+    finish();
     return result_;
 }
 

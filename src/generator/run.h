@@ -121,6 +121,11 @@ public:
     // Preparation and search; always returns with the run ended.
     RunResult run();
 
+    // The search and the end of the run after a successful prepare(), reporting to `host` from
+    // here on (the desktop program prepares on the window's thread, where the pool review and
+    // the messages are, and searches on a worker thread). Returns the run's result.
+    RunResult searchAndFinish(RunHost& host);
+
     // The preparation alone (steps up to the hand-over to the search); false when the run ended
     // early, with result() saying why.
     bool prepare();
@@ -139,7 +144,7 @@ private:
     void search();
     void finish();
 
-    RunHost& host_;
+    RunHost* host_;
     RunInput input_;
     RandomGenerator& random_;
     RunResult result_;

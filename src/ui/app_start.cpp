@@ -147,7 +147,7 @@ void installSyndicateTab(Application& a) {
                          mainWindow->listToWorkspace();
                          tab->recordTipList();
                      });
-    mainWindow->loadActiveSlips = [tab] { tab->loadActiveSlips(); };
+    QObject::connect(mainWindow, &MainWindow::activeSlipsDue, tab, &SyndicateTab::loadActiveSlips);
     tab->columnsCreated = [mainWindow] { mainWindow->fitGridColumns(); };
 }
 
@@ -178,7 +178,7 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
             if (mainWindow->statsPanel()) mainWindow->statsPanel()->showOnDiagram(s);
         };
     }
-    mainWindow->openDatabase = [a, mainWindow] {
+    QObject::connect(mainWindow, &MainWindow::databaseNeeded, mainWindow, [a, mainWindow] {
         try {
             a->database.open(databasePath(a->workspace.home));
             a->databaseError.clear();
@@ -191,7 +191,7 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
                 a->prompts->message(a->databaseError);
             }
         }
-    };
+    });
 
     auto add = [&](QWidget* w) { app->windows.push_back(w); };
     auto* evaluationWindow = new EvaluationWindow(nullptr, app->prompts.get());
@@ -199,7 +199,8 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
     app->evaluationWindow = evaluationWindow;
     add(evaluationWindow);
     app->quotas = std::make_unique<DatabaseQuotaSource>(app->database);
-    mainWindow->showEvaluationWindowCounts = [evaluationWindow](const PrizeClassCounts& c) { evaluationWindow->showEvaluation(c); };
+    QObject::connect(mainWindow, &MainWindow::listEvaluated, evaluationWindow,
+                     [evaluationWindow](const PrizeClassCounts& c) { evaluationWindow->showEvaluation(c); });
     QObject::connect(mainWindow->tipListTab()->quotaButton, &QPushButton::clicked, mainWindow, [a, evaluationWindow] {
         Workspace& ws = a->workspace;
         evaluationWindow->showForDraw(ws.current.valid() ? ws.current.datum1 : ws.chosenDrawDate, a->quotas.get(),
@@ -217,6 +218,7 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
             mainWindow->setPanel(0, qs(p0));
             mainWindow->setPanel(1, qs(p1));
         };
+        controls.setMessage = [mainWindow](const std::string& text) { mainWindow->setPanel(1, qs(text)); };
         controls.setPicker = [mainWindow](DayNumber d) { mainWindow->optionsTab()->drawDataPage->chosenDate->setDay(d); };
         controls.showDraw = [mainWindow](const ParsedDrawLine& d) { mainWindow->showUpdatedDraw(d); };
         controls.showWorkspace = [mainWindow] {
@@ -224,8 +226,9 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
             mainWindow->showLists();
         };
         a->update = new UpdateController(a->workspace, controls, *a->quotaStore, *a->quotaWindow, *a->prompts, mainWindow);
-        mainWindow->updateFromService = [a] { a->update->run(); };
-        mainWindow->updateRunning = [a] { return a->update->running(); };
+        QObject::connect(a->update, &UpdateController::runningChanged, mainWindow, &MainWindow::setUpdateRunning);
+        QObject::connect(mainWindow, &MainWindow::updateDue, a->update,
+                         [a] { a->update->run(UpdateController::Asked::ByActivation); });
         evaluationWindow->setQuotaService([a] {
             return EvaluationWindow::QuotaService{&a->update->client(), a->quotaStore.get(), a->workspace.settings.updateServer};
         });
@@ -234,8 +237,9 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
     add(app->submissionDialog);
     {
         SubmissionDialog* f5 = app->submissionDialog;
-        mainWindow->setSubmissionBoxes = [f5] { f5->refresh(); };
-        mainWindow->showSubmissionDialog = [f5] { return f5->showModal(); };
+        QObject::connect(mainWindow, &MainWindow::submissionBoxesDue, f5, [f5] { f5->refresh(); });
+        QObject::connect(mainWindow, &MainWindow::submissionPrepared, f5,
+                         [f5, mainWindow] { mainWindow->submissionClosed(f5->showModal()); });
     }
     {
         auto* numberChoiceWindow = new NumberChoiceWindow(nullptr, app->prompts.get());
@@ -255,11 +259,15 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
     }
     app->handOff = new ShopHandOffView(*app, mainWindow);
     add(app->handOff->scriptDialog());
-    mainWindow->submitToBasket = [a] { a->handOff->toBasket(); };
-    mainWindow->submitByClickScript = [a] { a->handOff->toClickScript(); };
+    QObject::connect(mainWindow, &MainWindow::submissionRouteChosen, app->handOff, [a](SubmissionRoute route) {
+        if (route == SubmissionRoute::Basket) a->handOff->toBasket();
+        else a->handOff->toClickScript();
+    });
     app->slipDialog = new SlipDialog(*app->prompts, nullptr);
     add(app->slipDialog);
     installSyndicateTab(*app);
+    for (QWidget* w : app->windows)
+        if (w != mainWindow) mainWindow->addProgramWindow(w);
     return app;
 }
 

@@ -9,6 +9,9 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QUrl>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "ui/diagram_tab.h"
 #include "ui/draw_data_page.h"
@@ -24,7 +27,8 @@ namespace {
 // The window as a running back-test sees it.
 class ProgressHost : public BacktestHost {
 public:
-    ProgressHost(MainWindow& window, const QString& title) : window_(&window), title_(title) {}
+    ProgressHost(MainWindow& window, const QString& title, std::atomic<bool>& stop)
+        : window_(&window), title_(title), stop_(stop) {}
     ~ProgressHost() override { delete dialog_; }
 
     void progress(const BacktestProgress& p) override {
@@ -38,14 +42,14 @@ public:
             auto* stop = new QPushButton("Stoppen", dialog_);
             stop->setObjectName("BacktestStop");
             dialog_->setCancelButton(stop);
+            QObject::connect(dialog_, &QProgressDialog::canceled, dialog_, [this] { stop_ = true; });
             dialog_->show();
         }
         dialog_->setLabelText(QString("Durchgang %1 – Ziehung vom %2").arg(p.pass).arg(qs(formatDate(p.drawDate))));
     }
-    void pump() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
     bool stopRequested() override {
         // A closed main window ends the test as well.
-        return !window_ || !window_->isVisible() || (dialog_ && dialog_->wasCanceled());
+        return stop_ || !window_ || !window_->isVisible() || (dialog_ && dialog_->wasCanceled());
     }
     void message(const std::string& text) override {
         if (window_) window_->prompts().message(text);
@@ -54,7 +58,46 @@ public:
 private:
     QPointer<MainWindow> window_;
     QString title_;
+    std::atomic<bool>& stop_;
     QPointer<QProgressDialog> dialog_;
+};
+
+// The window as the test on the worker thread sees it. A message (a hit of the tip search) is
+// shown on the window's thread, and the test waits until it is closed, as it would at a box.
+class WorkerHost : public BacktestHost {
+public:
+    WorkerHost(QObject& window, BacktestHost& host, const std::atomic<bool>& stop)
+        : window_(window), host_(host), stop_(stop) {}
+
+    void progress(const BacktestProgress& p) override {
+        QMetaObject::invokeMethod(&window_, [h = &host_, p] { h->progress(p); }, Qt::QueuedConnection);
+    }
+    bool stopRequested() override { return stop_; }
+    void message(const std::string& text) override {
+        struct Answer {
+            std::mutex mutex;
+            std::condition_variable closed;
+            bool done = false;
+        };
+        auto answer = std::make_shared<Answer>();
+        QMetaObject::invokeMethod(
+            &window_,
+            [h = &host_, text, answer] {
+                h->message(text);
+                std::lock_guard lock(answer->mutex);
+                answer->done = true;
+                answer->closed.notify_all();
+            },
+            Qt::QueuedConnection);
+        std::unique_lock lock(answer->mutex);
+        // The window may close meanwhile and never show it.
+        while (!answer->done && !stop_) answer->closed.wait_for(lock, std::chrono::milliseconds(50));
+    }
+
+private:
+    QObject& window_;
+    BacktestHost& host_;
+    const std::atomic<bool>& stop_;
 };
 
 }  // namespace
@@ -101,53 +144,77 @@ BacktestController* BacktestController::of(MainWindow& window) {
     return new BacktestController(window);
 }
 
+BacktestController::~BacktestController() {
+    stop_ = true;
+    if (worker_.joinable()) worker_.join();
+}
+
 void BacktestController::runTest(const QString& title, bool reviewOff,
-                                 const std::function<BacktestOutcome(BacktestHost&)>& test) {
+                                 const std::function<std::optional<BacktestJob>()>& prepare) {
     if (running_ || !window_) return;
+    if (worker_.joinable()) worker_.join();  // the last test has reported its end already
     running_ = true;
-    QPointer<MainWindow> window = window_;
+    stop_ = false;
+    MainWindow* window = window_;
     for (QWidget* b : buttons_) b->setEnabled(false);
     QCheckBox* review = window->checkBox(Switch::ReviewNumberPool);
-    const bool reviewWas = review->isChecked();
+    reviewWas_ = review->isChecked();
+    reviewOff_ = reviewOff;
     if (reviewOff) review->setChecked(false);
     window->listToWorkspace();
-    window->workspace().chosenDrawDate = window->optionsTab()->drawDataPage->chosenDate->day();
+    Workspace& ws = window->workspace();
+    ws.chosenDrawDate = window->optionsTab()->drawDataPage->chosenDate->day();
 
-    BacktestOutcome outcome;
-    {
-        ProgressHost host(*window, title);
-        outcome = test(host);
+    std::optional<BacktestJob> job = prepare();
+    if (!job) {
+        testEnded(std::nullopt);
+        return;
     }
-    if (!window) return;  // the window went away while the test let events through
-    review->setChecked(reviewWas);
+    host_ = std::make_unique<ProgressHost>(*window, title, stop_);
+    ws.calculationRunning = true;
+    window->setCalculationRunning(true);
+    worker_ = std::thread([this, job = std::move(*job)]() mutable {
+        WorkerHost host(*this, *host_, stop_);
+        job.work(host);
+        QMetaObject::invokeMethod(this, [this, job]() mutable { testEnded(std::move(job)); }, Qt::QueuedConnection);
+    });
+}
+
+void BacktestController::testEnded(std::optional<BacktestJob> job) {
+    if (worker_.joinable()) worker_.join();
+    MainWindow* window = window_;
+    if (!window) return;
+    Workspace& ws = window->workspace();
+    BacktestOutcome outcome = job ? job->finish(ws, window->prompts()) : BacktestOutcome{};
+    host_.reset();  // the progress display goes
+    ws.calculationRunning = false;
+    window->setCalculationRunning(false);
+    if (reviewOff_) window->checkBox(Switch::ReviewNumberPool)->setChecked(reviewWas_);
     window->showCurrentDraw();
     window->showEvaluation();
     window->showLists();
-    window->diagramTab()->statisticsStart->setDay(window->workspace().settings.statisticsStart);
+    window->diagramTab()->statisticsStart->setDay(ws.settings.statisticsStart);
     for (QWidget* b : buttons_) b->setEnabled(true);
     last_ = outcome;
     running_ = false;
     if (outcome.reportPath && openReport) openReport(*outcome.reportPath);
+    emit finished();
 }
 
 void BacktestController::runHistoricalAnalysis() {
-    runTest("Historische Analyse", true, [this](BacktestHost& host) {
-        return startHistoricalAnalysis(window_->workspace(), window_->prompts(), host, programRandom());
+    runTest("Historische Analyse", true, [this] {
+        return prepareHistoricalAnalysis(window_->workspace(), window_->prompts(), programRandom());
     });
 }
 
 void BacktestController::repeatTest(int offset) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    runTest("Wiederholungstest", true, [this, offset](BacktestHost& host) {
-        return startRepeatTest(window_->workspace(), offset, host, window_->prompts());
+    runTest("Wiederholungstest", true, [this, offset] {
+        return prepareRepeatTest(window_->workspace(), offset, window_->prompts());
     });
-    QApplication::restoreOverrideCursor();
 }
 
 void BacktestController::searchTipsInHistory() {
-    runTest("Tipps in DB suchen", false, [this](BacktestHost& host) {
-        return startTipSearch(window_->workspace(), window_->prompts(), host);
-    });
+    runTest("Tipps in DB suchen", false, [this] { return prepareTipSearch(window_->workspace(), window_->prompts()); });
 }
 
 }  // namespace quintor::ui

@@ -31,7 +31,7 @@ const char* const kStopCaption = "Stoppen";
 
 }  // namespace
 
-GeneratorHost::GeneratorHost(MainWindow& window, QProgressBar* progress, const bool& stopPressed)
+GeneratorHost::GeneratorHost(MainWindow& window, QProgressBar* progress, const std::atomic<bool>& stopPressed)
     : window_(&window), progress_(progress), stopPressed_(stopPressed), wasVisible_(window.isVisible()) {}
 
 GeneratorHost::~GeneratorHost() {
@@ -46,8 +46,6 @@ GeneratorOptions GeneratorHost::options() {
     o.attemptsPerTip = ws.attemptsPerTip;
     return o;
 }
-
-void GeneratorHost::pump() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 bool GeneratorHost::stopRequested() {
     if (!window_ || (wasVisible_ && !window_->isVisible())) return true;  // the window was closed meanwhile
@@ -83,7 +81,6 @@ void GeneratorHost::appendTip(const std::string& line) {
     QListWidget* lb = window_->tipListTab()->tipList;
     lb->addItem(qs(line));
     lb->scrollToBottom();
-    lb->repaint();
 }
 
 void GeneratorHost::setPairRule(bool on) {
@@ -166,6 +163,81 @@ QPushButton* GeneratorController::button() const {
     return window_ ? window_->tipListTab()->calculateButton : nullptr;
 }
 
+namespace {
+
+// The window as the search on the worker thread sees it: the options as they were when the
+// search began, with the run's own changes; everything shown goes to the window's thread.
+class WorkerHost : public RunHost {
+public:
+    WorkerHost(QObject& window, GeneratorHost& host, GeneratorOptions options, const std::atomic<bool>& stop)
+        : window_(window), host_(host), options_(std::move(options)), stop_(stop) {}
+
+    GeneratorOptions options() override { return options_; }
+    bool stopRequested() override { return stop_; }
+    void setStatus(int panel, const std::string& text) override {
+        post([h = &host_, panel, text] { h->setStatus(panel, text); });
+    }
+    void progress(const RunProgress& p) override {
+        post([h = &host_, p] { h->progress(p); });
+    }
+    void clearTipList() override {
+        post([h = &host_] { h->clearTipList(); });
+    }
+    void appendTip(const std::string& line) override {
+        post([h = &host_, line] { h->appendTip(line); });
+    }
+    void setPairRule(bool on) override {
+        options_.setFlag(Switch::ForcePair, on);
+        post([h = &host_, on] { h->setPairRule(on); });
+    }
+    void setAttemptsPerTip(long value) override {
+        options_.attemptsPerTip = value;
+        post([h = &host_, value] { h->setAttemptsPerTip(value); });
+    }
+    void restoreOptions(bool pairRule, int current, int previous, int window) override {
+        post([h = &host_, pairRule, current, previous, window] { h->restoreOptions(pairRule, current, previous, window); });
+    }
+    void message(const std::string& text) override {
+        post([h = &host_, text] { h->message(text); });
+    }
+    void showStatistic(const StatisticSeries& series) override {
+        post([h = &host_, series] { h->showStatistic(series); });
+    }
+    void setStatisticsStart(DayNumber start) override {
+        post([h = &host_, start] { h->setStatisticsStart(start); });
+    }
+    void setBusy(bool busy) override {
+        post([h = &host_, busy] { h->setBusy(busy); });
+    }
+    void showPage(RunPage page) override {
+        post([h = &host_, page] { h->showPage(page); });
+    }
+
+private:
+    template <class F>
+    void post(F f) {
+        QMetaObject::invokeMethod(&window_, std::move(f), Qt::QueuedConnection);
+    }
+    QObject& window_;
+    GeneratorHost& host_;
+    GeneratorOptions options_;
+    const std::atomic<bool>& stop_;
+};
+
+}  // namespace
+
+// What a run keeps while its search is on the worker thread.
+struct GeneratorController::Running {
+    std::unique_ptr<ReducedSystemLibrary> systems;
+    std::unique_ptr<GeneratorHost> host;
+    std::unique_ptr<GeneratorRun> run;
+};
+
+GeneratorController::~GeneratorController() {
+    stopPressed_ = true;  // the search ends at its next look at the flag
+    if (worker_.joinable()) worker_.join();
+}
+
 void GeneratorController::startOrStopCalculation() {
     QPushButton* b = button();
     if (!b) return;
@@ -183,43 +255,61 @@ void GeneratorController::startOrStopCalculation() {
                 window_->prompts()))
             return;
     }
+    if (worker_.joinable()) worker_.join();  // the last search has reported its end already
     running_ = true;
     stopPressed_ = false;
     b->setText(kStopCaption);
 
-    QPointer<MainWindow> window = window_;
+    MainWindow* window = window_;
     Workspace& ws = window->workspace();
     window->listToWorkspace();
+    auto state = std::make_unique<Running>();
     RunInput in;
     in.history = loadHistory(ws.historyPath());
     in.referenceDate = ws.chosenDrawDate;
     in.statisticsStart = ws.settings.statisticsStart;
     in.tipList = ws.tipList;
-    ReducedSystemLibrary systems(reducedSystemFolder(ws.home));
-    in.systems = &systems;
+    state->systems = std::make_unique<ReducedSystemLibrary>(reducedSystemFolder(ws.home));
+    in.systems = state->systems.get();
     in.review = review_;
-    GeneratorHost host(*window, progress_, stopPressed_);
-    host.onStatistic = showStatistic;
+    state->host = std::make_unique<GeneratorHost>(*window, progress_, stopPressed_);
+    state->host->onStatistic = showStatistic;
     ws.sortieren = false;
     ws.calculationRunning = true;
+    window->setCalculationRunning(true);
     if (progress_) {
         progress_->setValue(0);
         progress_->show();
     }
-    RunResult r;
-    {
-        GeneratorRun run(host, std::move(in));
-        r = run.run();
+    state->run = std::make_unique<GeneratorRun>(*state->host, std::move(in));
+    if (!state->run->prepare()) {
+        searchEnded(state->run->result());
+        return;
     }
-    if (!window) return;  // the window went away while the run let events through
+    run_ = std::move(state);
+    GeneratorOptions options = run_->host->options();
+    worker_ = std::thread([this, options] {
+        WorkerHost host(*this, *run_->host, options, stopPressed_);
+        RunResult r = run_->run->searchAndFinish(host);
+        QMetaObject::invokeMethod(this, [this, r] { searchEnded(r); }, Qt::QueuedConnection);
+    });
+}
+
+void GeneratorController::searchEnded(RunResult r) {
+    if (worker_.joinable()) worker_.join();
+    run_.reset();
+    running_ = false;
+    if (!window_) return;
+    Workspace& ws = window_->workspace();
+    window_->setCalculationRunning(false);
     // The list is evaluated again even after an early end, so the evaluation never stays off.
     ws.sortieren = true;
-    if (r.evaluateList) window->showDrawForChosenDate();
     ws.calculationRunning = false;
+    if (r.evaluateList) window_->showDrawForChosenDate();
     if (progress_) progress_->hide();
     if (QPushButton* again = button()) again->setText(kRunCaption);
     last_ = r;
-    running_ = false;
+    emit finished();
 }
 
 void GeneratorController::calculateWithLuckyNumber() {

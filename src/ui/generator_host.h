@@ -5,11 +5,16 @@
 // being searched, the tips wanted and the attempts of this tip. The first call of
 // GeneratorController::of wires both buttons.
 //
-// The run reads the option controls through the workspace, which the window keeps current.
+// The preparation (statistics, pool, the pool review) runs on the window's thread; the search runs
+// on a worker thread and reports to the window by queued calls, while the window keeps what
+// would change the list or the options disabled. The options are the ones at the start of the
+// search, so the same lucky number gives the same tips.
 #include <QObject>
 #include <QPointer>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "generator/number_choice.h"
 #include "generator/run.h"
@@ -25,11 +30,10 @@ class MainWindow;
 class GeneratorHost : public RunHost {
 public:
     // `stopPressed` turns true when the user asks the run to stop.
-    GeneratorHost(MainWindow& window, QProgressBar* progress, const bool& stopPressed);
+    GeneratorHost(MainWindow& window, QProgressBar* progress, const std::atomic<bool>& stopPressed);
     ~GeneratorHost() override;
 
     GeneratorOptions options() override;
-    void pump() override;
     bool stopRequested() override;
     void setStatus(int panel, const std::string& text) override;
     void progress(const RunProgress& p) override;
@@ -49,7 +53,7 @@ public:
 private:
     QPointer<MainWindow> window_;
     QPointer<QProgressBar> progress_;
-    const bool& stopPressed_;
+    const std::atomic<bool>& stopPressed_;
     bool wasVisible_ = false;
     bool busy_ = false;
 };
@@ -61,7 +65,8 @@ public:
     // The window's controller; created, and its buttons wired, on the first call.
     static GeneratorController* of(MainWindow& window);
 
-    // Starts a run, or asks the running one to stop.
+    ~GeneratorController() override;
+    // Starts a run, or asks the running one to stop. The run ends later; finished() says when.
     void startOrStopCalculation();
     // "Ihre Glückszahl (1-99999999)?": seeds the random generator for the next run.
     void calculateWithLuckyNumber();
@@ -74,17 +79,24 @@ public:
     // Where the statistics the pool reads are shown (the chart of the tab "Diagramm").
     std::function<void(const StatisticSeries&)> showStatistic;
 
+signals:
+    void finished();
+
 private:
+    struct Running;
     explicit GeneratorController(MainWindow& window);
     QPushButton* button() const;
+    void searchEnded(RunResult result);
 
     QPointer<MainWindow> window_;
     QPointer<QProgressBar> progress_;
     std::unique_ptr<NumberChoiceDialog> ownReview_;
     NumberChoiceDialog* review_ = nullptr;
     bool running_ = false;
-    bool stopPressed_ = false;  // the user asked the running calculation to stop
+    std::atomic<bool> stopPressed_{false};  // the user asked the running calculation to stop
     RunResult last_;
+    std::unique_ptr<Running> run_;  // the run whose search is on the worker thread
+    std::thread worker_;
 };
 
 }  // namespace quintor::ui

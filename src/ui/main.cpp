@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     if (err.empty()) err = firstStart;
     auto app = quintor::ui::startApplication(dir);
     app->workspace.startNotice = err;
-    app->mainWindow->show();
+    app->mainWindow->showAtStart();
     const QString file = parser.value(shotOpt), tab = parser.value(tabOpt), button = parser.value(clickOpt);
     const QStringList size = parser.value(sizeOpt).split('x');
     if (!file.isEmpty() || !tab.isEmpty() || !button.isEmpty()) {

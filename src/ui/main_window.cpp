@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -12,16 +13,17 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QSoundEffect>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStyle>
-#include <QStyleOptionSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <QWindow>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -86,11 +88,14 @@ MainWindow::MainWindow(Workspace& ws, SettingsStore& store, SecretStore& secrets
         ChartTriggers triggers = tipListTab_->chartTriggers();
         for (OptionPage* page : optionsTab_->optionPages()) triggers += page->chartTriggers();
         statsPanel_->bindTriggers(triggers);
-        drawNumberChart = [this] { statsPanel_->showNumberFrequency(); };
     }
     scaledHeight_ = height();
     basePointSize_ = tabs_->font().pointSizeF();
     ws_.evaluateList = [this] { evaluateTipList(); };
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::focusMoved);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive) leftApplication_ = true;
+    });
     setObjectNames({{this, "Form1"},
                     {statusBar_, "StatusBar1"},
                     {panel0_, "Panel0"},
@@ -99,7 +104,13 @@ MainWindow::MainWindow(Workspace& ws, SettingsStore& store, SecretStore& secrets
                     {mailButton_, "BitBtn18"}});
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The controls outlive this part of the window by a moment: a focus leaving a spin control
+    // while they are torn down must not reach the rules.
+    disconnect(qApp, nullptr, this, nullptr);
+    for (auto& [option, sb] : spins_) disconnect(sb, nullptr, this, nullptr);
+    for (auto& [option, cb] : boxes_) disconnect(cb, nullptr, this, nullptr);
+}
 
 QCheckBox* MainWindow::checkBox(Switch option) const { return boxes_.at(option); }
 QSpinBox* MainWindow::spinBox(Value option) const { return spins_.at(option); }
@@ -192,12 +203,13 @@ void MainWindow::bindControls() {
             if (option == Value::AttemptsInThousands)
                 ws_.attemptsPerTip = attemptsPerTipFor(ws_.settings.spin(Value::AttemptsInThousands));
             ws_.settings.setSpin(option, v);
+            if (!settingControls_ && !coupling_) valueChanged(option);
         });
     }
-    // The spin controls whose arrows move other controls or the hints (see spinArrow).
-    for (Value v : {Value::TipSize, Value::MinOverlap, Value::MaxOverlap, Value::FrequentPercent, Value::OverduePercent,
-                    Value::RarePercent, Value::MinEven, Value::MinOdd, Value::MaxOccurrences})
-        spins_.at(v)->installEventFilter(this);
+    // A typed number counts when it is complete (Enter or leaving the field), not digit by digit:
+    // "12" must not pass through 1 on its way. "Zahlen pro Tipp" has no such prefix (1 to 5 are
+    // no tip sizes), so the system box follows it as it is typed, before any button is pressed.
+    spins_.at(Value::TipSize)->setKeyboardTracking(true);
     QLineEdit* password = internetTab_->password;
     connect(password, &QLineEdit::editingFinished, this, [this, password] {
         bool kept = secrets_.write("Passwort", password->text());
@@ -208,57 +220,63 @@ void MainWindow::bindControls() {
     });
 }
 
-bool MainWindow::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate && created_) {
-        // Not while a calculation runs: the sequence would rebuild the system box and rewrite the
-        // list the run is appending to.
-        // Nor while the internet update runs: it is reading into the history.
-        if (!inActivate_ && !suppressActivate_ && !ws_.calculationRunning && !updateRunningNow())
-            QTimer::singleShot(0, this, [this] {
-                if (!ws_.calculationRunning && !updateRunningNow()) runActivationSequence();
-            });
+void MainWindow::addProgramWindow(QWidget* window) { programWindows_.push_back(window); }
+
+bool MainWindow::isProgramWindow(const QWindow* window) const {
+    if (!window) return false;
+    for (const QPointer<QWidget>& w : programWindows_)
+        if (w && w->windowHandle() == window) return true;
+    return false;
+}
+
+bool MainWindow::busy() const {
+    // Not while a calculation runs: the sequence would rebuild the system box and rewrite the
+    // list the run is appending to. Nor while the internet update is reading into the history.
+    return inActivate_ || ws_.calculationRunning || updateRunning_;
+}
+
+// The activation sequence runs when the user comes back to the main window from another window
+// of the program. A switch from another application, or the close of a message box, question or
+// file dialog (the handler that showed it carries on by itself), starts no work.
+void MainWindow::focusMoved(QWindow* window) {
+    if (!window) {
+        leftApplication_ = true;
+        return;
     }
-    return QMainWindow::event(e);
+    const bool returned = window == windowHandle() && !leftApplication_ && isProgramWindow(lastFocus_);
+    leftApplication_ = false;
+    lastFocus_ = window;
+    if (!returned || !created_) return;
+    QTimer::singleShot(0, this, [this] {
+        // A modal dialog opened meanwhile belongs to a handler that is still running.
+        if (busy() || QApplication::activeModalWidget()) return;
+        runActivationSequence(Activation::Return);
+    });
 }
 
-namespace {
-bool onSpinArrow(QSpinBox* sb, const QPoint& pos) {
-    QStyleOptionSpinBox opt;
-    opt.initFrom(sb);
-    opt.rect = sb->rect();
-    opt.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField;
-    opt.buttonSymbols = sb->buttonSymbols();
-    opt.frame = sb->hasFrame();
-    opt.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
-    auto hit = sb->style()->hitTestComplexControl(QStyle::CC_SpinBox, &opt, pos, sb);
-    return hit == QStyle::SC_SpinBoxUp || hit == QStyle::SC_SpinBoxDown;
+void MainWindow::showAtStart() {
+    show();
+    QTimer::singleShot(0, this, [this] { runActivationSequence(Activation::Start); });
 }
-}  // namespace
 
-void MainWindow::spinArrow(Value value, bool pressed) {
+void MainWindow::valueChanged(Value value) {
     SpinControls controls{};
     for (auto& [option, sb] : spins_) controls[index(option)] = {sb->value(), sb->minimum(), sb->maximum()};
-    auto changed = applySpinCoupling(controls, value, pressed ? SpinArrow::Pressed : SpinArrow::Released);
+    const std::vector<Value> changed = applyValueCoupling(controls, value);
+    coupling_ = true;
     for (Value v : changed) {
         QSpinBox* sb = spins_.at(v);
         const SpinControl& c = controls[index(v)];
         sb->setRange(c.min, c.max);
         sb->setValue(c.position);
     }
-    if (!pressed && value == Value::TipSize) rebuildSystemBox();
-    if (!pressed && (value == Value::FrequentPercent || value == Value::OverduePercent || value == Value::RarePercent))
+    coupling_ = false;
+    if (value == Value::TipSize) rebuildSystemBox();
+    if (value == Value::FrequentPercent || value == Value::OverduePercent || value == Value::RarePercent)
         optionsTab_->statisticPage->percentHint->setText(qs(percentNoteText(value, spins_.at(value)->value())));
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease) {
-        for (const auto& [option, sb] : spins_) {
-            if (sb != watched) continue;
-            if (onSpinArrow(sb, static_cast<QMouseEvent*>(e)->position().toPoint()))
-                spinArrow(option, e->type() == QEvent::MouseButtonPress);
-            break;
-        }
-    }
     if (e->type() == QEvent::MouseButtonRelease) {
         if (watched == tipListTab_->productLink || watched == tipListTab_->syndicateLink) openProductPage();
         else if (std::find(internetTab_->links.begin(), internetTab_->links.end(), watched) != internetTab_->links.end())
@@ -269,13 +287,24 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
 
 void MainWindow::settingsToControls() {
     const AppSettings& s = ws_.settings;
+    settingControls_ = true;
     tipListTab_->load(s);
     optionsTab_->load(s);
     diagramTab_->load(s);
     internetTab_->load(s);
     syndicateOptions_->load(s);
     optionsTab_->drawDataPage->chosenDate->setDay(ws_.chosenDrawDate);
+    settingControls_ = false;
     resize(s.width, s.height);
+    // The stored position, when it still lies on one of the screens (a screen may be gone).
+    if (s.left && s.top) {
+        const QPoint at(*s.left, *s.top);
+        for (const QScreen* screen : QGuiApplication::screens())
+            if (screen->availableGeometry().contains(at + QPoint(40, 10))) {
+                move(at);
+                break;
+            }
+    }
 }
 
 void MainWindow::controlsToSettings() {
@@ -289,6 +318,10 @@ void MainWindow::controlsToSettings() {
     if (s.windowNormal) {
         s.height = height();
         s.width = width();
+        if (isVisible()) {
+            s.left = x();
+            s.top = y();
+        }
     }
 }
 
@@ -298,12 +331,13 @@ void MainWindow::submitTips() {
     std::optional<StatisticSeries> chart;
     const bool prepared = ws_.prepareSubmission(prompts_, &chart);
     if (chart && statsPanel_) statsPanel_->showOnDiagram(*chart);
-    if (!prepared || !showSubmissionDialog) return;
-    const SubmissionRoute route = showSubmissionDialog();
+    if (prepared) emit submissionPrepared();
+}
+
+void MainWindow::submissionClosed(SubmissionRoute route) {
     ws_.submissionClosed(route);
     tabs_->setCurrentWidget(tipListTab_);
-    if (route == SubmissionRoute::Basket && submitToBasket) submitToBasket();
-    else if (route == SubmissionRoute::ClickScript && submitByClickScript) submitByClickScript();
+    if (route == SubmissionRoute::Basket || route == SubmissionRoute::ClickScript) emit submissionRouteChosen(route);
 }
 
 void MainWindow::connectionToSettings() { internetTab_->saveConnection(ws_.settings); }
@@ -364,31 +398,37 @@ void MainWindow::loadAtStart() {
         setPanel(1, "Ungültige gespeicherte Einstellungen ersetzt durch Vorgaben: " + names);
     }
     showLists();
-    scaledHeight_ = height();
+    scaleFontsToHeight();  // the stored height, not only after the first resize by hand
     created_ = true;
 }
 
-void MainWindow::runActivationSequence() {
+void MainWindow::runActivationSequence(Activation why) {
     if (inActivate_) return;
     inActivate_ = true;
-    suppressActivate_ = true;
     ++activations_;
-    if (openDatabase) openDatabase();
+    emit databaseNeeded();
     rebuildSystemBox();
-    showDrawForChosenDate();
-    if (drawNumberChart) drawNumberChart();
+    if (ws_.historyMissing()) reportMissingHistory();
+    else showDrawForChosenDate();
+    statsPanel_->showNumberFrequency();
     QComboBox* combo = tipListTab_->systemBox;
     if (ws_.settings.system >= 0 && ws_.settings.system < combo->count()) combo->setCurrentIndex(ws_.settings.system);
     applyChosenSystem();
     // Restoring the system clears panel 0; the best hit of the evaluation just done stays visible.
     if (ws_.panel0.empty() && ws_.lastEvaluation.evaluated) setPanel(0, qs(ws_.lastEvaluation.panel0));
-    if (setSubmissionBoxes) setSubmissionBoxes();
-    if (ws_.settings.flag(Switch::LoadActiveSlipsAtStart) && loadActiveSlips) loadActiveSlips();
-    if (updateFromService) updateFromService();
-    if (activations_ == 1 && !ws_.startNotice.empty()) setPanel(1, qs(ws_.startNotice));
+    emit submissionBoxesDue();
+    // As its caption says: at the start only, never over the list the user has worked on since.
+    if (why == Activation::Start && ws_.settings.flag(Switch::LoadActiveSlipsAtStart)) emit activeSlipsDue();
+    emit updateDue();
+    if (why == Activation::Start && !ws_.startNotice.empty()) setPanel(1, qs(ws_.startNotice));
     inActivate_ = false;
-    // Activations caused by our own message boxes during the sequence do not start it again.
-    QTimer::singleShot(0, this, [this] { suppressActivate_ = false; });
+}
+
+// Once per start: a new user is told where the draws come from and can import them at once.
+void MainWindow::reportMissingHistory() {
+    if (historyMissingReported_) return;
+    historyMissingReported_ = true;
+    if (prompts_.messageOffering(kReadDrawsFirstText, kImportDrawsAction)) importDrawsFromFile();
 }
 
 void MainWindow::saveAtClose() {
@@ -412,7 +452,7 @@ void MainWindow::resizeEvent(QResizeEvent* e) {
 }
 
 void MainWindow::scaleFontsToHeight() {
-    if (!tabs_ || scaledHeight_ <= 0 || height() == scaledHeight_) return;
+    if (!tabs_ || height() == scaledHeight_) return;
     // Fonts grow and shrink with the window height; the layouts scale positions and sizes.
     double ratio = static_cast<double>(height()) / kDesignHeight;
     QFont f = tabs_->font();
@@ -485,8 +525,37 @@ void MainWindow::exportChosenDate() {
     ws_.exportChosenDate(prompts_);
 }
 
+void MainWindow::setUpdateRunning(bool running) {
+    updateRunning_ = running;
+    setDrawEditingEnabled(!running);
+}
+
+void MainWindow::setDrawEditingEnabled(bool enabled) {
+    DrawDataPage* d = optionsTab_->drawDataPage;
+    for (QPushButton* b : {d->enterButton, d->deleteButton, d->importButton}) b->setEnabled(enabled);
+}
+
+void MainWindow::setCalculationRunning(bool running) {
+    if (!running) {
+        for (const QPointer<QWidget>& w : heldDuringCalculation_)
+            if (w) w->setEnabled(true);
+        heldDuringCalculation_.clear();
+        return;
+    }
+    const QList<QWidget*> controls = tabs_->findChildren<QWidget*>();
+    for (QWidget* w : controls) {
+        const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                             qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w);
+        if (!control || w == tipListTab_->calculateButton || !w->isEnabled()) continue;
+        if (qobject_cast<QLineEdit*>(w) && qobject_cast<QAbstractSpinBox*>(w->parentWidget())) continue;
+        w->setEnabled(false);
+        heldDuringCalculation_.push_back(w);
+    }
+}
+
 void MainWindow::importDrawsFromFile() {
-    FileDialogSpec dialogSpec{"Ziehungen importieren", ws_.home, "json",
+    if (!optionsTab_->drawDataPage->importButton->isEnabled()) return;  // the update is writing the history
+    FileDialogSpec dialogSpec{kImportDrawsTitle, ws_.home, "json",
                         "Ziehungsarchiv|*.json *.csv *.txt"};
     auto file = prompts_.openFile(dialogSpec);
     if (!file) return;
@@ -547,7 +616,7 @@ void MainWindow::evaluateTipList() {
 
 void MainWindow::showEvaluation() {
     const KomplettcheckResult& r = ws_.lastEvaluation;
-    if (showEvaluationWindowCounts) showEvaluationWindowCounts(r.counters);
+    emit listEvaluated(r.counters);
     if (!r.evaluated) return;
     showLists();
     setPanel(0, qs(r.panel0));

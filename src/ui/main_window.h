@@ -2,6 +2,7 @@
 // The main window: tabs, the tip list, the current draw, options and the status bar.
 #include <QMainWindow>
 #include <QPointer>
+#include <QWindow>
 #include <functional>
 #include <map>
 
@@ -47,7 +48,17 @@ public:
 
     // Lifecycle
     void loadAtStart();
-    void runActivationSequence();
+    // Why the activation sequence runs: the start of the program (with the steps that belong to
+    // the start only) or the return to the main window from another window of the program.
+    enum class Activation { Start, Return };
+    void runActivationSequence(Activation why = Activation::Return);
+    // Shows the window and runs the activation sequence of the start once it is on screen.
+    void showAtStart();
+    // A window of the program (living as long as it) whose closing or leaving for the main
+    // window runs the activation sequence. Message boxes, questions and file dialogs are not.
+    void addProgramWindow(QWidget* window);
+    // "Ziehungen importieren …": the file dialog, then the import.
+    void importDrawsFromFile();
     void saveAtClose();
     void scaleFontsToHeight();
     void fitGridColumns();
@@ -59,7 +70,11 @@ public:
     void enterDraw();
     void deleteShownDraw();
     void exportChosenDate();
-    void importDrawsFromFile();
+    // While the internet update writes the history: no draw entered, deleted or imported.
+    void setDrawEditingEnabled(bool enabled);
+    // While the generator searches: nothing that changes the list or the options, only its
+    // stop button stays.
+    void setCalculationRunning(bool running);
 
     // System choice and evaluation
     void rebuildSystemBox();
@@ -67,24 +82,16 @@ public:
     void evaluateTipList();      // evaluates the list and shows the result
     void showEvaluation();     // lists, panel 0, lot-number result, system box, sound
 
-    // Steps of the activation sequence that other parts of the program fill in.
-    std::function<void()> openDatabase;          // step 1
-    std::function<void()> drawNumberChart;       // step 4: the number frequency chart
-    std::function<void()> setSubmissionBoxes;    // step 6: "Spiel 77", "Super 6", "Glücksspirale"
-    std::function<void()> loadActiveSlips;       // step 7: the slips still running
-    std::function<void()> updateFromService;     // step 8: draws and quotas from the update service
-    // After every list evaluation: its class counts for the evaluation window.
-    std::function<void(const PrizeClassCounts&)> showEvaluationWindowCounts;
-    std::function<bool()> updateRunning;         // the update is reading draws: no activation sequence
-    bool updateRunningNow() const { return updateRunning && updateRunning(); }
+    // The internet update started (true) or ended: no activation sequence meanwhile, and no draw
+    // entered, deleted or imported.
+    void setUpdateRunning(bool running);
 
-    // "Tipp abgeben": the preparation, the submission dialog, then the route the user chose.
+    // "Tipp abgeben": the preparation, then submissionPrepared(); the submission dialog and the
+    // route the user takes out of it are wired where the windows are created.
     void submitTips();
-    std::function<SubmissionRoute()> showSubmissionDialog;  // the modal submission dialog
-    // The two routes out of the dialog; the slip dialog takes the lot-number digits from
-    // Workspace::submission.
-    std::function<void()> submitToBasket;       // "Warenkorb": the web shop's basket
-    std::function<void()> submitByClickScript;  // "&Klickläufer": the click-script program
+    // The submission dialog closed with `route`: the workspace takes it, "Lottotipp" comes to the
+    // front, and submissionRouteChosen() hands the slips on.
+    void submissionClosed(SubmissionRoute route);
 
     void openProductPage();
     void openLink(QLabel* link);
@@ -103,10 +110,26 @@ public:
     void showLists();         // the tip list and its hits from the workspace
     void listToWorkspace();   // the tip list into the workspace
     void setPanel(int index, const QString& text);
-    // Press (before the step) and release (after it) of a spin control's arrow.
-    void spinArrow(Value option, bool pressed);
+    // The rules that follow a spin control's value, however it changed: the coupled bounds, the
+    // system box for "Zahlen pro Tipp", the note of the percentages.
+    void valueChanged(Value option);
 
     QTabWidget* tabs() const { return tabs_; }
+
+signals:
+    // The steps of the activation sequence that belong to other windows, in its order.
+    void databaseNeeded();          // step 1: open the database
+    void submissionBoxesDue();      // step 6: "Spiel 77", "Super 6", "Glücksspirale" of the submission dialog
+    void activeSlipsDue();          // step 7, at the start only: the slips still running
+    void updateDue();               // step 8: draws and quotas from the update service
+    // After every list evaluation: its class counts for the evaluation window.
+    void listEvaluated(const PrizeClassCounts& counts);
+    // "Tipp abgeben" is prepared: the submission dialog is due.
+    void submissionPrepared();
+    // The route out of the submission dialog: "Warenkorb" or "&Klickläufer".
+    void submissionRouteChosen(SubmissionRoute route);
+
+public:
     // The control of an option, on whichever tab it is.
     QCheckBox* checkBox(Switch option) const;
     QSpinBox* spinBox(Value option) const;
@@ -121,11 +144,14 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
-    bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void buildTabs();
+    void focusMoved(QWindow* window);
+    bool isProgramWindow(const QWindow* window) const;
+    bool busy() const;
+    void reportMissingHistory();
     void bindControls();
     void addOptions(const OptionPage& page);
     void showDrawLabels(const std::string& draw, const std::string& crossSum, const std::string& super6,
@@ -153,9 +179,18 @@ private:
     std::map<Value, QSpinBox*> spins_;
     int scaledHeight_ = 0;
     double basePointSize_ = 0;
+    bool settingControls_ = false;  // the settings are being copied into the controls
+    bool coupling_ = false;         // the rules move other controls
     bool inActivate_ = false;
-    bool suppressActivate_ = false;
+    bool updateRunning_ = false;
     bool created_ = false;
+    // What the main window returns from: the window of the program that had the focus last,
+    // and whether the focus left the program since.
+    QPointer<QWindow> lastFocus_;
+    bool leftApplication_ = false;
+    std::vector<QPointer<QWidget>> programWindows_;
+    std::vector<QPointer<QWidget>> heldDuringCalculation_;
+    bool historyMissingReported_ = false;  // once per start
     int activations_ = 0;
     bool passwordWarned_ = false;
     QSoundEffect* sound_ = nullptr;

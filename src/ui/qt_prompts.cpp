@@ -6,6 +6,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QUrl>
+#include <QPushButton>
 
 namespace quintor::ui {
 
@@ -30,6 +31,17 @@ QString qtFileFilter(const std::string& filter) {
 
 void QtPrompts::message(const std::string& text) {
     QMessageBox::information(parent_, QApplication::applicationName(), QString::fromStdString(text));
+}
+
+bool QtPrompts::messageOffering(const std::string& text, const std::string& action) {
+    QMessageBox box(QMessageBox::Information, QApplication::applicationName(), QString::fromStdString(text),
+                    QMessageBox::NoButton, parent_);
+    QPushButton* take = box.addButton(QString::fromStdString(action), QMessageBox::AcceptRole);
+    take->setObjectName("OfferButton");
+    box.addButton(QMessageBox::Close);
+    box.setDefaultButton(take);
+    box.exec();
+    return box.clickedButton() == take;
 }
 
 bool QtPrompts::yesNo(const std::string& text, const std::string& title) {

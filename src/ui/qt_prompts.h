@@ -23,6 +23,7 @@ public:
     std::string input(const std::string& title, const std::string& prompt, const std::string& preset) override;
     std::optional<std::string> saveFile(const FileDialogSpec& dialogSpec) override;
     std::optional<std::string> openFile(const FileDialogSpec& dialogSpec) override;
+    bool messageOffering(const std::string& text, const std::string& action) override;
 
 private:
     QWidget* parent_;

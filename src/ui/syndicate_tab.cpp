@@ -464,8 +464,7 @@ void SyndicateTab::loadCurrentSlip() {
 
 void SyndicateTab::loadActiveSlips() {
     if (!books_.db.isOpen() && !books_.open(prompts_)) return;
-    books_.loadActiveSlips();
-    emit tipListChanged();
+    if (books_.loadActiveSlips(prompts_)) emit tipListChanged();
 }
 
 void SyndicateTab::creditWinnings() {

@@ -37,28 +37,85 @@ UpdateController::UpdateController(Workspace& ws, UpdateControls controls, Quota
         if (b) connect(b, &QAbstractButton::clicked, this, [this] { run(); });
 }
 
-UpdateController::~UpdateController() { closing_ = true; }
+UpdateController::~UpdateController() {
+    closing_ = true;  // ends a running request at once; the worker's last reports are dropped
+    if (worker_.joinable()) worker_.join();
+}
 
 void UpdateController::setBusy(bool busy) {
     if (controls_.updateButton) controls_.updateButton->setEnabled(!busy);
     if (controls_.quickButton) controls_.quickButton->setEnabled(!busy);
     if (controls_.stopButton) controls_.stopButton->setVisible(busy);
+    emit runningChanged(busy);
 }
 
-void UpdateController::run() {
+namespace {
+
+// The draw update's reports on the worker thread, handed to the window's thread; messages wait
+// until the update has ended.
+class WorkerProgress : public UpdateProgress, public Prompts {
+public:
+    WorkerProgress(UpdateController& window, std::atomic<bool>& stop, std::atomic<bool>& closing)
+        : window_(window), stop_(stop), closing_(closing) {}
+    std::vector<std::string> messages;
+
+    void status(const std::string& panel0, const std::string& panel1) override {
+        QMetaObject::invokeMethod(&window_, [w = &window_, panel0, panel1] { w->status(panel0, panel1); },
+                                  Qt::QueuedConnection);
+    }
+    void pickerChanged(DayNumber date) override {
+        QMetaObject::invokeMethod(&window_, [w = &window_, date] { w->pickerChanged(date); }, Qt::QueuedConnection);
+    }
+    void drawRead(const ParsedDrawLine& draw) override {
+        QMetaObject::invokeMethod(&window_, [w = &window_, draw] { w->drawRead(draw); }, Qt::QueuedConnection);
+    }
+    bool stopRequested() override { return stop_ || closing_; }
+
+    void message(const std::string& text) override { messages.push_back(text); }
+    bool yesNo(const std::string& text, const std::string&) override {
+        messages.push_back(text);
+        return false;
+    }
+    std::string input(const std::string&, const std::string&, const std::string& preset) override { return preset; }
+    std::optional<std::string> saveFile(const FileDialogSpec&) override { return std::nullopt; }
+    std::optional<std::string> openFile(const FileDialogSpec&) override { return std::nullopt; }
+
+private:
+    UpdateController& window_;
+    std::atomic<bool>& stop_;
+    std::atomic<bool>& closing_;
+};
+
+}  // namespace
+
+void UpdateController::run(Asked asked) {
     if (running_) return;
+    if (ws_.settings.updateServer.empty()) {
+        if (asked == Asked::ByUser && controls_.setMessage) controls_.setMessage(kNoServerText);
+        return;
+    }
+    if (worker_.joinable()) worker_.join();  // the last one has reported its end already
     running_ = true;
     stopPressed_ = false;
     setBusy(true);
-    struct Restore {
-        UpdateController* c;
-        ~Restore() {
-            c->setBusy(false);
-            c->running_ = false;
-        }
-    } restore{this};
-    last_ = update_.run(ws_, serviceConnection(ws_.settings), client_, *this, quotas_, quotaWindow_, prompts_);
+    const DrawUpdateInput in = update_.drawUpdateInput(ws_, serviceConnection(ws_.settings));
+    worker_ = std::thread([this, in] {
+        WorkerProgress progress(*this, stopPressed_, closing_);
+        DrawUpdateResult draws = updateDraws(in, client_, progress, progress);
+        QMetaObject::invokeMethod(
+            this, [this, draws, messages = progress.messages] { drawsUpdated(draws, messages); },
+            Qt::QueuedConnection);
+    });
+}
+
+void UpdateController::drawsUpdated(const DrawUpdateResult& draws, const std::vector<std::string>& messages) {
+    if (worker_.joinable()) worker_.join();
+    for (const std::string& m : messages) prompts_.message(m);
+    last_ = update_.finish(ws_, draws, quotas_, quotaWindow_, prompts_);
+    setBusy(false);
+    running_ = false;
     if (controls_.showWorkspace) controls_.showWorkspace();
+    emit finished();
 }
 
 void UpdateController::status(const std::string& panel0, const std::string& panel1) {
@@ -76,9 +133,5 @@ void UpdateController::drawRead(const ParsedDrawLine& draw) {
 }
 
 bool UpdateController::stopRequested() { return closing_ || stopPressed_; }
-
-HttpResponse UpdateController::fetch(HttpClient& client, const std::string& url) {
-    return fetchWhilePainting(client, url);
-}
 
 }  // namespace quintor::ui

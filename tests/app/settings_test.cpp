@@ -181,10 +181,27 @@ TEST(Settings, MaximisedWindowKeepsTheStoredSize) {
     s.windowNormal = false;
     s.height = 1000;
     s.width = 1900;
+    s.left = 0;
+    s.top = 0;
     saveSettings(store, s);
     EXPECT_EQ(store.values["height"].i, 700);
     EXPECT_EQ(store.values["width"].i, 800);
     EXPECT_EQ(std::count(store.writeOrder.begin(), store.writeOrder.end(), "height"), 0);
+    EXPECT_EQ(store.values.count("left"), 0u);
+}
+
+TEST(Settings, WindowPositionRoundTrip) {
+    MemorySettingsStore store;
+    AppSettings s;
+    EXPECT_FALSE(loadSettings(store, s).size());
+    EXPECT_FALSE(s.left || s.top) << "a first start lets the desktop place the window";
+    s.left = 120;
+    s.top = -8;  // a frame slightly off the screen's edge is a position like any other
+    saveSettings(store, s);
+    AppSettings again;
+    loadSettings(store, again);
+    EXPECT_EQ(again.left, 120);
+    EXPECT_EQ(again.top, -8);
 }
 
 TEST(ColumnWidths, FractionsOfTheSlipGrid) {

@@ -107,7 +107,7 @@ TEST_F(SyndicateBooksTest, LoadingSlipsFillsTheTipListLotNumbersAndSubmissionFie
 
     books.gewinnsumme = 99;
     ws.chosenDrawDate = day(2020, 6, 10);  // a Wednesday: only slip b plays
-    books.loadActiveSlips();
+    EXPECT_TRUE(books.loadActiveSlips(ask));
     EXPECT_DOUBLE_EQ(books.gewinnsumme, 0);
     EXPECT_EQ(ws.tipList, std::vector<std::string>{"13,14,15,16,17,18:Normal:S6"});
     EXPECT_EQ(ws.settings.scheinnummer, "456");
@@ -117,13 +117,17 @@ TEST_F(SyndicateBooksTest, LoadingSlipsFillsTheTipListLotNumbersAndSubmissionFie
     EXPECT_FALSE(books.submission().spiel77);
 
     ws.chosenDrawDate = day(2020, 6, 20);  // a Dauerspiel on Saturdays
-    books.loadActiveSlips();
+    EXPECT_TRUE(books.loadActiveSlips(ask));
     EXPECT_EQ(ws.tipList.size(), 2u);
     EXPECT_EQ(ws.settings.scheinnummer, "1111112");
-    ws.chosenDrawDate = day(2020, 6, 17);  // nothing plays: the list and the lot numbers are emptied
-    books.loadActiveSlips();
-    EXPECT_TRUE(ws.tipList.empty());
-    EXPECT_EQ(ws.settings.scheinnummer, "");
+    // Nothing plays: the user is told, and the list and the lot numbers stay as they are.
+    ws.chosenDrawDate = day(2020, 6, 17);
+    ask.messages.clear();
+    EXPECT_FALSE(books.loadActiveSlips(ask));
+    EXPECT_EQ(ws.tipList.size(), 2u);
+    EXPECT_EQ(ws.settings.scheinnummer, "1111112");
+    ASSERT_EQ(ask.messages.size(), 1u);
+    EXPECT_EQ(ask.messages[0], "Am 17.06.2020 spielt kein Spielschein. Die Tippliste bleibt, wie sie ist.");
 
     ASSERT_TRUE(books.loadSlipAt(0));
     EXPECT_EQ(ws.tipList, (std::vector<std::string>{"01,02,03,04,05,06:Normal:S2", "07,08,09,10,11,12:Normal:S4"}));

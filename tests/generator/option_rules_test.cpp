@@ -116,6 +116,47 @@ TEST(SpinCoupling, EvenAndOddMinimumsNeverAskForMoreThanSix) {
     }
 }
 
+TEST(SpinCoupling, EveryChangeOfValueKeepsTheBoundsApart) {
+    struct Case {
+        const char* name;
+        Value changed;
+        int newPosition;
+        std::vector<std::pair<Value, SpinControl>> expected;  // the other controls that move
+    };
+    // Start: MinOverlap = 2, MaxOverlap = 4, MinEven = 1, MinOdd = 3.
+    const std::vector<Case> cases = {
+        {"MaxOverlap typed lower: MinOverlap may not pass it", V::MaxOverlap, 1, {{V::MinOverlap, {1, 0, 1}}}},
+        {"MaxOverlap raised: MinOverlap may follow", V::MaxOverlap, 6, {{V::MinOverlap, {2, 0, 6}}}},
+        {"MinOverlap typed higher: MaxOverlap is raised to it", V::MinOverlap, 5, {{V::MaxOverlap, {5, 5, 22}}}},
+        {"MinOdd typed to 5: MinEven may keep only 1", V::MinOdd, 5, {{V::MinEven, {1, 0, 1}}}},
+        {"MinEven raised: its own maximum is what MinOdd leaves", V::MinEven, 2, {}},
+        {"the attempts are not coupled", V::AttemptsInThousands, 7, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpinControls spins = startSpins(2, 4, 1, 3);
+        spins[index(c.changed)].position = c.newPosition;
+        const SpinControls before = spins;
+        auto changed = applyValueCoupling(spins, c.changed);
+        std::vector<Value> expectedChanged;
+        for (const auto& [value, control] : c.expected) {
+            expectedChanged.push_back(value);
+            EXPECT_EQ(spins[index(value)].position, control.position);
+            EXPECT_EQ(spins[index(value)].min, control.min);
+            EXPECT_EQ(spins[index(value)].max, control.max);
+        }
+        for (const ValueDef& d : valueDefs()) {
+            if (std::find(expectedChanged.begin(), expectedChanged.end(), d.id) != expectedChanged.end()) continue;
+            if (d.id == c.changed) continue;
+            const SpinControl& s = spins[index(d.id)];
+            const SpinControl& b = before[index(d.id)];
+            EXPECT_TRUE(s.position == b.position && s.min == b.min && s.max == b.max) << d.key() << " changed";
+        }
+        changed.erase(std::remove(changed.begin(), changed.end(), c.changed), changed.end());
+        EXPECT_EQ(changed, expectedChanged);
+    }
+}
+
 TEST(OptionRules, AttemptsPerTipAndPercentNotes) {
     EXPECT_EQ(attemptsPerTipFor(100), 100000);
     EXPECT_EQ(attemptsPerTipFor(30000), 30000000);

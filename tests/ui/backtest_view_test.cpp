@@ -80,6 +80,7 @@ void BacktestViewTest::analysisWritesTheReportAndRestoresTheReview() {
     x.choose(480);
     Fixture::answerInput("12345");
     QTest::mouseClick(x.button("BitBtn9"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!x.tests->running(), 120000);  // the test runs on a worker thread
     QCOMPARE(x.tests->lastOutcome().end, BacktestEnd::Completed);
     QCOMPARE(x.opened, std::vector<std::string>{x.home + "Test.txt"});
     auto lines = readTextLines(x.home + "Test.txt");
@@ -110,6 +111,7 @@ void BacktestViewTest::stopEndsTheAnalysisWithoutReport() {
     Fixture::answerInput("7");
     QTimer::singleShot(50, pressStop);
     QTest::mouseClick(x.button("BitBtn9"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!x.tests->running(), 120000);  // the test runs on a worker thread
     QVERIFY(progressShown);
     QVERIFY2(QRegularExpression("^Durchgang \\d+ – Ziehung vom \\d\\d\\.\\d\\d\\.\\d{4}$").match(progressText).hasMatch(),
              qPrintable(progressText));
@@ -125,6 +127,7 @@ void BacktestViewTest::repeatTestButtonsAndTipSearch() {
     Fixture x;
     x.choose(x.history.size() - 10);
     QTest::mouseClick(x.button("Testvorletzte"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!x.tests->running(), 120000);  // the test runs on a worker thread
     QCOMPARE(x.tests->lastOutcome().end, BacktestEnd::Completed);
     auto lines = readTextLines(x.home + "Test.txt");
     QVERIFY(lines);
@@ -142,6 +145,7 @@ void BacktestViewTest::repeatTestButtonsAndTipSearch() {
         box->accept();
     });
     QTest::mouseClick(x.f->findChild<QToolButton*>("SpeedButton4"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!x.tests->running(), 120000);  // the test runs on a worker thread
     QCOMPARE(hit, QString::fromStdString(tipSearchHitText(x.history[x.history.size() - 2].date)));
     QCOMPARE(x.f->findChild<QLabel*>("Label35")->text(), QString::fromStdString(drawLabel(x.history.back())));
 }

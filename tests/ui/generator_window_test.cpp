@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QListWidget>
 #include <QProgressBar>
@@ -53,6 +54,7 @@ private slots:
     void buttonComputesTheTips();
     void buttonStopsARunningSearch();
     void controllerIsWiredOnce();
+    void sameLuckyNumberSameTipsWhileTheWindowIsHeld();
 };
 
 void GeneratorWindowTest::buttonComputesTheTips() {
@@ -60,6 +62,7 @@ void GeneratorWindowTest::buttonComputesTheTips() {
     x.f->spinBox(Value::TipsTotal)->setValue(3);
     x.list->addItem("01,02,03,04,05,06:Normal");  // emptied first: "Löschen vor neuer Berechnung"
     QTest::mouseClick(x.run, Qt::LeftButton);
+    QTRY_VERIFY(!GeneratorController::of(*x.f)->running());  // the search runs on a worker thread
     QCOMPARE(x.list->count(), 3);
     for (int i = 0; i < x.list->count(); ++i)
         QVERIFY2(QRegularExpression("^(\\d\\d,){5}\\d\\d:Normal$").match(x.list->item(i)->text()).hasMatch(),
@@ -74,6 +77,7 @@ void GeneratorWindowTest::buttonComputesTheTips() {
     x.f->findChild<QCheckBox*>("CheckBox28")->setChecked(false);
     x.f->spinBox(Value::TipsTotal)->setValue(5);
     QTest::mouseClick(x.run, Qt::LeftButton);
+    QTRY_VERIFY(!GeneratorController::of(*x.f)->running());
     QCOMPARE(x.list->count(), 5);
 }
 
@@ -93,6 +97,7 @@ void GeneratorWindowTest::buttonStopsARunningSearch() {
         QTest::mouseClick(x.run, Qt::LeftButton);
     });
     QTest::mouseClick(x.run, Qt::LeftButton);
+    QTRY_VERIFY(!GeneratorController::of(*x.f)->running());
     QVERIFY(progressShown);
     QVERIFY(x.list->count() < 12);
     QCOMPARE(x.panel(1), QString("Ändern Sie die Parameter um alle Tipps zuberechnen"));
@@ -105,7 +110,38 @@ void GeneratorWindowTest::controllerIsWiredOnce() {
     QCOMPARE(GeneratorController::of(*x.f), GeneratorController::of(*x.f));
     x.f->spinBox(Value::TipsTotal)->setValue(1);
     QTest::mouseClick(x.run, Qt::LeftButton);
+    QTRY_VERIFY(!GeneratorController::of(*x.f)->running());
     QCOMPARE(x.list->count(), 1);  // one click, one run
+}
+
+void GeneratorWindowTest::sameLuckyNumberSameTipsWhileTheWindowIsHeld() {
+    Fixture x;
+    x.f->spinBox(Value::TipsTotal)->setValue(6);
+    auto lines = [&] {
+        QStringList out;
+        for (int i = 0; i < x.list->count(); ++i) out << x.list->item(i)->text();
+        return out;
+    };
+    // While the search runs on its thread, the list and the options cannot be changed.
+    auto held = [&] {
+        return GeneratorController::of(*x.f)->running() && !x.f->spinBox(Value::TipsTotal)->isEnabled() &&
+               !x.f->findChild<QAbstractButton*>("SpeedButton16")->isEnabled() && x.run->isEnabled();
+    };
+    programRandom().setSeed(4711);
+    QTest::mouseClick(x.run, Qt::LeftButton);
+    const bool heldFirst = held();
+    QTRY_VERIFY(!GeneratorController::of(*x.f)->running());
+    const QStringList first = lines();
+    programRandom().setSeed(4711);
+    QTest::mouseClick(x.run, Qt::LeftButton);
+    const bool heldSecond = held();
+    QTRY_VERIFY(!GeneratorController::of(*x.f)->running());
+    const QStringList second = lines();
+    QVERIFY(heldFirst && heldSecond);
+    QCOMPARE(first.size(), 6);
+    QCOMPARE(second, first);
+    QVERIFY(x.f->spinBox(Value::TipsTotal)->isEnabled());
+    QVERIFY(x.f->findChild<QAbstractButton*>("SpeedButton16")->isEnabled());
 }
 
 QTEST_MAIN(GeneratorWindowTest)

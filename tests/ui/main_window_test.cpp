@@ -212,8 +212,13 @@ void MainWindowTest::tipListIsEvaluatedAgainstTheShownDraw() {
     QCOMPARE(lb2->item(0)->text(), QString("4"));
     QCOMPARE(lb2->item(1)->text(), QString("0"));
     QCOMPARE(lb2->item(2)->text(), QString("3 + S"));
-    // The update at the end of the activation has no server to ask and says so in panel 0.
-    QCOMPARE(f->findChild<QLabel*>("Panel0")->text(), QString("Kein Update-Server eingestellt"));
+    // The update at the end of the activation has no server to ask: panel 0 keeps the best hit,
+    // and only an update the user asks for says that no server is set, in panel 1.
+    QVERIFY(f->findChild<QLabel*>("Panel0")->text().contains("Max-Gewinn 4er"));
+    QVERIFY(!f->findChild<QLabel*>("Panel1")->text().contains("Kein Update-Server"));
+    QTest::mouseClick(f->findChild<QToolButton*>("SpeedButton10"), Qt::LeftButton);
+    QCOMPARE(f->findChild<QLabel*>("Panel1")->text(), QString("Kein Update-Server eingestellt"));
+    QVERIFY(f->findChild<QLabel*>("Panel0")->text().contains("Max-Gewinn 4er"));
     {
         // The panel is at least 150 pixels wide and grows until the whole text can be read.
         QLabel* panel0 = f->findChild<QLabel*>("Panel0");

@@ -75,8 +75,10 @@ void SubmissionDialogTest::tipAbgebenThroughTheRealButton() {
     f->spinBox(Value::TipsPerSlip)->setValue(12);
     f->tabs()->setCurrentIndex(1);
     int basket = 0, clickScript = 0;
-    f->submitToBasket = [&] { ++basket; };
-    f->submitByClickScript = [&] { ++clickScript; };
+    QObject::disconnect(f, &MainWindow::submissionRouteChosen, nullptr, nullptr);  // no shop, no click script
+    QObject::connect(f, &MainWindow::submissionRouteChosen, f, [&](SubmissionRoute route) {
+        ++(route == SubmissionRoute::Basket ? basket : clickScript);
+    });
 
     QStringList seen;
     QString shownDigits;
