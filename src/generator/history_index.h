@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "draws/day_filter.h"
@@ -75,7 +76,8 @@ public:
     // The same question answered by counting each draw's hits; for tests and comparisons.
     bool anyReachesByScan(std::uint64_t mask) const;
 
-    // Completion mask of an (n-1)-subset of 1..49 given as sorted numbers.
+    // Completion mask of an (n-1)-subset of 1..49 given as sorted numbers. Safe to call from
+    // several threads at once: the first call builds the table of a short list.
     std::uint64_t completions(const std::uint8_t* sorted) const;
 
     // One more draw; the answers are then those of an index built with it.
@@ -86,10 +88,13 @@ private:
     int hits_;
     int drawCount_ = 0;
     bool slicedReach(const std::uint8_t* sorted, int count) const;
-    void addSubsets(std::uint64_t draw);
+    void addSubsets(std::uint64_t draw) const;
+    void buildCompletions() const;
     void sliceDraws();
 
-    std::vector<std::uint64_t> completion_;           // by colex rank of the (n-1)-subset
+    mutable std::once_flag completionOnce_;
+    mutable bool completionBuilt_ = false;
+    mutable std::vector<std::uint64_t> completion_;   // by colex rank of the (n-1)-subset
     std::vector<std::uint64_t> masks_;                // the draws
     static constexpr int kMaxWords = 4;
     int words_ = 0;                                   // > 0: counted by the draw bits below
