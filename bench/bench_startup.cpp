@@ -52,7 +52,7 @@ long statusKb(pid_t pid, const std::string& field) {
 }
 
 // Starts `argv` and waits for its first top-level window to be mapped.
-std::optional<Start> measure(xcb_connection_t* x, xcb_window_t root, const std::vector<std::string>& args,
+std::optional<Start> measure(xcb_connection_t* x, const std::vector<std::string>& args,
                              const std::string& configHome) {
     // Events of windows mapped before this start are not ours.
     while (xcb_generic_event_t* e = xcb_poll_for_event(x)) free(e);
@@ -146,12 +146,12 @@ int main(int argc, char** argv) {
     const std::vector<std::string> program = {QUINTOR_PROGRAM, "--home", home.home};
     const std::vector<std::string> bare = {BARE_PROGRAM};
     // A first start of each fills the file cache; it is not counted.
-    measure(x, root, program, configHome);
-    measure(x, root, bare, configHome);
+    measure(x, program, configHome);
+    measure(x, bare, configHome);
     std::vector<double> programMs, bareMs, programKb, bareKb, timeRatios, memoryRatios;
     for (int i = 0; i < rounds; ++i) {
-        auto p = measure(x, root, program, configHome);
-        auto b = measure(x, root, bare, configHome);
+        auto p = measure(x, program, configHome);
+        auto b = measure(x, bare, configHome);
         if (!p || !b) {
             std::fprintf(stderr, "Start ohne sichtbares Fenster\n");
             return 1;
