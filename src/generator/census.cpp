@@ -66,6 +66,7 @@ struct Rules {
     std::array<std::uint64_t, 3> ref{};
     int histories = 0;
     std::array<const HitIndex*, 3> history{};
+    std::array<const std::uint64_t*, 3> completions{};  // each index's table, built before any thread reads it
     std::array<Filter, 3> historyFilter{};
 
     explicit Rules(const CensusSetup& s) {
@@ -91,6 +92,7 @@ struct Rules {
               std::pair{s.history.window, Filter::StatisticsWindow}}) {
             if (!hits) continue;
             history[static_cast<size_t>(histories)] = hits;
+            completions[static_cast<size_t>(histories)] = hits->completionTable();
             historyFilter[static_cast<size_t>(histories)] = filter;
             ++histories;
         }
@@ -209,18 +211,19 @@ private:
                 continue;
             }
             c.reached[js] = (p.danger[js] & bit) != 0;
-            if (!c.reached[js]) c.danger[js] = p.danger[js] | completionsWith(*r_.history[js], d, j, x);
+            if (!c.reached[js]) c.danger[js] = p.danger[js] | completionsWith(d, j, x);
         }
     }
 
     // The union of the completions of every (hits-1)-subset made of x and earlier numbers.
-    std::uint64_t completionsWith(const HitIndex& index, int d, int j, int x) {
+    std::uint64_t completionsWith(int d, int j, int x) {
         Subsets& s = subsets_[static_cast<size_t>(d)][static_cast<size_t>(j)];
+        const std::uint64_t* table = r_.completions[static_cast<size_t>(j)];
         std::uint64_t any = 0;
         for (int i = 0; i < s.count; ++i) {
             auto& buf = s.sets[static_cast<size_t>(i)];
             buf[static_cast<size_t>(s.last)] = static_cast<std::uint8_t>(x);
-            any |= index.completions(buf.data());
+            any |= table[HitIndex::subsetRank(buf.data(), s.last + 1)];
         }
         return any;
     }

@@ -68,7 +68,7 @@ void HitIndex::buildCompletions() const {
     std::call_once(completionOnce_, [this] {
         completion_.assign(smallBinomial(49, hits_ - 1), 0);
         for (std::uint64_t dm : masks_) addSubsets(dm);
-        completionBuilt_ = true;
+        completionBuilt_.store(true, std::memory_order_release);
     });
 }
 
@@ -105,7 +105,7 @@ void HitIndex::add(std::uint64_t draw) {
     draw &= kAllNumbers;
     masks_.push_back(draw);
     ++drawCount_;
-    if (completionBuilt_) addSubsets(draw);
+    if (completionBuilt_.load(std::memory_order_relaxed)) addSubsets(draw);
     if (words_ == 0) return;
     const size_t i = masks_.size() - 1;
     if (i / 64 < static_cast<size_t>(words_)) {
@@ -173,9 +173,15 @@ bool HitIndex::anyReaches(const std::uint8_t* sorted, int count, std::uint64_t m
 }
 
 std::uint64_t HitIndex::completions(const std::uint8_t* sorted) const {
-    buildCompletions();
-    return completion_[rankOf(sorted, hits_ - 1)];
+    return completionTable()[rankOf(sorted, hits_ - 1)];
 }
+
+const std::uint64_t* HitIndex::completionTable() const {
+    if (!completionBuilt_.load(std::memory_order_acquire)) buildCompletions();
+    return completion_.data();
+}
+
+std::uint64_t HitIndex::subsetRank(const std::uint8_t* sorted, int k) { return rankOf(sorted, k); }
 
 HistoryChecks::HistoryChecks(const std::vector<DrawRecord>& records, DayNumber reference, DayNumber start)
     : records_(records), ordered_(inDateOrder(records_)), reference_(std::floor(reference)), start_(std::floor(start)) {}
