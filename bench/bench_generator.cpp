@@ -10,7 +10,7 @@
 //
 // Reference date 22.07.2026, statistics window from 02.04.2005, the archive imported into a
 // temporary Home. After the runs the rates and the two ratios are printed with their targets:
-// the full search at least 1000 times the plain one, and at most three times the cost of the draw.
+// the full search at least 1000 times the plain one, and at most twice the cost of the draw.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -210,8 +210,8 @@ int main(int argc, char** argv) {
     std::printf("Nur Ziehen:         %12.0f Kandidaten/s (%.1f ns je Kandidat)\n", 1e9 / drawNs, drawNs);
     std::printf("Volle Suche / Vorlage:  %.0f-mal so schnell (Ziel mindestens 1000) %s\n", speedup,
                 speedup >= 1000 ? "erfüllt" : "VERFEHLT");
-    std::printf("Volle Suche / Ziehen:   %.2f-fache Zeit (Ziel höchstens 3) %s\n", overDraw,
-                overDraw <= 3 ? "erfüllt" : "VERFEHLT");
+    std::printf("Volle Suche / Ziehen:   %.2f-fache Zeit (Ziel höchstens 2) %s\n", overDraw,
+                overDraw <= 2 ? "erfüllt" : "VERFEHLT");
     if (defaultRunMs > 0) std::printf("Lauf mit 12 Tipps (Vorgaben): %.1f ms\n", defaultRunMs);
     return 0;
 }

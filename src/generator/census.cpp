@@ -66,6 +66,7 @@ struct Rules {
     std::array<std::uint64_t, 3> ref{};
     int histories = 0;
     std::array<const HitIndex*, 3> history{};
+    std::array<const std::uint64_t*, 3> completions{};  // each index's table, built before any thread reads it
     std::array<Filter, 3> historyFilter{};
 
     explicit Rules(const CensusSetup& s) {
@@ -91,9 +92,35 @@ struct Rules {
               std::pair{s.history.window, Filter::StatisticsWindow}}) {
             if (!hits) continue;
             history[static_cast<size_t>(histories)] = hits;
+            completions[static_cast<size_t>(histories)] = hits->completionTable();
             historyFilter[static_cast<size_t>(histories)] = filter;
             ++histories;
         }
+    }
+};
+
+// Collects the rows for a CensusTable: a count per group key and cross sum while the rows are
+// walked, the groups numbered as they first occur.
+struct TableBuilder {
+    // Key: odd + 7 primes + 49 run + 147 (hits0 + 7 hits1 + 49 hits2) + 50421 history bits.
+    static constexpr int kRunStride = 49, kRefStride = 147, kHistoryStride = 147 * 343;
+    static constexpr int kKeys = kHistoryStride * 8;
+    static constexpr int kSums = 280;  // cross sums of six numbers: 21..279
+
+    std::vector<std::int32_t> groupOf = std::vector<std::int32_t>(kKeys, -1);
+    std::vector<std::int32_t> keys;
+    std::vector<std::uint32_t> counts;  // kSums per group
+    std::array<int, 50> delta{};        // key part of the sixth number x: odd, prime, reference hits
+    std::array<int, 3> historyBit{};    // bit of each of the counter's history checks
+
+    void add(int key, int sum) {
+        std::int32_t& g = groupOf[static_cast<size_t>(key)];
+        if (g < 0) {
+            g = static_cast<std::int32_t>(keys.size());
+            keys.push_back(key);
+            counts.resize(counts.size() + kSums, 0);
+        }
+        ++counts[static_cast<size_t>(g) * kSums + static_cast<size_t>(sum)];
     }
 };
 
@@ -112,6 +139,8 @@ public:
     void countFrom(int first) {
         descend<1>(first, first);
     }
+    // Rows go to the builder instead of being counted.
+    void collectInto(TableBuilder* builder) { builder_ = builder; }
 
     CensusCounts counts;
 
@@ -135,7 +164,8 @@ private:
             chosen_[D - 1] = static_cast<std::uint8_t>(x);
             extend(D, x);
             if constexpr (D == 5) {
-                leaves();
+                if (builder_) collect(*builder_);
+                else leaves();
             } else {
                 descend<D + 1>(i + 1, r_.count - 6 + D + 1);
             }
@@ -181,18 +211,19 @@ private:
                 continue;
             }
             c.reached[js] = (p.danger[js] & bit) != 0;
-            if (!c.reached[js]) c.danger[js] = p.danger[js] | completionsWith(*r_.history[js], d, j, x);
+            if (!c.reached[js]) c.danger[js] = p.danger[js] | completionsWith(d, j, x);
         }
     }
 
     // The union of the completions of every (hits-1)-subset made of x and earlier numbers.
-    std::uint64_t completionsWith(const HitIndex& index, int d, int j, int x) {
+    std::uint64_t completionsWith(int d, int j, int x) {
         Subsets& s = subsets_[static_cast<size_t>(d)][static_cast<size_t>(j)];
+        const std::uint64_t* table = r_.completions[static_cast<size_t>(j)];
         std::uint64_t any = 0;
         for (int i = 0; i < s.count; ++i) {
             auto& buf = s.sets[static_cast<size_t>(i)];
             buf[static_cast<size_t>(s.last)] = static_cast<std::uint8_t>(x);
-            any |= index.completions(buf.data());
+            any |= table[HitIndex::subsetRank(buf.data(), s.last + 1)];
         }
         return any;
     }
@@ -238,6 +269,38 @@ private:
         counts.passing += static_cast<std::uint64_t>(bitCount(all & ~(failing | pairFails)));
     }
 
+    void collect(TableBuilder& b) {
+        const Level& c = levels_[5];
+        const int e = chosen_[4];
+        const std::uint64_t all = r_.usable & (~std::uint64_t{0} << (e + 1));
+        if (!all) return;
+        const int run = c.triple ? 2 : c.pair ? 1 : 0;
+        // With e + 1 as the sixth number: a pair at least, three in a row when e - 1 is there too.
+        const int runWithNext = std::max(run, (c.mask >> (e - 1) & 1) ? 2 : 1);
+        int reached = 0;
+        std::uint64_t danger = 0;  // numbers that make some check reject the row
+        for (int j = 0; j < r_.histories; ++j) {
+            const size_t js = static_cast<size_t>(j);
+            if (c.reached[js]) reached |= b.historyBit[js];
+            else danger |= c.danger[js];
+        }
+        const int base = c.odd + 7 * c.primes +
+                         TableBuilder::kRefStride * (c.refHits[0] + 7 * c.refHits[1] + 49 * c.refHits[2]);
+        for (std::uint64_t rest = all; rest; rest &= rest - 1) {
+            const int x = std::countr_zero(rest);
+            int history = reached;
+            if (danger >> x & 1)
+                for (int j = 0; j < r_.histories; ++j) {
+                    const size_t js = static_cast<size_t>(j);
+                    if (!c.reached[js] && (c.danger[js] >> x & 1)) history |= b.historyBit[js];
+                }
+            const int key = base + b.delta[static_cast<size_t>(x)] +
+                            TableBuilder::kRunStride * (x == e + 1 ? runWithNext : run) +
+                            TableBuilder::kHistoryStride * history;
+            b.add(key, c.sum + x);
+        }
+    }
+
     struct Subsets {
         int count = 0;
         int last = 0;  // slot of the new number
@@ -245,6 +308,7 @@ private:
     };
 
     const Rules& r_;
+    TableBuilder* builder_ = nullptr;
     std::array<Level, 6> levels_{};
     std::array<std::array<Subsets, 3>, 6> subsets_{};  // by depth and history check
     std::array<std::uint8_t, 6> chosen_{};
@@ -307,6 +371,177 @@ CensusCounts countRows(const CensusSetup& setup, int threads) {
     return total;
 }
 
+namespace {
+
+size_t historyBitOf(Filter f) {
+    return f == Filter::FirstRecentPeriod ? 0 : f == Filter::SecondRecentPeriod ? 1 : 2;
+}
+
+constexpr std::array<Switch, 3> kHistorySwitches = {Switch::AvoidFirstRecentHits, Switch::AvoidSecondRecentHits,
+                                                    Switch::AvoidWindowHits};
+constexpr std::array<Filter, 3> kHistoryFilters = {Filter::FirstRecentPeriod, Filter::SecondRecentPeriod,
+                                                   Filter::StatisticsWindow};
+
+}  // namespace
+
+CensusTable::CensusTable(const CensusSetup& setup) {
+    // Every filter that reads a row alone but the cross sum is switched on with values that keep
+    // the feature they read; the builder records the features, not the outcome.
+    const Rules rules(setup);
+    if (rules.count < 6) return;
+    TableBuilder b;
+    for (int x = 1; x <= 49; ++x) {
+        const std::uint64_t bit = numberBit(x);
+        int refs = 0;
+        for (size_t i = 0; i < 3; ++i) refs += ((rules.ref[i] & bit) ? 1 : 0) * (i == 0 ? 1 : i == 1 ? 7 : 49);
+        b.delta[static_cast<size_t>(x)] = (x & 1) + 7 * ((kPrimeNumbers & bit) ? 1 : 0) + TableBuilder::kRefStride * refs;
+    }
+    for (int j = 0; j < rules.histories; ++j) {
+        const size_t bit = historyBitOf(rules.historyFilter[static_cast<size_t>(j)]);
+        b.historyBit[static_cast<size_t>(j)] = 1 << bit;
+        historyOn_[bit] = true;
+    }
+    RowCounter counter(rules);
+    counter.collectInto(&b);
+    for (int i = 0; i < rules.count - 5; ++i) counter.countFrom(i);
+
+    groups_.reserve(b.keys.size());
+    for (size_t g = 0; g < b.keys.size(); ++g) {
+        const std::uint32_t* sums = &b.counts[g * TableBuilder::kSums];
+        int lo = 0, hi = TableBuilder::kSums - 1;
+        while (sums[lo] == 0) ++lo;
+        while (sums[hi] == 0) --hi;
+        const int key = b.keys[g];
+        Group group;
+        group.odd = static_cast<std::uint8_t>(key % 7);
+        group.primes = static_cast<std::uint8_t>(key / 7 % 7);
+        group.run = static_cast<std::uint8_t>(key / TableBuilder::kRunStride % 3);
+        const int refs = key / TableBuilder::kRefStride % 343;
+        group.refHits = {static_cast<std::uint8_t>(refs % 7), static_cast<std::uint8_t>(refs / 7 % 7),
+                         static_cast<std::uint8_t>(refs / 49)};
+        group.history = static_cast<std::uint8_t>(key / TableBuilder::kHistoryStride);
+        group.lowSum = static_cast<std::uint16_t>(lo);
+        group.highSum = static_cast<std::uint16_t>(hi);
+        group.offset = static_cast<std::uint32_t>(cumulative_.size());
+        std::uint32_t running = 0;
+        for (int sum = lo; sum <= hi; ++sum) cumulative_.push_back(running += sums[sum]);
+        groups_.push_back(group);
+    }
+    cumulative_.shrink_to_fit();
+}
+
+bool CensusTable::hasHistoryChecks(const GeneratorOptions& o) const {
+    for (size_t j = 0; j < 3; ++j)
+        if (o.flag(kHistorySwitches[j]) && !historyOn_[j]) return false;
+    return true;
+}
+
+CensusCounts CensusTable::count(const GeneratorOptions& o) const {
+    CensusCounts total;
+    const bool pair = o.flag(Switch::ForcePair), triple = o.flag(Switch::NoRunOfThree);
+    const bool odd = o.flag(Switch::RequireOdd), primes = o.flag(Switch::RequirePrimes),
+               even = o.flag(Switch::RequireEven);
+    const int minOdd = o.spin(Value::MinOdd), minPrimes = o.spin(Value::MinPrimes), minEven = o.spin(Value::MinEven);
+    const int crossLo = o.spin(Value::CrossSumMin), crossHi = o.spin(Value::CrossSumMax);
+    const std::array<bool, 3> refOn = {o.flag(Switch::LimitCurrentDrawHits), o.flag(Switch::LimitPreviousDrawHits),
+                                       o.flag(Switch::LimitBeforePreviousDrawHits)};
+    const std::array<int, 3> refMax = {o.spin(Value::CurrentDrawHits), o.spin(Value::PreviousDrawHits),
+                                       o.spin(Value::BeforePreviousDrawHits)};
+    std::uint8_t historyOn = 0;
+    for (size_t j = 0; j < 3; ++j)
+        if (o.flag(kHistorySwitches[j]) && historyOn_[j]) historyOn |= static_cast<std::uint8_t>(1u << j);
+
+    total.active[index(Filter::Pair)] = pair;
+    total.active[index(Filter::RunOfThree)] = triple;
+    total.active[index(Filter::CrossSum)] = true;
+    total.active[index(Filter::Odd)] = odd;
+    total.active[index(Filter::Primes)] = primes;
+    for (size_t i = 0; i < 3; ++i) total.active[index(kReferenceFilters[i])] = refOn[i];
+    total.active[index(Filter::Even)] = even;
+    for (size_t j = 0; j < 3; ++j) total.active[index(kHistoryFilters[j])] = (historyOn >> j & 1) != 0;
+
+    for (const Group& g : groups_) {
+        const std::uint32_t* cum = &cumulative_[g.offset];
+        // Rows with a cross sum up to s.
+        auto upTo = [&](int s) -> std::uint64_t {
+            if (s < g.lowSum) return 0;
+            return cum[std::min(s, static_cast<int>(g.highSum)) - g.lowSum];
+        };
+        const std::uint64_t rows = upTo(g.highSum);
+        const std::uint64_t inRange = crossHi < crossLo ? 0 : upTo(crossHi) - upTo(crossLo - 1);
+        total.poolRows += rows;
+        total.removed[index(Filter::CrossSum)] += rows - inRange;
+        bool fails = false;
+        auto rejects = [&](bool on, bool rejected, Filter f) {
+            if (!on || !rejected) return;
+            total.removed[index(f)] += rows;
+            fails = true;
+        };
+        rejects(triple, g.run == 2, Filter::RunOfThree);
+        rejects(odd, g.odd < minOdd, Filter::Odd);
+        rejects(primes, g.primes < minPrimes, Filter::Primes);
+        for (size_t i = 0; i < 3; ++i) rejects(refOn[i], g.refHits[i] > refMax[i], kReferenceFilters[i]);
+        rejects(even, 6 - g.odd < minEven, Filter::Even);
+        for (size_t j = 0; j < 3; ++j) rejects((historyOn >> j & 1) != 0, (g.history >> j & 1) != 0, kHistoryFilters[j]);
+        const bool pairFails = pair && g.run == 0;
+        if (pairFails) total.removed[index(Filter::Pair)] += rows;
+        if (fails) continue;
+        total.passingWithoutPairRule += inRange;
+        if (!pairFails) total.passing += inRange;
+    }
+    return total;
+}
+
+std::size_t CensusTable::bytes() const {
+    return sizeof(*this) + groups_.capacity() * sizeof(Group) + cumulative_.capacity() * sizeof(std::uint32_t);
+}
+
+std::size_t CensusCache::bytes() const {
+    std::lock_guard lock(mutex_);
+    return (table_ ? table_->bytes() : 0) + key_.capacity() * sizeof(std::uint64_t);
+}
+
+bool CensusCache::hasTable() const {
+    std::lock_guard lock(mutex_);
+    return table_ != nullptr;
+}
+
+// takeCensus reads and fills the cache under its lock.
+struct CensusCacheAccess {
+    static std::mutex& mutex(CensusCache& c) { return c.mutex_; }
+    static std::vector<std::uint64_t>& key(CensusCache& c) { return c.key_; }
+    static std::unique_ptr<CensusTable>& table(CensusCache& c) { return c.table_; }
+};
+
+namespace {
+
+// What a table depends on: the pool, the reference draws, the draws and the parameters of the
+// history checks that are on.
+std::vector<std::uint64_t> tableKey(const CensusSetup& setup, const GeneratorOptions& o,
+                                    const std::vector<DrawRecord>& records, DayNumber reference, DayNumber start) {
+    std::vector<std::uint64_t> k = {setup.usable, setup.references[0], setup.references[1], setup.references[2]};
+    auto number = [&](double d) { k.push_back(std::bit_cast<std::uint64_t>(d)); };
+    number(reference);
+    number(start);
+    for (Switch s : {Switch::AvoidFirstRecentHits, Switch::AvoidSecondRecentHits, Switch::AvoidWindowHits,
+                     Switch::SaturdayDraws, Switch::WednesdayDraws})
+        k.push_back(o.flag(s));
+    for (Value v : {Value::FirstRecentHits, Value::FirstRecentDraws, Value::SecondRecentHits, Value::SecondRecentDraws,
+                    Value::WindowHits})
+        k.push_back(static_cast<std::uint64_t>(o.spin(v)));
+    // The draws themselves: a changed or added draw changes the history checks.
+    std::uint64_t h = 1469598103934665603ULL;
+    for (const DrawRecord& r : records) {
+        h = (h ^ std::bit_cast<std::uint64_t>(r.date)) * 1099511628211ULL;
+        for (auto v : r.numbers) h = (h ^ static_cast<std::uint64_t>(v)) * 1099511628211ULL;
+    }
+    k.push_back(records.size());
+    k.push_back(h);
+    return k;
+}
+
+}  // namespace
+
 Census takeCensus(CensusRequest request) {
     const auto started = std::chrono::steady_clock::now();
     Census census;
@@ -357,11 +592,35 @@ Census takeCensus(CensusRequest request) {
         for (int v : draws[i]->numbers)
             if (v >= 1 && v <= 49) setup.references[i] |= numberBit(v);
 
-    // The history indexes the search builds for these options.
-    HistoryChecks history(records, prepared.referenceDate, prepared.statisticsStart);
-    setup.history = historyIndexesFor(o, history);
-
-    census.counts = countRows(setup, request.threads);
+    if (request.cache) {
+        // The counts of a kept table; the history indexes are only built for a new table.
+        CensusCache& cache = *request.cache;
+        std::vector<std::uint64_t> key = tableKey(setup, o, records, prepared.referenceDate, prepared.statisticsStart);
+        std::lock_guard lock(CensusCacheAccess::mutex(cache));
+        std::unique_ptr<CensusTable>& table = CensusCacheAccess::table(cache);
+        if (CensusCacheAccess::key(cache) != key) {
+            // A new pool, reference draw or history check: counted row by row, as most windows
+            // take only this one census (at start, after an update). The table costs twice a count
+            // and some megabytes; it is built when a census with the same key follows.
+            table.reset();
+            CensusCacheAccess::key(cache) = std::move(key);
+            HistoryChecks history(records, prepared.referenceDate, prepared.statisticsStart);
+            setup.history = historyIndexesFor(o, history);
+            census.counts = countRows(setup, request.threads);
+        } else {
+            if (!table) {
+                HistoryChecks history(records, prepared.referenceDate, prepared.statisticsStart);
+                setup.history = historyIndexesFor(o, history);
+                table = std::make_unique<CensusTable>(setup);
+            }
+            census.counts = table->count(o);
+        }
+    } else {
+        // The history indexes the search builds for these options.
+        HistoryChecks history(records, prepared.referenceDate, prepared.statisticsStart);
+        setup.history = historyIndexesFor(o, history);
+        census.counts = countRows(setup, request.threads);
+    }
     census.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return census;
 }

@@ -13,6 +13,8 @@
 // from one number to the next; the sixth number is handled for all its values at once as a bit set.
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,55 @@ struct CensusCounts {
 // Counts the rows; `threads` > 1 shares the work between that many threads.
 CensusCounts countRows(const CensusSetup& setup, int threads = 1);
 
+// The pool rows grouped by what the single-row filters read of them: odd numbers, primes, the
+// longest run of consecutive numbers (none, a pair, three or more), the hits with each reference
+// draw and which history checks of the setup reject the row; within a group the rows are counted
+// by cross sum, cumulatively. Any options that keep the pool, the reference draws and the history
+// checks of the setup (every cross-sum, odd, even, prime, pair, run and reference-hit setting, and
+// switching history checks of the setup off) are then counted from the few thousand groups
+// instead of the 13,983,816 rows, with the same counts as countRows.
+class CensusTable {
+public:
+    explicit CensusTable(const CensusSetup& setup);
+
+    // The counts for `options`; the history checks they switch on must be among the table's
+    // (see hasHistoryChecks), else those checks count as passed.
+    CensusCounts count(const GeneratorOptions& options) const;
+    // The table holds the history checks the options switch on.
+    bool hasHistoryChecks(const GeneratorOptions& options) const;
+    std::size_t groups() const { return groups_.size(); }
+    // Memory the table holds.
+    std::size_t bytes() const;
+
+private:
+    struct Group {
+        std::uint8_t odd = 0, primes = 0, run = 0, history = 0;  // history: bit j = check j rejects
+        std::array<std::uint8_t, 3> refHits{};
+        std::uint16_t lowSum = 0, highSum = 0;  // cross sums of its rows: lowSum..highSum
+        std::uint32_t offset = 0;               // into cumulative_: rows with cross sum <= lowSum + i
+    };
+    std::vector<Group> groups_;
+    std::vector<std::uint32_t> cumulative_;
+    std::array<bool, 3> historyOn_{};  // first recent period, second, statistics window
+};
+
+// The grouped rows of a window's censuses, kept between counts: the first census with a new pool,
+// new reference draws or new history checks walks the rows; the next one with the same builds the
+// table, and every further one is counted from it. Shared by the threads that take censuses; one
+// at a time uses it.
+class CensusCache {
+public:
+    // Memory the kept table holds (0 before the first census).
+    std::size_t bytes() const;
+    bool hasTable() const;
+
+private:
+    friend struct CensusCacheAccess;
+    mutable std::mutex mutex_;
+    std::vector<std::uint64_t> key_;  // what the table was built from
+    std::unique_ptr<CensusTable> table_;
+};
+
 enum class CensusStatus {
     Counted,
     NoHistory,      // no usable draw-history file: nothing counted
@@ -69,6 +120,8 @@ struct CensusRequest {
     DayNumber referenceDate = 0;  // the chosen draw date
     DayNumber statisticsStart = 0;  // start of the statistics window
     int threads = 1;
+    // Kept tables of earlier censuses; none: every census walks all rows.
+    std::shared_ptr<CensusCache> cache;
 };
 
 struct Census {

@@ -57,10 +57,19 @@ HitIndex::HitIndex(int hits, const std::vector<std::uint64_t>& draws) : hits_(st
     masks_.reserve(draws.size());
     for (std::uint64_t dm : draws) masks_.push_back(dm & kAllNumbers);
     drawCount_ = static_cast<int>(masks_.size());
+    // A short list is answered from its draw bits; its subset table (C(49, n-1) words, filled from
+    // every draw) is only built when the census asks for completions. The back-test builds the
+    // short lists of the recent periods anew for every pass.
     if (masks_.size() <= 64u * kMaxWords) sliceDraws();
-    // Built in any case: the census reads the completions of short lists too, from several threads.
-    completion_.assign(smallBinomial(49, hits_ - 1), 0);
-    for (std::uint64_t dm : masks_) addSubsets(dm);
+    else buildCompletions();
+}
+
+void HitIndex::buildCompletions() const {
+    std::call_once(completionOnce_, [this] {
+        completion_.assign(smallBinomial(49, hits_ - 1), 0);
+        for (std::uint64_t dm : masks_) addSubsets(dm);
+        completionBuilt_.store(true, std::memory_order_release);
+    });
 }
 
 void HitIndex::sliceDraws() {
@@ -71,7 +80,7 @@ void HitIndex::sliceDraws() {
             drawsWith_[static_cast<size_t>(std::countr_zero(dm) * words_) + i / 64] |= std::uint64_t{1} << (i % 64);
 }
 
-void HitIndex::addSubsets(std::uint64_t dm) {
+void HitIndex::addSubsets(std::uint64_t dm) const {
     const int k = hits_ - 1;
     std::uint8_t numbers[64];
     int count = 0;
@@ -96,7 +105,7 @@ void HitIndex::add(std::uint64_t draw) {
     draw &= kAllNumbers;
     masks_.push_back(draw);
     ++drawCount_;
-    addSubsets(draw);
+    if (completionBuilt_.load(std::memory_order_relaxed)) addSubsets(draw);
     if (words_ == 0) return;
     const size_t i = masks_.size() - 1;
     if (i / 64 < static_cast<size_t>(words_)) {
@@ -107,6 +116,7 @@ void HitIndex::add(std::uint64_t draw) {
     } else {
         words_ = 0;
         drawsWith_.clear();
+        buildCompletions();
     }
 }
 
@@ -163,8 +173,15 @@ bool HitIndex::anyReaches(const std::uint8_t* sorted, int count, std::uint64_t m
 }
 
 std::uint64_t HitIndex::completions(const std::uint8_t* sorted) const {
-    return completion_[rankOf(sorted, hits_ - 1)];
+    return completionTable()[rankOf(sorted, hits_ - 1)];
 }
+
+const std::uint64_t* HitIndex::completionTable() const {
+    if (!completionBuilt_.load(std::memory_order_acquire)) buildCompletions();
+    return completion_.data();
+}
+
+std::uint64_t HitIndex::subsetRank(const std::uint8_t* sorted, int k) { return rankOf(sorted, k); }
 
 HistoryChecks::HistoryChecks(const std::vector<DrawRecord>& records, DayNumber reference, DayNumber start)
     : records_(records), ordered_(inDateOrder(records_)), reference_(std::floor(reference)), start_(std::floor(start)) {}

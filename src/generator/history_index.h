@@ -11,9 +11,11 @@
 // Hits are counted as the tip evaluation counts them: how many of the set's numbers are among the
 // draw's winning numbers.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "draws/day_filter.h"
@@ -75,8 +77,14 @@ public:
     // The same question answered by counting each draw's hits; for tests and comparisons.
     bool anyReachesByScan(std::uint64_t mask) const;
 
-    // Completion mask of an (n-1)-subset of 1..49 given as sorted numbers.
+    // Completion mask of an (n-1)-subset of 1..49 given as sorted numbers. Safe to call from
+    // several threads at once: the first call builds the table of a short list.
     std::uint64_t completions(const std::uint8_t* sorted) const;
+    // The completion masks by colex rank of the (n-1)-subset (subsetRank), for callers that look
+    // up many: built on the first call like completions().
+    const std::uint64_t* completionTable() const;
+    // Colex rank of a sorted k-subset of 1..49.
+    static std::uint64_t subsetRank(const std::uint8_t* sorted, int k);
 
     // One more draw; the answers are then those of an index built with it.
     void add(std::uint64_t draw);
@@ -86,10 +94,13 @@ private:
     int hits_;
     int drawCount_ = 0;
     bool slicedReach(const std::uint8_t* sorted, int count) const;
-    void addSubsets(std::uint64_t draw);
+    void addSubsets(std::uint64_t draw) const;
+    void buildCompletions() const;
     void sliceDraws();
 
-    std::vector<std::uint64_t> completion_;           // by colex rank of the (n-1)-subset
+    mutable std::once_flag completionOnce_;
+    mutable std::atomic<bool> completionBuilt_{false};  // checked first: call_once costs a call
+    mutable std::vector<std::uint64_t> completion_;   // by colex rank of the (n-1)-subset
     std::vector<std::uint64_t> masks_;                // the draws
     static constexpr int kMaxWords = 4;
     int words_ = 0;                                   // > 0: counted by the draw bits below

@@ -246,11 +246,15 @@ Filter TipSearch::filter() {
         }
         return Filter::None;
     }
-    if (indexes_.recent1 && reachesInHistory(*indexes_.recent1)) return Filter::FirstRecentPeriod;
-    if (indexes_.recent2 && reachesInHistory(*indexes_.recent2)) return Filter::SecondRecentPeriod;
+    // A tip that is no reduced system asks the index directly.
+    auto reaches = [&](const HitIndex& index) {
+        return reduced_ ? reachesInHistory(index) : index.anyReaches(cand_.sorted.data(), cand_.size, m);
+    };
+    if (indexes_.recent1 && reaches(*indexes_.recent1)) return Filter::FirstRecentPeriod;
+    if (indexes_.recent2 && reaches(*indexes_.recent2)) return Filter::SecondRecentPeriod;
     if (indexes_.window) {
         ++reachedLast_;
-        if (reachesInHistory(*indexes_.window)) return Filter::StatisticsWindow;
+        if (reaches(*indexes_.window)) return Filter::StatisticsWindow;
     }
     return Filter::None;
 }

@@ -133,6 +133,7 @@ CensusView::Job CensusView::currentJob() const {
     if (sources_.history) job.request.history = sources_.history();
     else job.request.history.missing = true;
     job.key = fingerprint(job.request);
+    job.request.cache = cache_;
     return job;
 }
 

@@ -97,6 +97,8 @@ private:
     bool pending_ = false;          // a change came while counting
     std::optional<Census> latest_;
     std::size_t latestKey_ = 0;
+    // The grouped rows of the last count: a change of a filter value is counted from them.
+    std::shared_ptr<CensusCache> cache_ = std::make_shared<CensusCache>();
 };
 
 }  // namespace quintor::ui

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "generator/census.h"
 #include "generator/search.h"
@@ -222,6 +223,135 @@ TEST(Census, SmallPoolEqualsTheFiltersRowByRow) {
         }
         EXPECT_EQ(countRows(setup, 2), got) << "two threads count the same";
     }
+}
+
+// Every single-row filter on with values that reject some rows of the small pool.
+GeneratorOptions strictOptions() {
+    GeneratorOptions o;
+    for (Switch box : {Switch::ForcePair, Switch::NoRunOfThree, Switch::RequireOdd, Switch::RequirePrimes,
+                       Switch::RequireEven, Switch::LimitCurrentDrawHits, Switch::LimitPreviousDrawHits,
+                       Switch::LimitBeforePreviousDrawHits, Switch::AvoidFirstRecentHits,
+                       Switch::AvoidSecondRecentHits, Switch::AvoidWindowHits})
+        o.setFlag(box, true);
+    o.setSpin(Value::CrossSumMin, 60), o.setSpin(Value::CrossSumMax, 150);
+    o.setSpin(Value::MinOdd, 3), o.setSpin(Value::MinEven, 2), o.setSpin(Value::MinPrimes, 2);
+    o.setSpin(Value::CurrentDrawHits, 1), o.setSpin(Value::PreviousDrawHits, 0),
+        o.setSpin(Value::BeforePreviousDrawHits, 2);
+    o.setSpin(Value::FirstRecentHits, 4), o.setSpin(Value::FirstRecentDraws, 128),
+        o.setSpin(Value::SecondRecentHits, 3), o.setSpin(Value::SecondRecentDraws, 4),
+        o.setSpin(Value::WindowHits, 4);
+    return o;
+}
+
+// A table of the rows, built once, counts what the filters count row by row for every change of
+// the options that keeps the pool, the reference draws and the history checks: the changes a user
+// makes while the census line follows a spin box.
+TEST(CensusTable, CountsAfterAChangeEqualTheFiltersRowByRow) {
+    const std::uint64_t pool = maskOf({1, 2, 3, 4, 7, 8, 9, 11, 13, 17, 20, 21, 22, 28, 29, 30, 36, 41, 44, 49});
+    std::vector<DrawRecord> h = historyWithPoolDraws();
+    const DayNumber reference = h.back().date, start = h[100].date;
+    const ReferenceDraws refs = refsInside();
+
+    const GeneratorOptions built = strictOptions();
+    HistoryChecks checks(h, reference, start);
+    CensusSetup setup;
+    setup.options = built;
+    setup.usable = pool;
+    setup.references = masksOf(refs);
+    setup.history = historyIndexesFor(built, checks);
+    const CensusTable table(setup);
+    EXPECT_GT(table.groups(), 0u);
+    EXPECT_GT(table.bytes(), 0u);
+
+    const Variant changes[] = {
+        {"as built", [](GeneratorOptions&) {}},
+        {"cross sum narrowed", [](GeneratorOptions& o) { o.setSpin(Value::CrossSumMin, 100), o.setSpin(Value::CrossSumMax, 110); }},
+        {"cross sum one value at the pool's least sum", [](GeneratorOptions& o) { o.setSpin(Value::CrossSumMin, 21), o.setSpin(Value::CrossSumMax, 24); }},
+        {"cross sum wide open", [](GeneratorOptions& o) { o.setSpin(Value::CrossSumMin, 21), o.setSpin(Value::CrossSumMax, 279); }},
+        {"cross-sum bounds crossed", [](GeneratorOptions& o) { o.setSpin(Value::CrossSumMin, 150), o.setSpin(Value::CrossSumMax, 149); }},
+        {"more odd numbers", [](GeneratorOptions& o) { o.setSpin(Value::MinOdd, 5); }},
+        {"odd rule off", [](GeneratorOptions& o) { o.setFlag(Switch::RequireOdd, false); }},
+        {"more primes", [](GeneratorOptions& o) { o.setSpin(Value::MinPrimes, 4); }},
+        {"more even numbers", [](GeneratorOptions& o) { o.setSpin(Value::MinEven, 3), o.setSpin(Value::MinOdd, 0); }},
+        {"pair rule off", [](GeneratorOptions& o) { o.setFlag(Switch::ForcePair, false); }},
+        {"runs of three allowed", [](GeneratorOptions& o) { o.setFlag(Switch::NoRunOfThree, false); }},
+        {"no number of the current draw", [](GeneratorOptions& o) { o.setSpin(Value::CurrentDrawHits, 0); }},
+        {"draw before unlimited", [](GeneratorOptions& o) { o.setFlag(Switch::LimitPreviousDrawHits, false); }},
+        {"one of the draw two before", [](GeneratorOptions& o) { o.setSpin(Value::BeforePreviousDrawHits, 1); }},
+        {"statistics window off", [](GeneratorOptions& o) { o.setFlag(Switch::AvoidWindowHits, false); }},
+        {"recent periods off", [](GeneratorOptions& o) {
+             o.setFlag(Switch::AvoidFirstRecentHits, false), o.setFlag(Switch::AvoidSecondRecentHits, false);
+         }},
+        {"nothing but the cross sum", [](GeneratorOptions& o) { o = onlyFilter(o, Filter::CrossSum); }},
+    };
+    RowByRow brute(h, reference, start, refs);
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        GeneratorOptions o = built;
+        c.set(o);
+        ASSERT_TRUE(table.hasHistoryChecks(o));
+        const CensusCounts expected = brute.count(o, pool);
+        EXPECT_GT(expected.poolRows, expected.passing);
+        EXPECT_EQ(table.count(o), expected);
+    }
+
+    // Checks the table was built without would need a new table.
+    GeneratorOptions fewer = built;
+    fewer.setFlag(Switch::AvoidWindowHits, false);
+    setup.options = fewer;
+    setup.history = historyIndexesFor(fewer, checks);
+    EXPECT_FALSE(CensusTable(setup).hasHistoryChecks(built));
+}
+
+// Through a kept table, each census of a window equals the census counted afresh, also after the
+// changes that need a new table (history checks, reference date, draws, pool).
+TEST(CensusTable, KeptTableGivesTheFreshCensus) {
+    std::vector<DrawRecord> h = historyWithPoolDraws();
+    auto cache = std::make_shared<CensusCache>();
+    EXPECT_EQ(cache->bytes(), 0u);
+    struct Step {
+        const char* name;
+        std::function<void(CensusRequest&)> set;
+    };
+    const Step steps[] = {
+        {"defaults", [](CensusRequest&) {}},
+        {"cross sum lower", [](CensusRequest& r) { r.options.setSpin(Value::CrossSumMin, 124); }},
+        {"cross sum lower again", [](CensusRequest& r) { r.options.setSpin(Value::CrossSumMin, 123); }},
+        {"odd numbers", [](CensusRequest& r) { r.options.setFlag(Switch::RequireOdd, true), r.options.setSpin(Value::MinOdd, 4); }},
+        {"window hits", [](CensusRequest& r) { r.options.setSpin(Value::WindowHits, 4); }},
+        {"recent period on", [](CensusRequest& r) { r.options.setFlag(Switch::AvoidSecondRecentHits, true); }},
+        {"recent period longer", [](CensusRequest& r) { r.options.setSpin(Value::SecondRecentDraws, 30); }},
+        {"earlier reference date", [](CensusRequest& r) { r.referenceDate = r.history.records[650].date; }},
+        {"a draw less", [](CensusRequest& r) { r.history.records.pop_back(); }},
+        // With one number of the current draw allowed, its numbers come back into the pool.
+        {"pool grown", [](CensusRequest& r) { r.options.setSpin(Value::CurrentDrawHits, 1); }},
+    };
+    CensusRequest r;
+    r.options.setFlag(Switch::AvoidMonthNumbers, true);  // a smaller pool: fewer rows to walk
+    r.history.records = h;
+    r.referenceDate = h.back().date;
+    r.statisticsStart = h[100].date;
+    std::uint64_t firstPool = 0, lastPool = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.set(r);
+        CensusRequest kept = r;
+        kept.cache = cache;
+        const Census fresh = takeCensus(r);
+        if (firstPool == 0) firstPool = fresh.counts.poolRows;
+        lastPool = fresh.counts.poolRows;
+        // The first census of a key walks the rows or counts from the table of the step before,
+        // the second builds the table if there was none, the third counts from it.
+        for (int i = 0; i < 3; ++i) {
+            Census fromCache = takeCensus(kept);
+            ASSERT_EQ(fromCache.status, CensusStatus::Counted);
+            EXPECT_EQ(fromCache.counts, fresh.counts) << i;
+            EXPECT_EQ(censusTooltip(fromCache), censusTooltip(fresh)) << i;
+        }
+        EXPECT_TRUE(cache->hasTable());
+        EXPECT_GT(cache->bytes(), 0u);
+    }
+    EXPECT_GT(lastPool, firstPool);
 }
 
 // Full pool against counts worked out by combinatorics; each filter alone removes its own rows
