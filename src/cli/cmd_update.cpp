@@ -107,7 +107,13 @@ int runUpdate(Context& ctx, const std::vector<std::string>& argv) {
     }
     for (const auto& m : prompts.messages)
         if (m != d.failureMessage) ctx.err << "Hinweis: " << m << "\n";
-    return d.end == DrawUpdateResult::End::Failed || d.end == DrawUpdateResult::End::NoServer ? 1 : 0;
+    bool requestFailed = false;
+    for (const auto& q : d.requests) {
+        if (q.problem.empty()) continue;
+        requestFailed = true;
+        if (q.problem != d.failureMessage) ctx.err << "Fehler: " << q.problem << "\n";
+    }
+    return d.end == DrawUpdateResult::End::Failed || d.end == DrawUpdateResult::End::NoServer || requestFailed ? 1 : 0;
 }
 
 int runQuota(Context& ctx, const std::vector<std::string>& argv) {
@@ -148,6 +154,7 @@ int runQuota(Context& ctx, const std::vector<std::string>& argv) {
             ctx.out << kPrizeClassCaptions[k] << ": " << sheet.quota[k] << "\n";
         ctx.out << sheet.panel0 << "  " << sheet.panel1 << "\n";
     }
+    if (!d.problem.empty()) ctx.err << "Fehler: " << d.problem << "\n";
     return d.caption ? 0 : 1;
 }
 
