@@ -286,7 +286,7 @@ DepositResult bookDeposit(Database& db, const std::string& protocolPath, std::in
             auto found = playerWithId(db, playerId);
             if (!found) throw BookingRefused{kNoPlayerChosen};
             if (std::string why = depositProblem(found->Guthaben, amount); !why.empty()) throw BookingRefused{why};
-            const double booked = *readAmount(formatGeneral(amount));
+            const double booked = eurosOf(*centsOf(amount));
             found->Guthaben = *balanceAfterDeposit(found->Guthaben, amount);
             savePlayer(db, *found);
             r.newBalance = found->Guthaben;
