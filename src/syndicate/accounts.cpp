@@ -186,13 +186,25 @@ std::string protocolTimestamp(DayNumber moment) {
     return s + " " + two(seconds / 3600) + ":" + two(seconds / 60 % 60) + ":" + two(seconds % 60);
 }
 
+namespace {
+
+// A name as one field of a protocol line: a name stored by an earlier version with a line break or
+// a tab would otherwise forge a line or a field.
+std::string protocolField(std::string name) {
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+    return name;
+}
+
+}  // namespace
+
 std::string shareLine(DayNumber moment, const std::string& name, double share, double newBalance) {
-    return protocolTimestamp(moment) + "\t" + name + "\tEinsatz: " + formatGeneral(share) + "\tneues Guthaben:" +
+    return protocolTimestamp(moment) + "\t" + protocolField(name) + "\tEinsatz: " + formatGeneral(share) + "\tneues Guthaben:" +
            formatGeneral(newBalance);
 }
 
 std::string depositLine(DayNumber moment, const std::string& name, double amount, double newBalance) {
-    return protocolTimestamp(moment) + "\t" + name + "\tEinzahlung: " + formatFixedWidth7_5(amount) +
+    return protocolTimestamp(moment) + "\t" + protocolField(name) + "\tEinzahlung: " + formatFixedWidth7_5(amount) +
            "\tneues Guthaben:" + formatGeneral(newBalance);
 }
 

@@ -404,6 +404,15 @@ TEST_F(MoneyTest, TheProtocolIsCaughtUpFromTheDatabaseAndNeverHoldsALineTwice) {
         ASSERT_TRUE(writePendingProtocol(next, protocol()));
         EXPECT_EQ(test::readFile(protocol()), before + joinCrLf(lines)) << "written twice";
     }
+    // a name that an earlier version stored with a line break forges no line
+    ASSERT_EQ(sqlite3_exec(db.handle(), "UPDATE Spieler SET Name = 'Anna' || char(13, 10) || 'X' || char(9) || 'Y'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const size_t before = protocolLines().size();
+    ASSERT_TRUE(distributeAmount(db, protocol(), Distribution::Win, 1, 45000).booked());
+    ASSERT_EQ(protocolLines().size(), before + 1);
+    EXPECT_EQ(protocolLines().back(), "15.03.2023\tAnna  X Y\tEinsatz: 1\tneues Guthaben:-4");
+
     // lines the user wrote himself stay, and the next booking starts on a line of its own
     test::writeFile(protocol(), test::readFile(protocol()) + "Notiz ohne Zeilenende");
     addBookingLines(db, {"neu"});
