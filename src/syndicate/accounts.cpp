@@ -3,11 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <algorithm>
 #include <ctime>
+#include <filesystem>
 
 #include "base/numbers.h"
 #include "base/textfile.h"
@@ -273,6 +274,15 @@ bool writePendingProtocol(Database& db, const std::string& path, std::string* er
     try {
         // Most calls find nothing to write, and then take no write lock.
         if (unwrittenBookingLines(db).empty()) return true;
+        // The end of the file before the first append is kept first, in a transaction of its own:
+        // an append that a crash then keeps from being recorded is recognised by it.
+        if (!recordedProtocolSize(db))
+            inTransaction(db, [&] {
+                if (recordedProtocolSize(db)) return;
+                std::error_code ec;
+                const auto size = std::filesystem::file_size(path, ec);
+                recordProtocolSize(db, ec ? 0 : static_cast<std::int64_t>(size));
+            });
         inTransaction(db, [&] {
             const auto pending = unwrittenBookingLines(db);
             if (pending.empty()) return;

@@ -75,8 +75,6 @@ struct AmountDialogTexts {
 std::optional<double> readAmount(const std::string& text);
 // Why the text is no amount (German): no number, or beyond the bound.
 std::string notANumberMessage(const std::string& text);
-inline constexpr const char* kNoSharesMessage =
-    "Die Mitspieler haben zusammen 0 Anteile; der Betrag kann nicht verteilt werden. Es wurde nichts gebucht.";
 inline constexpr const char* kNoActivePlayerMessage =
     "Es ist kein Mitspieler aktiv; der Betrag kann nicht verteilt werden. Es wurde nichts gebucht.";
 

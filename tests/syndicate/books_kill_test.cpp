@@ -139,7 +139,7 @@ TEST(DistributionKill, AKilledDistributionLeavesAllBookingsOrNone) {
     EXPECT_GT(killedRuns, 0);
 }
 
-TEST(BookingKill, AKilledDepositLeavesItsBookingOrNoneAndTheProtocolWholeLines) {
+TEST(BookingKill, AKilledDepositLeavesItsBookingOrNoneAndTheNextStartCompletesTheProtocol) {
     test::TempDir dir;
     std::int64_t id = 0;
     {
@@ -167,10 +167,11 @@ TEST(BookingKill, AKilledDepositLeavesItsBookingOrNoneAndTheProtocolWholeLines) 
         db.open(databasePath(dir.path()));
         const double balance = findPlayer(db, "J\u00fcrgen")->Guthaben;
         ASSERT_EQ(balance, static_cast<double>(static_cast<long>(balance))) << "run " << run << ": a part of a deposit";
-        // Each protocol line names the balance after its deposit. The line follows the booking, so a
-        // kill may leave a booking without its line (each kill at most one), never a line without its
-        // booking: the balances in the protocol rise, and the last is the balance or one below.
-        // A child killed before its first booking leaves no protocol.
+        // Each protocol line names the balance after its deposit. The lines are stored with their
+        // booking and written to the file after it; the next start writes what a kill kept from the
+        // file. After it, the balances in the protocol rise one by one up to the balance: no line is
+        // missing and none is there twice. A child killed before its first booking leaves no protocol.
+        ASSERT_TRUE(writePendingProtocol(db, protocol)) << "run " << run;
         const auto lines = fileExists(protocol) ? readTextLines(protocol) : std::vector<std::string>{};
         ASSERT_TRUE(lines.has_value());
         const std::string marker = "\tneues Guthaben:";
@@ -179,11 +180,10 @@ TEST(BookingKill, AKilledDepositLeavesItsBookingOrNoneAndTheProtocolWholeLines) 
             const auto at = l.find(marker);
             if (at == std::string::npos) continue;
             const long shown = std::stol(l.substr(at + marker.size()));
-            ASSERT_GT(shown, last) << "run " << run << ": " << l;
+            ASSERT_EQ(shown, last + 1) << "run " << run << ": " << l;
             last = shown;
         }
-        ASSERT_TRUE(last == static_cast<long>(balance) || last + 1 == static_cast<long>(balance))
-            << "run " << run << ": the protocol ends at " << last << " for a balance of " << balance;
+        ASSERT_EQ(last, static_cast<long>(balance)) << "run " << run << ": the protocol ends at " << last;
     }
     EXPECT_GT(killed, 0);
 }
