@@ -31,6 +31,8 @@ void SyndicateBooks::setSubmission(const SubmissionFields& f) {
 bool SyndicateBooks::open(Prompts& ask) {
     try {
         db.open(databasePath(ws_.home));
+        // Lines of bookings that a crash kept from the protocol file are written now.
+        if (!writePendingProtocol(db, protocolPath())) ask.message(kProtocolWriteFailed);
         return true;
     } catch (const DatabaseError& e) {
         ask.message(e.what());
@@ -117,30 +119,43 @@ CreditResult SyndicateBooks::creditWinnings(const EvaluationSheet& quotas, Promp
     gewinnsumme = 0;
     CreditResult r;
     if (!open(ask)) return r;
-    SlipPricing pricing;
-    pricing.draw = ws_.current.record;
-    pricing.quotas = quotas;
-    pricing.systems = &ws_.systems();
-    pricing.systemBoxText = ws_.systemText;
     try {
-        r = creditActiveSlips(db, ws_.chosenDrawDate, [&](const SlipRecord& s) { return slipWinnings(s, pricing); });
+        SlipPricing pricing;
+        pricing.draw = ws_.current.record;
+        pricing.quotas = quotasForCredit(db, ws_.chosenDrawDate, quotas);
+        pricing.systems = &ws_.systems();
+        const WinningsOf winnings = [&](const SlipRecord& s) { return slipWinnings(s, pricing); };
+        // What the slips won is offered for distribution before anything is booked; the credit and
+        // the distribution are then booked together.
+        CreditResult plan = planSlipCredits(db, ws_.chosenDrawDate, winnings);
+        if (!plan.error.empty()) {
+            ask.message(plan.error);
+            return plan;
+        }
+        WinDistribution win;
+        if (plan.total > 0) {
+            gewinnsumme = plan.total;
+            auto entered = askAmount(Distribution::Win, ask, amount);
+            if (!entered) return CreditResult{};
+            win = {.distribute = true, .amount = *entered};
+        }
+        r = creditAndDistribute(db, protocolPath(), ws_.chosenDrawDate, winnings, win, currentMoment());
+        if (!r.error.empty()) {
+            ask.message(r.error);
+            return r;
+        }
+        if (!r.distribution.protocolError.empty()) ask.message(kProtocolWriteFailed);
+        if (!r.slips.empty()) applyLoaded(loadSlip(r.slips.back().slip));
+        gewinnsumme = r.total;
+        refreshStatistic();
+        refreshTotals(false);
     } catch (const DatabaseError& e) {
         ask.message(e.what());
-        return r;
     }
-    if (!r.error.empty()) {
-        ask.message(r.error);
-        return r;
-    }
-    if (!r.slips.empty()) applyLoaded(loadSlip(r.slips.back().slip));
-    refreshStatistic();
-    gewinnsumme = r.total;
-    if (r.total > 0) distribute(Distribution::Win, ask, amount);
     return r;
 }
 
-DistributionResult SyndicateBooks::distribute(Distribution kind, Prompts& ask, const AmountDialogRun& amount) {
-    DistributionResult r;
+std::optional<double> SyndicateBooks::askAmount(Distribution kind, Prompts& ask, const AmountDialogRun& amount) {
     amountTexts.prepare(kind);
     struct Relabel {
         AmountDialogTexts& texts;
@@ -149,14 +164,20 @@ DistributionResult SyndicateBooks::distribute(Distribution kind, Prompts& ask, c
     } relabel{amountTexts, kind};
     const double offered = kind == Distribution::Stake ? ws_.settings.preis : gewinnsumme;
     auto text = amount(amountTexts, formatGeneral(offered));
-    if (!text) return r;
+    if (!text) return std::nullopt;
     auto value = readAmount(*text);
     if (!value) {
         ask.message(notANumberMessage(*text));
-        return r;
+        return std::nullopt;
     }
     ws_.settings.preis = *value;
-    if (*value == 0) return r;
+    return value;
+}
+
+DistributionResult SyndicateBooks::distribute(Distribution kind, Prompts& ask, const AmountDialogRun& amount) {
+    DistributionResult r;
+    auto value = askAmount(kind, ask, amount);
+    if (!value || *value == 0) return r;
     if (!open(ask)) return r;
     try {
         r = distributeAmount(db, protocolPath(), kind, *value, currentMoment());

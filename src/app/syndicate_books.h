@@ -36,7 +36,8 @@ public:
     std::function<DayNumber()> today = [] { return quintor::today(); };
 
     std::string protocolPath() const { return ws_.home + kProtocolFileName; }
-    // Opens the database of Home; false after a message.
+    // Opens the database of Home and writes protocol lines a crash kept from the file; false after
+    // a message.
     bool open(Prompts& ask);
 
     // The tab was selected: tables, legacy import, small statistic, totals (stored).
@@ -53,8 +54,10 @@ public:
     // "alle aktiven Tipps für akt.Datum in Tippfeld laden". When no slip plays on the date, says
     // so and leaves the tip list as it is; false then.
     bool loadActiveSlips(Prompts& ask);
-    // "Gewinn berechnen": each active slip credited its own winnings, then S distributed.
-    // `quotas` are the evaluation window's fields in force. Returns the crediting.
+    // "Gewinn berechnen": each active slip not yet credited for the chosen draw is credited its own
+    // winnings and S is offered for distribution; on OK both are booked in one transaction (abort:
+    // nothing is booked). The draw's stored quotas count, else `quotas`, the evaluation window's
+    // fields in force. Returns the crediting.
     CreditResult creditWinnings(const EvaluationSheet& quotas, Prompts& ask, const AmountDialogRun& amount);
 
     // "Einsatz eintragen" / "Gewinn eintragen".
@@ -64,6 +67,8 @@ public:
     void depositAll(Prompts& ask);
 
 private:
+    // The amount dialog for a distribution; the amount entered, nullopt when aborted or no amount.
+    std::optional<double> askAmount(Distribution kind, Prompts& ask, const AmountDialogRun& amount);
     void applyLoaded(const LoadedSlips& loaded);
     Workspace& ws_;
 };

@@ -57,6 +57,9 @@ Json slipJson(const SlipRecord& s) {
 bool openBooks(Context& ctx, Database& db) {
     try {
         db.open(databasePath(ctx.home));
+        // Lines of bookings that a crash kept from the protocol file are written now.
+        std::string error;
+        if (!writePendingProtocol(db, ctx.home + kProtocolFileName, &error)) ctx.err << "Warnung: " << error << "\n";
         return true;
     } catch (const DatabaseError& e) {
         ctx.err << "Fehler: " << e.what() << "\n";
@@ -144,7 +147,7 @@ int runPlayerImport(Context& ctx, const Args& a) {
     // Only the file of the earlier version is renamed after its import, as the tab does it.
     bool rename = std::filesystem::path(file).filename() == kLegacyPlayerFile;
     LegacyImportResult r = importLegacyPlayerFile(db, file, rename);
-    if (!r.message.empty()) ctx.err << r.message << "\n";
+    if (!r.message.empty()) ctx.err << (r.refused.empty() ? "" : "Fehler: ") << r.message << "\n";
     if (r.alreadyImported) {
         ctx.err << "Fehler: Diese Spielerdatei wurde schon übernommen; es wurde nichts hinzugefügt.\n";
         return 1;
@@ -286,7 +289,10 @@ int runSlipAdd(Context& ctx, const Args& a) {
     RecordingPrompts ask;
     ask.yesAnswer = a.has("replace");
     if (!recordSlip(db, *slip, ask)) {
-        ctx.err << "Fehler: " << kSlipExistsText << " (--replace ersetzt ihn)\n";
+        if (ask.messages.size() == 1 && ask.messages.front() == kSlipExistsText)
+            ctx.err << "Fehler: " << kSlipExistsText << " (--replace ersetzt ihn)\n";
+        else
+            for (const auto& m : ask.messages) ctx.err << "Fehler: " << m << "\n";
         return 1;
     }
     ctx.out << formatDate(slip->Datum) << "\t" << slip->Losnummer << "\t" << form.tips.size() << " Tipps\n";
@@ -324,21 +330,20 @@ int runSlipCredit(Context& ctx, const Args& a) {
     if (!openBooks(ctx, db)) return 1;
     SlipPricing pricing;
     pricing.draw = h.records[static_cast<size_t>(index)];
-    pricing.quotas.resetForEvaluation();
-    if (auto q = findQuota(db, pricing.draw.date)) {
-        for (size_t c = 0; c < 8; ++c) pricing.quotas.quota[c] = formatGeneral(q->Klasse[c]);
-    }
+    EvaluationSheet estimated;
+    estimated.resetForEvaluation();
+    pricing.quotas = quotasForCredit(db, pricing.draw.date, estimated);
     ReducedSystemLibrary systems(reducedSystemFolder(ctx.home));
     pricing.systems = &systems;
-    CreditResult r =
-        creditActiveSlips(db, pricing.draw.date, [&](const SlipRecord& s) { return slipWinnings(s, pricing); });
+    const WinDistribution win{.distribute = a.has("distribute"), .amount = std::nullopt};
+    CreditResult r = creditAndDistribute(db, protocolPath(ctx), pricing.draw.date,
+                                         [&](const SlipRecord& s) { return slipWinnings(s, pricing); }, win,
+                                         currentMoment());
     if (!r.error.empty()) {
         ctx.err << "Fehler: " << r.error << "\n";
         return 1;
     }
-    DistributionResult distribution;
-    if (a.has("distribute") && r.total > 0)
-        distribution = distributeAmount(db, protocolPath(ctx), Distribution::Win, r.total, currentMoment());
+    const DistributionResult& distribution = r.distribution;
     if (a.has("json")) {
         Json slips = Json::array();
         for (const auto& c : r.slips)
@@ -352,10 +357,6 @@ int runSlipCredit(Context& ctx, const Args& a) {
             ctx.out << formatDate(c.slip.Datum) << "\t" << c.slip.Losnummer << "\t" << formatGeneral(c.credit) << "\n";
         ctx.out << "S: " << formatGeneral(r.total) << "\n";
         for (const auto& line : distribution.protocol) ctx.out << line << "\n";
-    }
-    if (!distribution.error.empty()) {
-        ctx.err << "Fehler: " << distribution.error << "\n";
-        return 1;
     }
     if (!distribution.protocolError.empty()) ctx.err << "Warnung: " << distribution.protocolError << "\n";
     return 0;

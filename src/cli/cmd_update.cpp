@@ -107,7 +107,13 @@ int runUpdate(Context& ctx, const std::vector<std::string>& argv) {
     }
     for (const auto& m : prompts.messages)
         if (m != d.failureMessage) ctx.err << "Hinweis: " << m << "\n";
-    return d.end == DrawUpdateResult::End::Failed || d.end == DrawUpdateResult::End::NoServer ? 1 : 0;
+    bool requestFailed = false;
+    for (const auto& q : d.requests) {
+        if (q.problem.empty()) continue;
+        requestFailed = true;
+        if (q.problem != d.failureMessage) ctx.err << "Fehler: " << q.problem << "\n";
+    }
+    return d.end == DrawUpdateResult::End::Failed || d.end == DrawUpdateResult::End::NoServer || requestFailed ? 1 : 0;
 }
 
 int runQuota(Context& ctx, const std::vector<std::string>& argv) {
@@ -149,6 +155,7 @@ int runQuota(Context& ctx, const std::vector<std::string>& argv) {
         // The status bar's texts are no result: standard error.
         ctx.err << sheet.panel0 << "  " << sheet.panel1 << "\n";
     }
+    if (!d.problem.empty()) ctx.err << "Fehler: " << d.problem << "\n";
     return d.caption ? 0 : 1;
 }
 

@@ -44,6 +44,8 @@ std::array<std::uint8_t, N> digitsOf(const std::string& text) {
     return out;
 }
 
+bool isQuotaAmount(double v) { return std::isfinite(v) && v >= 0 && v <= kQuotaAmountLimit; }
+
 std::string receivedText(const HttpResponse& r) { return "Received " + std::to_string(r.bytes.size()) + " bytes"; }
 
 std::string failedText(const HttpResponse& r) {
@@ -70,6 +72,26 @@ std::optional<HttpResponse> sendRequest(const std::string& url, const ServiceCon
         panel1 = kNoWarrantyText;
     }
     return resp;
+}
+
+// Why a draw reply for `date` cannot be taken (German), empty when it can: it holds at most one
+// draw line (none: no draw yet), and a line that names its date (its leading field) names `date`.
+std::string replyProblem(const std::string& body, DayNumber date) {
+    std::vector<std::string> lines;
+    for (const auto& line : splitLines(body))
+        if (!trimBlanks(line).empty()) lines.push_back(line);
+    const std::string refused = " Es wurde nichts übernommen.";
+    if (lines.empty()) return {};  // no draw yet: the date is passed over
+    if (lines.size() > 1)
+        return "Die Antwort des Update-Servers für den " + formatDate(date) + " enthält " +
+               std::to_string(lines.size()) + " Zeilen statt genau einer Ziehung dieses Tages." + refused;
+    const std::string lead = trimBlanks(before(lines.front(), ','));
+    auto named = parseDate(lead);
+    if (!named) named = parseDateYmd(lead);
+    if (named && std::floor(*named) != std::floor(date))
+        return "Die Antwort des Update-Servers für den " + formatDate(date) + " nennt die Ziehung vom " +
+               formatDate(*named) + "." + refused;
+    return {};
 }
 
 }  // namespace
@@ -216,7 +238,15 @@ DrawUpdateResult updateDraws(const DrawUpdateInput& in, HttpClient& client, Upda
         req.panel1 = out.panel1;
         out.requests.push_back(req);
 
+        if (!resp.success && resp.status != 500)
+            out.requests.back().problem = "Die Anfrage für den " + formatDate(picker) +
+                                          " ist fehlgeschlagen (" + failedText(resp) + ").";
         if (resp.success) {
+            if (std::string why = replyProblem(resp.text, picker); !why.empty()) {
+                out.requests.back().problem = why;
+                prompts.message(why);
+                return fail(picker, why);
+            }
             const std::vector<std::string> lines = splitLines(resp.text);
             for (size_t lineNumber = 1; lineNumber <= lines.size(); ++lineNumber) {
                 const std::string& line = lines[lineNumber - 1];
@@ -280,7 +310,13 @@ QuotaDownload downloadQuotas(DayNumber date, const ServiceConnection& connection
     std::string caption = "Spieleinsatz: " + stake + " EUR";
     stake = removeDots(stake, 3);
     dropThrough(w, ';');
-    if (auto v = parseNumber(stake)) {
+    if (auto v = parseNumber(stake); v && !isQuotaAmount(*v)) {
+        out.panel1 = kQuotaFailedText;
+        out.problem = "Der Spieleinsatz vom " + formatDate(day) + " (" + stake +
+                      ") ist kein gültiger Betrag. Die Quoten wurden nicht gespeichert.";
+        show();
+        return out;
+    } else if (v) {
         row.einsatz = *v;
     } else {
         row.einsatz = 0;
@@ -295,7 +331,13 @@ QuotaDownload downloadQuotas(DayNumber date, const ServiceConnection& connection
         double value = 0;
         if (t == "unbesetzt") {
             edits[k] = "0";
-        } else if (auto v = parseNumber(t)) {
+        } else if (auto v = parseNumber(t); v && !isQuotaAmount(*v)) {
+            out.panel1 = kQuotaFailedText;
+            out.problem = "Die Quote der Klasse " + std::to_string(k + 1) + " vom " + formatDate(day) + " (" + t +
+                          ") ist kein gültiger Betrag (0 bis 100.000.000 EUR). Die Quoten wurden nicht gespeichert.";
+            show();
+            return out;
+        } else if (v) {
             value = *v == row.einsatz ? 0 : *v;
             edits[k] = formatGeneral(value);
         } else {

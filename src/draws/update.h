@@ -21,6 +21,8 @@ inline constexpr const char* kNoServerText = "Kein Update-Server eingestellt";
 inline constexpr const char* kNoWarrantyText = "Keine Gewähr für die Richtigkeit der Zahlen!";
 inline constexpr const char* kQuotaFailedText = "konnte Quote nicht laden";
 inline constexpr const char* kStopHint = "Stoppt das Einlesen";
+// The largest quota or draw stake taken from the service, in euro.
+inline constexpr double kQuotaAmountLimit = 100'000'000.0;
 
 // "<base>/zahlen/lotto_neu.asp?Programm=<program>&Datum=yyyymmdd"
 std::string drawRequestUrl(const std::string& base, DayNumber date, const char* program);
@@ -72,6 +74,7 @@ struct UpdateRequest {
     DayNumber date = 0;
     std::string url;
     std::string panel0, panel1;  // as shown after the reply
+    std::string problem;         // German: the request failed or its reply was refused ("" otherwise)
 };
 
 struct DrawUpdateResult {
@@ -100,8 +103,10 @@ struct DrawUpdateInput {
     std::string panel0, panel1;  // the status bar before the update
 };
 
-// Asks the service for every draw date after the last stored draw up to today and appends each
-// draw it returns. A failure is told through `prompts` (a line that does not convert shows what
+// Asks the service for every draw date after the last stored draw up to today and appends the
+// draw it returns. A reply must be exactly one draw line of the requested date (when its leading
+// field names a date); any other reply is refused with a German message and ends the update,
+// nothing of it appended. A failure is told through `prompts` (a line that does not convert shows what
 // was left of it) and ends the update; records appended before it stay.
 DrawUpdateResult updateDraws(const DrawUpdateInput& in, HttpClient& client, UpdateProgress& progress,
                              Prompts& prompts);
@@ -129,10 +134,11 @@ struct QuotaDownload {
     std::optional<std::array<std::string, 9>> edits;   // quota fields, class 1 first
     std::optional<QuotaRow> row;                       // what was read (and saved when `saved`)
     bool saved = false;
+    std::string problem;                               // German: a quota that is no amount; nothing stored
 };
 
-// Fetches the quotas of the draw on `date` and stores them. An unusable reply leaves the table as
-// it was; a row that cannot be saved is dropped silently.
+// Fetches the quotas of the draw on `date` and stores them. An unusable reply, or one with a quota
+// or stake that is negative, not finite or above kQuotaAmountLimit, leaves the table as it was; a row that cannot be saved is dropped silently.
 QuotaDownload downloadQuotas(DayNumber date, const ServiceConnection& connection, HttpClient& client,
                              QuotaStore& store, UpdateProgress& progress);
 

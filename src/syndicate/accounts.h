@@ -22,35 +22,45 @@ inline constexpr const char* kDepositCaption = "Guthaben Einzahlung/Auszahlung f
 
 enum class Distribution { Stake, Win };
 
-// The totals pass: shares and balances of all players, active or not.
+// The totals pass: shares and balances of all players, active or not. The balance total is the
+// exact sum of the balances in cents.
 struct PlayerTotals {
     long long shares = 0;
     double balance = 0;
     std::string sharesText() const;   // "4"
-    std::string balanceText() const;  // currency, 2 decimals, rounded to 7 significant digits
+    std::string balanceText() const;  // currency with 2 decimals, to the cent
 };
 PlayerTotals playerTotals(const std::vector<PlayerRecord>& players);
 
 // One booking of a distribution: the player after it and the amount moved.
 struct ShareBooking {
     size_t player = 0;  // index into the players passed in
-    double share = 0;
+    double share = 0;   // whole cents
     PlayerRecord after;
 };
 
-// The shares of `amount` for the active players: Anteile * (amount / total shares of all players).
-// Inactive players get nothing; nullopt with a German reason when the amount cannot be
-// distributed (a share total of 0 while an active player exists).
+// The shares of `amount` for the active players: Anteile * (amount / total shares of all players),
+// in whole cents. The active players together move the amount times their part of all shares,
+// rounded to the cent (the whole amount when every player is active); the cents that the rounding
+// of each share leaves over go to the players whose exact shares lost most, ties in name order.
+// Inactive players get nothing. A German `error` and no bookings when the amount cannot be
+// distributed: not a positive amount of money, no active player, a player with shares of 0 or
+// below, or an account that would leave the bounds of kAmountLimit.
 struct ShareResult {
     std::vector<ShareBooking> bookings;
     std::string error;
+    double booked = 0;  // the sum of the shares
 };
 ShareResult distributeShares(const std::vector<PlayerRecord>& players, Distribution kind, double amount);
 
 // The deposit offered for a balance: everything withdrawn above 10, otherwise 10.
 double defaultDeposit(double balance);
-// The balance after a deposit (negative: withdrawal); nullopt when the balance does not cover it.
+// The balance after a deposit (negative: withdrawal), in whole cents; nullopt when a withdrawal
+// would take the balance below 0. A deposit is always possible (within kAmountLimit, see
+// depositProblem).
 std::optional<double> balanceAfterDeposit(double balance, double amount);
+// Why a deposit cannot be booked on that balance (German), empty when it can.
+std::string depositProblem(double balance, double amount);
 
 // The amount dialog: its caption and label change for a win and stay changed afterwards.
 struct AmountDialogTexts {
@@ -60,11 +70,13 @@ struct AmountDialogTexts {
     void finish(Distribution kind);   // after a win distribution, whatever its outcome
 };
 
-// Reads an amount, answer or total the user typed; nullopt when it is no finite number.
+// Reads an amount, answer or total the user typed, rounded to the cent; nullopt when it is no
+// number or beyond +-kAmountLimit.
 std::optional<double> readAmount(const std::string& text);
+// Why the text is no amount (German): no number, or beyond the bound.
 std::string notANumberMessage(const std::string& text);
-inline constexpr const char* kNoSharesMessage =
-    "Die Mitspieler haben zusammen 0 Anteile; der Betrag kann nicht verteilt werden. Es wurde nichts gebucht.";
+inline constexpr const char* kNoActivePlayerMessage =
+    "Es ist kein Mitspieler aktiv; der Betrag kann nicht verteilt werden. Es wurde nichts gebucht.";
 
 // Protocol lines (UTF-8; written as Windows-1252 with CR LF).
 std::string protocolTimestamp(DayNumber moment);  // "13.06.2020 18:05:09", date alone at midnight
@@ -75,6 +87,13 @@ std::string formatFixedWidth7_5(double x);  // "%7.5f" with a decimal comma
 // Appends lines to the protocol, creating it when missing; false with a German text when it
 // cannot be written. Lines already written stay.
 bool appendProtocol(const std::string& path, const std::vector<std::string>& lines, std::string* error = nullptr);
+
+// Writes the booking lines of the database that have not reached the protocol file yet, in the
+// order of their bookings, and marks them written. Safe after a crash at any moment: a line that
+// reached the file before the crash is not written again, and a line cut short is completed.
+// Holds the database's write lock meanwhile, so two processes never write the same line.
+// False with a German text when the file cannot be written (the lines stay for the next time).
+bool writePendingProtocol(Database& db, const std::string& path, std::string* error = nullptr);
 
 // The moment now as a day number with the time of day as fraction.
 DayNumber currentMoment();

@@ -1,5 +1,6 @@
 #include "syndicate/books.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include "base/numbers.h"
 #include "base/textfile.h"
 #include "syndicate/legacy_players.h"
+#include "tips/tip_line.h"
 
 namespace quintor {
 
@@ -30,7 +32,29 @@ std::optional<SlipRecord> slipFromForm(const SlipForm& form, DayNumber now, bool
     return r;
 }
 
+std::string slipProblem(const SlipRecord& slip) {
+    const std::string& lot = slip.Losnummer;
+    if (lot.size() != 7 || lot.find_first_not_of("0123456789") != std::string::npos)
+        return "Die Losnummer \"" + lot + "\" hat nicht sieben Ziffern. Der Schein wurde nicht eingetragen.";
+    const auto stake = centsOf(slip.Einsatz);
+    if (!stake || *stake < 0)
+        return "Der Einsatz " + formatGeneral(slip.Einsatz) + " ist kein gültiger Betrag (0 bis " + amountLimitText() +
+               "). Der Schein wurde nicht eingetragen.";
+    const auto lines = splitTipps(slip.Tipps);
+    if (lines.empty()) return "Der Schein enthält keinen Tipp. Er wurde nicht eingetragen.";
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (std::string why = invalidPlayReason(parseTipLine(lines[i]), "Normal"); !why.empty())
+            return "Zeile " + std::to_string(i + 1) + " des Scheins (\"" + excerpt(lines[i]) +
+                   "\") ist kein gültiger Tipp: " + why + ". Der Schein wurde nicht eingetragen.";
+    }
+    return {};
+}
+
 bool recordSlip(Database& db, const SlipRecord& slip, Prompts& ask) {
+    if (std::string why = slipProblem(slip); !why.empty()) {
+        ask.message(why);
+        return false;
+    }
     auto existing = findSlip(db, slip.Datum, slip.Losnummer);
     if (existing && !ask.yesNo(kSlipExistsText, kSlipExistsCaption)) return false;
     SlipRecord fresh = slip;
@@ -143,53 +167,106 @@ SmallStatistic slipStatistic(Database& db) {
     return smallStatistic(stakes, winnings);
 }
 
-// ---- crediting winnings ----------------------------------------------------------------------
+// ---- bookings --------------------------------------------------------------------------------
 
-CreditResult creditActiveSlips(Database& db, DayNumber drawDate,
-                               const std::function<std::optional<double>(const SlipRecord&)>& winningsOf) {
-    CreditResult r;
-    for (SlipRecord s : listSlips(db)) {
-        if (!isSlipActive(s.Datum, s.Spieldauer, s.SaMi, drawDate)) continue;
-        auto w = winningsOf(s);
-        if (!w || !std::isfinite(*w)) {
-            CreditResult refused;
-            refused.error = "Der Gewinn des Scheins " + s.Losnummer + " vom " + formatDate(s.Datum) +
-                            " ist keine Zahl. Es wurde kein Gewinn gutgeschrieben.";
-            return refused;
-        }
-        const double credit = *w > 0 ? *w : 0;
-        s.Gewonnen += credit;
-        r.total += credit;
-        r.slips.push_back({s, credit});
+namespace {
+
+// A booking that cannot be made: thrown inside its transaction so that nothing of it stays.
+struct BookingRefused {
+    std::string why;
+};
+
+// The shares of `amount` saved for the players with their protocol lines; throws BookingRefused.
+DistributionResult bookShares(Database& db, Distribution kind, double amount, DayNumber moment) {
+    DistributionResult r;
+    ShareResult shares = distributeShares(listPlayers(db), kind, amount);
+    if (!shares.error.empty()) throw BookingRefused{shares.error};
+    for (auto& b : shares.bookings) {
+        savePlayer(db, b.after);
+        r.protocol.push_back(shareLine(moment, b.after.Name, b.share, b.after.Guthaben));
     }
-    inTransaction(db, [&] {
-        for (auto& c : r.slips)
-            if (c.credit > 0) saveSlip(db, c.slip);
-    });
+    addBookingLines(db, r.protocol);
+    r.bookings = std::move(shares.bookings);
+    r.total = shares.booked;
     return r;
 }
 
-// ---- players ---------------------------------------------------------------------------------
+}  // namespace
 
 DistributionResult distributeAmount(Database& db, const std::string& protocolPath, Distribution kind, double amount,
                                     DayNumber moment) {
     DistributionResult r;
-    ShareResult shares;
-    inTransaction(db, [&] {
-        shares = distributeShares(listPlayers(db), kind, amount);
-        for (auto& b : shares.bookings) {
-            savePlayer(db, b.after);
-            r.protocol.push_back(shareLine(moment, b.after.Name, b.share, b.after.Guthaben));
-        }
-    });
-    if (!shares.error.empty()) {
-        r.error = shares.error;
+    try {
+        inTransaction(db, [&] { r = bookShares(db, kind, amount, moment); });
+    } catch (const BookingRefused& refused) {
+        r = {};
+        r.error = refused.why;
         return r;
     }
-    r.bookings = std::move(shares.bookings);
-    appendProtocol(protocolPath, r.protocol, &r.protocolError);
+    writePendingProtocol(db, protocolPath, &r.protocolError);
     return r;
 }
+
+// ---- crediting winnings ----------------------------------------------------------------------
+
+CreditResult planSlipCredits(Database& db, DayNumber drawDate, const WinningsOf& winningsOf) {
+    CreditResult r;
+    std::int64_t total = 0;
+    for (SlipRecord s : listSlips(db)) {
+        if (!isSlipActive(s.Datum, s.Spieldauer, s.SaMi, drawDate)) continue;
+        if (wasCredited(db, s.Datum, s.Losnummer, drawDate)) {
+            r.creditedBefore.push_back(s);
+            continue;
+        }
+        const auto w = winningsOf(s);
+        const auto cents = w ? centsOf(*w) : std::nullopt;
+        const auto before = centsOf(s.Gewonnen);
+        if (!cents || *cents < 0 || !before) {
+            CreditResult refused;
+            refused.error = "Der Gewinn des Scheins " + s.Losnummer + " vom " + formatDate(s.Datum) + " (" +
+                            (w ? formatGeneral(*w) : std::string("keine Zahl")) + ") ist kein gültiger Betrag bis " +
+                            amountLimitText() + ". Es wurde kein Gewinn gutgeschrieben.";
+            return refused;
+        }
+        s.Gewonnen = eurosOf(*before + *cents);
+        total += *cents;
+        r.slips.push_back({s, eurosOf(*cents)});
+    }
+    r.total = eurosOf(total);
+    if (r.slips.empty() && !r.creditedBefore.empty()) {
+        std::string lots;
+        for (const auto& s : r.creditedBefore) lots += (lots.empty() ? "" : ", ") + s.Losnummer;
+        r.error = "Die Gewinne der Scheine für die Ziehung vom " + formatDate(std::floor(drawDate)) +
+                  " wurden schon gutgeschrieben (" + lots + "). Es wurde nichts gebucht.";
+    }
+    return r;
+}
+
+CreditResult creditAndDistribute(Database& db, const std::string& protocolPath, DayNumber drawDate,
+                                 const WinningsOf& winningsOf, const WinDistribution& win, DayNumber moment) {
+    CreditResult r;
+    try {
+        inTransaction(db, [&] {
+            // Planned again inside the transaction: what another process credited meanwhile counts.
+            r = planSlipCredits(db, drawDate, winningsOf);
+            if (!r.error.empty()) throw BookingRefused{r.error};
+            for (auto& c : r.slips) {
+                if (c.credit > 0) saveSlip(db, c.slip);
+                recordCredit(db, c.slip.Datum, c.slip.Losnummer, drawDate, c.credit);
+            }
+            const double amount = win.amount.value_or(r.total);
+            if (win.distribute && amount != 0) r.distribution = bookShares(db, Distribution::Win, amount, moment);
+        });
+    } catch (const BookingRefused& refused) {
+        CreditResult none;
+        none.error = refused.why;
+        return none;
+    }
+    writePendingProtocol(db, protocolPath, &r.distribution.protocolError);
+    return r;
+}
+
+// ---- players ---------------------------------------------------------------------------------
 
 namespace {
 
@@ -204,29 +281,25 @@ std::optional<PlayerRecord> playerWithId(Database& db, std::int64_t id) {
 DepositResult bookDeposit(Database& db, const std::string& protocolPath, std::int64_t playerId, double amount,
                           DayNumber moment) {
     DepositResult r;
-    std::optional<PlayerRecord> found;
-    std::optional<double> after;
-    inTransaction(db, [&] {
-        found = playerWithId(db, playerId);
-        if (!found) return;
-        after = balanceAfterDeposit(found->Guthaben, amount);
-        if (!after) return;
-        found->Guthaben = *after;
-        savePlayer(db, *found);
-    });
-    if (!found) {
-        r.message = kNoPlayerChosen;
-        return r;
+    try {
+        inTransaction(db, [&] {
+            auto found = playerWithId(db, playerId);
+            if (!found) throw BookingRefused{kNoPlayerChosen};
+            if (std::string why = depositProblem(found->Guthaben, amount); !why.empty()) throw BookingRefused{why};
+            const double booked = eurosOf(*centsOf(amount));
+            found->Guthaben = *balanceAfterDeposit(found->Guthaben, amount);
+            savePlayer(db, *found);
+            r.newBalance = found->Guthaben;
+            r.protocolLine = depositLine(moment, found->Name, booked, found->Guthaben);
+            addBookingLines(db, {r.protocolLine});
+        });
+    } catch (const BookingRefused& refused) {
+        DepositResult none;
+        none.message = refused.why;
+        return none;
     }
-    if (!after) {
-        r.message = kBalanceTooLow;
-        return r;
-    }
-    const PlayerRecord& p = *found;
     r.booked = true;
-    r.newBalance = *after;
-    r.protocolLine = depositLine(moment, p.Name, amount, *after);
-    appendProtocol(protocolPath, {r.protocolLine}, &r.protocolError);
+    writePendingProtocol(db, protocolPath, &r.protocolError);
     return r;
 }
 
@@ -289,13 +362,6 @@ LegacyImportResult importLegacyPlayerFile(Database& db, const std::string& path,
         return r;
     }
     LegacyPlayers parsed = parseLegacyPlayers(*bytes);
-    for (const auto& p : parsed.players) {
-        if (!std::isfinite(p.Guthaben) || !std::isfinite(p.Gewinn) || !std::isfinite(p.Einsatz)) {
-            r.message = "Die Spielerdatei " + path +
-                        " enthält Beträge, die keine Zahlen sind; sie wurde nicht übernommen.";
-            return r;
-        }
-    }
     r.leftoverBytes = parsed.leftoverBytes;
     const std::string fingerprint = contentFingerprint(*bytes);
     inTransaction(db, [&] {
@@ -303,11 +369,40 @@ LegacyImportResult importLegacyPlayerFile(Database& db, const std::string& path,
             r.alreadyImported = true;
             return;
         }
-        for (PlayerRecord p : parsed.players) savePlayer(db, p);
-        recordImport(db, fingerprint, path, currentMoment());
-        r.imported = true;
-        r.players = static_cast<int>(parsed.players.size());
+        for (size_t i = 0; i < parsed.players.size(); ++i) {
+            PlayerRecord p = parsed.players[i];
+            p.Name = trimBlanks(p.Name);
+            const std::string which = "Spieler " + std::to_string(i + 1) + " (\"" + excerpt(p.Name) + "\")";
+            std::string why = playerNameProblem(p.Name);
+            if (why.empty() && p.Anteile <= 0) why = "Anteile " + std::to_string(p.Anteile) + " (nötig: mehr als 0).";
+            for (double amount : {p.Guthaben, p.Gewinn, p.Einsatz})
+                if (why.empty() && !centsOf(amount))
+                    why = "Betrag " + formatGeneral(amount) + " außerhalb von -" + amountLimitText() + " bis " +
+                          amountLimitText() + ".";
+            if (!why.empty()) {
+                r.refused.push_back(which + ": " + why);
+                continue;
+            }
+            const auto players = listPlayers(db);
+            if (std::any_of(players.begin(), players.end(), [&](const PlayerRecord& q) { return sameName(q.Name, p.Name); })) {
+                ++r.present;
+                continue;
+            }
+            savePlayer(db, p);
+            ++r.players;
+        }
+        // A file with refused records is not done: once mended, it can be imported again, and the
+        // players it added now are then found by name.
+        if (r.refused.empty()) recordImport(db, fingerprint, path, currentMoment());
+        r.imported = r.refused.empty();
     });
+    if (!r.refused.empty()) {
+        r.message = "Die Spielerdatei " + path + " enthält Einträge, die nicht übernommen wurden:";
+        for (const auto& why : r.refused) r.message += "\n" + why;
+        r.message += "\nBitte korrigieren Sie die Datei und übernehmen Sie sie noch einmal.";
+        if (r.players > 0) r.message += " " + std::to_string(r.players) + " Mitspieler wurden übernommen.";
+        return r;
+    }
     if (rename) {
         std::filesystem::path from(path);
         std::filesystem::path to = from.parent_path() / kLegacyPlayerFileDone;
@@ -321,6 +416,9 @@ LegacyImportResult importLegacyPlayerFile(Database& db, const std::string& path,
     if (r.imported && r.leftoverBytes > 0)
         notes.push_back("Am Ende der Spielerdatei standen " + std::to_string(r.leftoverBytes) +
                         " Byte, die keinen ganzen Spieler ergeben; sie wurden nicht übernommen.");
+    if (r.present > 0)
+        notes.push_back(std::to_string(r.present) +
+                        " Mitspieler der Spielerdatei gab es schon (gleicher Name); sie wurden nicht noch einmal angelegt.");
     if (rename && !r.renamed && r.imported)
         notes.push_back(std::string("Die Spielerdatei konnte nicht in ") + kLegacyPlayerFileDone +
                         " umbenannt werden; sie wird nicht noch einmal übernommen.");

@@ -1,7 +1,10 @@
 #pragma once
 // The syndicate's books on the database: recording slips, the slips that play a draw, crediting
 // their winnings, distributing stakes and winnings over the players, deposits, the legacy player
-// import. Every operation that books on several rows is one transaction: all of it or nothing.
+// import. Every booking is one transaction together with its protocol lines (table "Buchungen"):
+// all of it or nothing, whoever else writes at the same time. "Protokoll.txt" is appended from
+// those lines after the commit (writePendingProtocol) and caught up by the next booking or start
+// when a crash came in between.
 #include <array>
 #include <functional>
 #include <optional>
@@ -31,8 +34,14 @@ struct SubmissionFields {
 // nullopt when the stake field is no number.
 std::optional<SlipRecord> slipFromForm(const SlipForm& form, DayNumber now, bool withSaMi);
 
+// Why a slip cannot be recorded (German), empty when it can: the lot number is not seven digits,
+// the stake is no money, it has no tip, or a line is no valid play of its system (a line without
+// a system code is a normal row).
+std::string slipProblem(const SlipRecord& slip);
+
 // Stores the slip; a slip with the same start date and lot number is replaced only when the user
-// says Yes. Returns whether the slip was stored.
+// says Yes. A slip that cannot be recorded is refused with a message. Returns whether the slip was
+// stored.
 bool recordSlip(Database& db, const SlipRecord& slip, Prompts& ask);
 
 // Shows the slip dialog with `form` (changed by the user); false when aborted.
@@ -64,6 +73,21 @@ LoadedSlips loadActiveSlips(const std::vector<SlipRecord>& slips, DayNumber draw
 // Sums of "Einsatz" and "Gewonnen" over all slips.
 SmallStatistic slipStatistic(Database& db);
 
+// ---- players ---------------------------------------------------------------------------------
+
+struct DistributionResult {
+    std::vector<ShareBooking> bookings;  // player = position in name order
+    std::vector<std::string> protocol;   // the lines for the protocol, one per booking
+    double total = 0;                    // the sum of the shares booked
+    std::string error;                   // German; nothing was booked
+    std::string protocolError;           // German; the bookings stand, the file misses their lines for now
+    bool booked() const { return error.empty() && !bookings.empty(); }
+};
+// Books the shares of `amount` for every active player in one transaction with their protocol
+// lines, then appends the lines to `protocolPath`.
+DistributionResult distributeAmount(Database& db, const std::string& protocolPath, Distribution kind, double amount,
+                                    DayNumber moment);
+
 // ---- crediting winnings ----------------------------------------------------------------------
 
 struct SlipCredit {
@@ -71,28 +95,32 @@ struct SlipCredit {
     double credit = 0;
 };
 struct CreditResult {
-    std::vector<SlipCredit> slips;  // every slip active on the date, in index order
-    double total = 0;               // S
-    std::string error;              // German; nothing credited
+    std::vector<SlipCredit> slips;           // the active slips credited now, in index order
+    std::vector<SlipRecord> creditedBefore;  // active slips credited for this draw already: left alone
+    double total = 0;                        // S, of the slips credited now
+    std::string error;                       // German; nothing credited, nothing distributed
+    DistributionResult distribution;         // of the win, when one was asked for
 };
-// Credits each slip active on `drawDate` with what `winningsOf` says it won (nullopt: the
-// winnings cannot be read; the whole crediting is refused). One transaction.
-CreditResult creditActiveSlips(Database& db, DayNumber drawDate,
-                               const std::function<std::optional<double>(const SlipRecord&)>& winningsOf);
+using WinningsOf = std::function<std::optional<double>(const SlipRecord&)>;
 
-// ---- players ---------------------------------------------------------------------------------
+// What crediting the slips active on `drawDate` would do, without writing: each slip not yet
+// credited for that draw with what `winningsOf` says it won (nullopt or no amount of money: the
+// whole crediting is refused). An error when every active slip was credited for the draw already.
+CreditResult planSlipCredits(Database& db, DayNumber drawDate, const WinningsOf& winningsOf);
 
-struct DistributionResult {
-    std::vector<ShareBooking> bookings;  // player = position in name order
-    std::vector<std::string> protocol;   // the lines for the protocol, one per booking
-    std::string error;                   // German; nothing was booked
-    std::string protocolError;           // German; the bookings stand, the lines are missing
-    bool booked() const { return error.empty() && !bookings.empty(); }
+// What to distribute over the players with the credit: nothing, the total S, or an amount the
+// user entered.
+struct WinDistribution {
+    bool distribute = false;
+    std::optional<double> amount;  // nullopt: S
 };
-// Books the shares of `amount` for every active player in one transaction, then appends the
-// protocol lines to `protocolPath`.
-DistributionResult distributeAmount(Database& db, const std::string& protocolPath, Distribution kind, double amount,
-                                    DayNumber moment);
+// Credits the slips as planSlipCredits says, records for each slip that it was credited for this
+// draw, distributes the win over the players and stores their protocol lines: one transaction, so
+// a crash or a second process never leaves slips credited without the players paid, nor a slip
+// credited twice. The protocol file is appended after the commit.
+CreditResult creditAndDistribute(Database& db, const std::string& protocolPath, DayNumber drawDate,
+                                 const WinningsOf& winningsOf, const WinDistribution& win, DayNumber moment);
+
 
 struct DepositResult {
     bool booked = false;
@@ -114,6 +142,8 @@ void depositForAll(Database& db, const std::string& protocolPath, Prompts& ask);
 // ---- legacy player file ----------------------------------------------------------------------
 
 struct LegacyImportResult {
+    std::vector<std::string> refused;  // German, one per record that breaks the rules of a player
+    int present = 0;         // records of players that are there already (same name): not added again
     bool found = false;      // "lotto.spl" was there
     bool imported = false;   // its players were added now
     bool alreadyImported = false;  // its content was imported before; not added again
@@ -124,6 +154,9 @@ struct LegacyImportResult {
 };
 // Imports "lotto.spl" of `home` once and renames it to "alt_lotto.spl". The import and the record
 // that it happened are one transaction, so a file that cannot be renamed is not imported again.
+// Records whose name, shares or amounts break the rules of a player are refused and named; the
+// others are added, except players that are there by name already. An import that refused records
+// is not recorded as done (nor renamed), so the mended file can be imported.
 LegacyImportResult importLegacyPlayers(Database& db, const std::string& home);
 LegacyImportResult importLegacyPlayerFile(Database& db, const std::string& path, bool rename);
 

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "base/numbers.h"
+#include "base/textfile.h"
 #include "tips/tip_line.h"
 
 namespace quintor {
@@ -69,6 +70,8 @@ std::string describeFailure(int rc, const std::string& path, bool write) {
         case SQLITE_PERM:
         case SQLITE_AUTH:
             return "Keine Zugriffsrechte für die Datenbank \"" + path + "\"." + unchanged;
+        case SQLITE_CONSTRAINT:
+            return "Ein gleicher Eintrag ist in der Datenbank \"" + path + "\" schon vorhanden." + unchanged;
         case SQLITE_NOMEM:
             return "Nicht genug Arbeitsspeicher für die Datenbank." + unchanged;
         default:
@@ -164,8 +167,9 @@ std::string createTableSql(const TableDef& t) {
     return sql + ")";
 }
 
-std::string createIndexSql(const TableDef& t) {
-    std::string sql = "CREATE INDEX " + quoteIdent(t.indexName) + " ON " + quoteIdent(t.name) + " (";
+std::string createIndexSql(const TableDef& t, bool unique = false) {
+    std::string sql = std::string(unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") +
+                      quoteIdent(unique ? t.uniqueIndexName : t.indexName) + " ON " + quoteIdent(t.name) + " (";
     for (std::size_t i = 0; i < t.keys.size(); ++i) sql += (i ? ", " : "") + keyColumn(t, t.keys[i]);
     return sql + ")";
 }
@@ -178,6 +182,14 @@ std::int64_t queryInteger(const Database& db, const std::string& sql) {
 bool schemaObjectExists(const Database& db, const char* type, const std::string& name) {
     Statement s(db, "SELECT 1 FROM sqlite_master WHERE type = ?1 AND name = ?2 COLLATE NOCASE", false);
     s.bind(1, std::string(type)).bind(2, name);
+    return s.step();
+}
+
+bool hasRepeatedKeys(const Database& db, const TableDef& t) {
+    if (!schemaObjectExists(db, "table", t.name)) return false;
+    std::string keys;
+    for (const auto& k : t.keys) keys += (keys.empty() ? "" : ", ") + keyColumn(t, k);
+    Statement s(db, "SELECT 1 FROM " + quoteIdent(t.name) + " GROUP BY " + keys + " HAVING count(*) > 1 LIMIT 1", false);
     return s.step();
 }
 
@@ -204,7 +216,12 @@ void ensureSchema(Database& db) {
                     plan.push_back("ALTER TABLE " + quoteIdent(t.name) + " ADD COLUMN " + quoteIdent(f.name) + " " +
                                    sqlType(f.type));
         }
-        if (!schemaObjectExists(db, "index", t.indexName)) plan.push_back(createIndexSql(t));
+        if (!t.indexName.empty() && !schemaObjectExists(db, "index", t.indexName)) plan.push_back(createIndexSql(t));
+        // A file of an earlier version may hold the same key twice; its rows stay, and the saves
+        // keep refusing new doubles without the index.
+        if (!t.uniqueIndexName.empty() && !schemaObjectExists(db, "index", t.uniqueIndexName) &&
+            !hasRepeatedKeys(db, t))
+            plan.push_back(createIndexSql(t, true));
     }
     if (plan.empty()) return;
     if (db.isReadOnly())
@@ -482,7 +499,9 @@ const std::vector<TableDef>& databaseSchema() {
           {"SaMi", T::Integer},
           {"Tipps", T::Memo}},
          {"Datum", "Losnummer"},
-         "Spiele_Datum"},
+         "Spiele_Datum",
+         false,
+         "Spiele_Schein"},
         {kPlayerTable,
          {{"Name", T::Text},
           {"Anteile", T::Integer},
@@ -508,6 +527,14 @@ const std::vector<TableDef>& databaseSchema() {
          {"Datum"},
          "Quote_Datum"},
         {kImportTable, {{"Kennung", T::Text}, {"Datei", T::Text}, {"Importiert", T::DateTime}}, {"Kennung"}, "Importe_Kennung"},
+        {kCreditTable,
+         {{"Datum", T::Date}, {"Losnummer", T::Text}, {"Ziehung", T::Date}, {"Betrag", T::Float}},
+         {"Datum", "Losnummer", "Ziehung"},
+         "Gutschriften_Schein",
+         false,
+         "Gutschriften_Einmal"},
+        {kBookingLineTable, {{"Zeile", T::Memo}, {"Geschrieben", T::Flag}}, {"Geschrieben"}, "Buchungen_Offen"},
+        {kProtocolStateTable, {{"Bytes", T::Integer}}, {}, ""},
     };
     return schema;
 }
@@ -519,6 +546,13 @@ const TableDef* findTableDef(const std::string& name) {
 }
 
 std::string databasePath(const std::string& home) { return home + kDatabaseFileName; }
+
+std::optional<std::int64_t> centsOf(double euros, double limit) {
+    if (!std::isfinite(euros) || std::fabs(euros) > limit) return std::nullopt;
+    return static_cast<std::int64_t>(std::llround(euros * 100.0));
+}
+
+std::string amountLimitText(double limit) { return formatCurrency(limit); }
 
 FieldValue fieldFromText(const FieldDef& f, const std::string& text) {
     if (f.type == FieldType::Text || f.type == FieldType::Memo) return text;
@@ -662,7 +696,39 @@ std::optional<SlipRecord> findSlip(Database& db, DayNumber datum, const std::str
 
 std::vector<SlipRecord> listSlips(Database& db) { return listOf<SlipRecord>(db, kSlipTable, slipOf); }
 
-void saveSlip(Database& db, SlipRecord& slip) { saveRow(db, tableDef(kSlipTable), slip.id, slipRow(slip)); }
+namespace {
+
+// The amount in whole cents as a double; throws a German text naming the field when it is no money.
+double checkedAmount(double value, const std::string& field, const std::string& owner, double limit = kAmountLimit,
+                     bool mayBeNegative = true) {
+    auto cents = centsOf(value, limit);
+    if (!cents || (!mayBeNegative && *cents < 0))
+        throw DatabaseError("Der Betrag " + formatGeneral(value) + " im Feld \"" + field + "\" von " + owner +
+                            " ist kein gültiger Geldbetrag (" + (mayBeNegative ? "zwischen -" : "zwischen 0 und ") +
+                            (mayBeNegative ? amountLimitText(limit) + " und " : "") + amountLimitText(limit) +
+                            "). Die Änderung wurde nicht gespeichert.");
+    return eurosOf(*cents);
+}
+
+}  // namespace
+
+void saveSlip(Database& db, SlipRecord& slip) {
+    const std::string owner = "Schein " + slip.Losnummer;
+    SlipRecord checked = slip;
+    checked.Einsatz = checkedAmount(slip.Einsatz, "Einsatz", owner, kAmountLimit, false);
+    checked.Gewonnen = checkedAmount(slip.Gewonnen, "Gewonnen", owner, kAmountLimit, false);
+    if (!std::isfinite(slip.Datum) || !std::isfinite(slip.Abgegeben))
+        throw DatabaseError("Das Datum des Scheins " + slip.Losnummer + " ist ungültig. Die Änderung wurde nicht gespeichert.");
+    inTransaction(db, [&] {
+        auto same = findRow(db, tableDef(kSlipTable), {whole(checked.Datum), checked.Losnummer});
+        if (same && same->id != checked.id)
+            throw DatabaseError("Ein Schein mit Spielbeginn " + formatDate(std::floor(checked.Datum)) +
+                                " und Losnummer \"" + checked.Losnummer +
+                                "\" ist schon eingetragen. Die Änderung wurde nicht gespeichert.");
+        saveRow(db, tableDef(kSlipTable), checked.id, slipRow(checked));
+    });
+    slip = checked;
+}
 
 void deleteSlip(Database& db, std::int64_t id) { deleteRow(db, tableDef(kSlipTable), id); }
 
@@ -674,8 +740,88 @@ std::optional<PlayerRecord> findPlayer(Database& db, const std::string& name) {
 
 std::vector<PlayerRecord> listPlayers(Database& db) { return listOf<PlayerRecord>(db, kPlayerTable, playerOf); }
 
+std::string playerNameProblem(const std::string& name) {
+    if (name.empty()) return "Der Name des Mitspielers darf nicht leer sein.";
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7f)
+            return "Der Name \"" + excerpt(name) + "\" enthält Steuerzeichen (etwa einen Zeilenumbruch oder Tabulator).";
+    // C1 control characters U+0080..U+009F are written as C2 80..C2 9F.
+    for (std::size_t i = 0; i + 1 < name.size(); ++i)
+        if (static_cast<unsigned char>(name[i]) == 0xC2 && static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(name[i + 1]) <= 0x9F)
+            return "Der Name \"" + excerpt(name) + "\" enthält Steuerzeichen.";
+    if (cp1252ToUtf8(utf8ToCp1252(name)) != name)
+        return "Der Name \"" + name +
+               "\" enthält Zeichen, die Protokoll und E-Mails (Windows-1252) nicht schreiben können, etwa Emojis.";
+    return {};
+}
+
+namespace {
+
+// The letter in lower case for the Latin letters of Windows-1252 (ASCII, U+00C0..U+00DE, Š Œ Ž Ÿ).
+char32_t foldCase(char32_t c) {
+    if (c >= 'A' && c <= 'Z') return c + 32;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+    if (c == 0x160 || c == 0x152 || c == 0x17D) return c + 1;
+    if (c == 0x178) return 0xFF;
+    return c;
+}
+
+std::u32string foldedName(const std::string& utf8) {
+    std::u32string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        char32_t c = b;
+        int more = 0;
+        if (b >= 0xF0) c = b & 0x07, more = 3;
+        else if (b >= 0xE0) c = b & 0x0F, more = 2;
+        else if (b >= 0xC0) c = b & 0x1F, more = 1;
+        ++i;
+        for (; more > 0 && i < utf8.size(); --more, ++i) c = (c << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
+        out.push_back(foldCase(c));
+    }
+    return out;
+}
+
+}  // namespace
+
+bool sameName(const std::string& a, const std::string& b) { return foldedName(a) == foldedName(b); }
+
 void savePlayer(Database& db, PlayerRecord& player) {
-    saveRow(db, tableDef(kPlayerTable), player.id, playerRow(player));
+    PlayerRecord checked = player;
+    checked.Name = trimBlanks(player.Name);
+    const std::string owner = "\"" + checked.Name + "\"";
+    checked.Einsatz = checkedAmount(player.Einsatz, "Einsatz", owner);
+    checked.Gewinn = checkedAmount(player.Gewinn, "Gewinn", owner);
+    checked.Guthaben = checkedAmount(player.Guthaben, "Guthaben", owner);
+    inTransaction(db, [&] {
+        std::optional<PlayerRecord> stored;
+        const auto players = listPlayers(db);
+        for (const auto& p : players)
+            if (p.id == checked.id && checked.id != 0) stored = p;
+        // What an earlier version stored stays bookable until the user changes it.
+        if (!stored || stored->Name != checked.Name) {
+            if (std::string why = playerNameProblem(checked.Name); !why.empty())
+                throw DatabaseError(why + " Die Änderung wurde nicht gespeichert.");
+            for (const auto& p : players)
+                if (p.id != checked.id && sameName(p.Name, checked.Name))
+                    throw DatabaseError("Einen Mitspieler \"" + p.Name + "\" gibt es schon (Groß- und Kleinschreibung zählen nicht). Die Änderung wurde nicht gespeichert.");
+        }
+        if ((!stored || stored->Anteile != checked.Anteile) && checked.Anteile <= 0)
+            throw DatabaseError("Die Anteile von " + owner + " müssen größer als 0 sein, nicht " +
+                                std::to_string(checked.Anteile) + ". Die Änderung wurde nicht gespeichert.");
+        saveRow(db, tableDef(kPlayerTable), checked.id, playerRow(checked));
+    });
+    player = checked;
+}
+
+std::string unusedPlayerName(Database& db) {
+    const auto players = listPlayers(db);
+    for (int n = 1;; ++n) {
+        std::string name = n == 1 ? "Neuer Mitspieler" : "Neuer Mitspieler " + std::to_string(n);
+        if (std::none_of(players.begin(), players.end(), [&](const PlayerRecord& p) { return sameName(p.Name, name); }))
+            return name;
+    }
 }
 
 void deletePlayer(Database& db, std::int64_t id) { deleteRow(db, tableDef(kPlayerTable), id); }
@@ -689,7 +835,16 @@ std::optional<QuotaRecord> findQuota(Database& db, DayNumber date) {
 
 std::vector<QuotaRecord> listQuotas(Database& db) { return listOf<QuotaRecord>(db, kQuotaTable, quotaOf); }
 
-void saveQuota(Database& db, QuotaRecord& quota) { saveRow(db, tableDef(kQuotaTable), quota.id, quotaRow(quota)); }
+void saveQuota(Database& db, QuotaRecord& quota) {
+    QuotaRecord checked = quota;
+    const std::string owner = "der Quote vom " + (std::isfinite(quota.Datum) ? formatDate(std::floor(quota.Datum)) : "?");
+    checked.Einsatz = checkedAmount(quota.Einsatz, "Einsatz", owner, kQuotaLimit, false);
+    for (std::size_t c = 0; c < checked.Klasse.size(); ++c)
+        checked.Klasse[c] = checkedAmount(quota.Klasse[c], "Klasse" + std::to_string(c + 1), owner, kQuotaLimit, false);
+    if (!std::isfinite(quota.Datum)) throw DatabaseError("Das Datum " + owner + " ist ungültig.");
+    saveRow(db, tableDef(kQuotaTable), checked.id, quotaRow(checked));
+    quota = checked;
+}
 
 void deleteQuota(Database& db, std::int64_t id) { deleteRow(db, tableDef(kQuotaTable), id); }
 
@@ -702,6 +857,71 @@ bool wasImported(Database& db, const std::string& fingerprint) {
 void recordImport(Database& db, const std::string& fingerprint, const std::string& file, DayNumber moment) {
     std::int64_t id = 0;
     saveRow(db, tableDef(kImportTable), id, {FieldValue{fingerprint}, FieldValue{file}, FieldValue{moment}});
+}
+
+// ---- credits ----
+
+bool wasCredited(Database& db, DayNumber slipStart, const std::string& losnummer, DayNumber drawDate) {
+    if (!std::isfinite(slipStart) || !std::isfinite(drawDate)) return false;
+    return findRow(db, tableDef(kCreditTable), {whole(slipStart), losnummer, whole(drawDate)}).has_value();
+}
+
+void recordCredit(Database& db, DayNumber slipStart, const std::string& losnummer, DayNumber drawDate, double amount) {
+    inTransaction(db, [&] {
+        if (wasCredited(db, slipStart, losnummer, drawDate))
+            throw DatabaseError("Der Gewinn des Scheins " + losnummer + " für die Ziehung vom " +
+                                formatDate(std::floor(drawDate)) + " wurde schon gutgeschrieben.");
+        std::int64_t id = 0;
+        saveRow(db, tableDef(kCreditTable), id, {whole(slipStart), losnummer, whole(drawDate), amount});
+    });
+}
+
+// ---- booking lines ----
+
+void addBookingLines(Database& db, const std::vector<std::string>& lines) {
+    for (const auto& line : lines) {
+        std::int64_t id = 0;
+        saveRow(db, tableDef(kBookingLineTable), id, {line, std::int64_t{0}});
+    }
+}
+
+namespace {
+
+std::vector<BookingLine> bookingLines(Database& db, bool unwrittenOnly) {
+    Statement s(db,
+                std::string("SELECT rowid, \"Zeile\" FROM \"Buchungen\"") +
+                    (unwrittenOnly ? " WHERE \"Geschrieben\" = 0" : "") + " ORDER BY rowid",
+                false);
+    std::vector<BookingLine> out;
+    while (s.step()) {
+        auto text = s.column(1);
+        out.push_back({s.integer(0), std::holds_alternative<std::string>(text) ? std::get<std::string>(text) : ""});
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<BookingLine> unwrittenBookingLines(Database& db) { return bookingLines(db, true); }
+std::vector<BookingLine> allBookingLines(Database& db) { return bookingLines(db, false); }
+
+void markBookingLinesWritten(Database& db, std::int64_t upToId) {
+    Statement s(db, "UPDATE \"Buchungen\" SET \"Geschrieben\" = 1 WHERE \"Geschrieben\" = 0 AND rowid <= ?1", true);
+    s.bind(1, upToId).step();
+}
+
+std::optional<std::int64_t> recordedProtocolSize(Database& db) {
+    Statement s(db, "SELECT \"Bytes\" FROM \"Protokollstand\" ORDER BY rowid LIMIT 1", false);
+    if (!s.step()) return std::nullopt;
+    return s.integer(0);
+}
+
+void recordProtocolSize(Database& db, std::int64_t bytes) {
+    inTransaction(db, [&] {
+        exec(db, "DELETE FROM \"Protokollstand\"", true);
+        Statement s(db, "INSERT INTO \"Protokollstand\" (\"Bytes\") VALUES (?1)", true);
+        s.bind(1, bytes).step();
+    });
 }
 
 }  // namespace quintor

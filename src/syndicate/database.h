@@ -3,7 +3,14 @@
 //   "Spiele"  the submitted slips,        ordered and looked up by Datum, then Losnummer;
 //   "Spieler" the players,                ordered and looked up by Name (ASCII case ignored);
 //   "Quote"   the prize quotas per draw,  ordered and looked up by Datum;
-//   "Importe" the files taken over once,  looked up by a fingerprint of their content.
+//   "Importe" the files taken over once,  looked up by a fingerprint of their content;
+//   "Gutschriften" which slip was credited for which draw (each once);
+//   "Buchungen" every protocol line of a booking, written with the booking, and whether it has
+//               reached "Protokoll.txt" yet.
+//
+// Amounts are stored as doubles; every amount that is saved is finite, within its bound and a
+// whole number of cents. A slip's start date and lot number are unique; player names are trimmed,
+// unique without regard to case and writable in Windows-1252.
 //
 // Plain functions over an open Database: find, save and delete one row as a record, list a whole
 // table in its key order. Grids and windows keep their own state (a Qt item model over the list,
@@ -41,6 +48,20 @@ inline constexpr const char* kPlayerTable = "Spieler";
 inline constexpr const char* kQuotaTable = "Quote";
 // Files taken over once (the legacy player file), by a fingerprint of their content.
 inline constexpr const char* kImportTable = "Importe";
+
+inline constexpr const char* kCreditTable = "Gutschriften";
+inline constexpr const char* kBookingLineTable = "Buchungen";
+inline constexpr const char* kProtocolStateTable = "Protokollstand";
+
+// The largest amount of money a player, a slip or a booking may hold, in euro (either sign).
+inline constexpr double kAmountLimit = 10'000'000.0;
+// Quotas and the stake of a whole draw are larger (jackpots up to 45 million euro).
+inline constexpr double kQuotaLimit = 100'000'000.0;
+// Whole cents of an amount that is finite and within +-limit (rounded to the nearest cent).
+std::optional<std::int64_t> centsOf(double euros, double limit = kAmountLimit);
+inline double eurosOf(std::int64_t cents) { return static_cast<double>(cents) / 100.0; }
+// "10.000.000,00 €"
+std::string amountLimitText(double limit = kAmountLimit);
 
 // home (with trailing separator) + "tessaro.abs"
 std::string databasePath(const std::string& home);
@@ -98,6 +119,8 @@ struct SlipRecord {
     std::string Tipps;        // one tip line per line, CR LF between lines
 };
 
+// Saving refuses (German DatabaseError) a slip whose start date and lot number another slip has,
+// or whose Einsatz or Gewonnen is not money (see kAmountLimit); amounts are rounded to cents.
 // The first slip (in key order) with this start date (time of day ignored) and lot number.
 std::optional<SlipRecord> findSlip(Database& db, DayNumber datum, const std::string& losnummer);
 // Every slip, ordered by Datum, then Losnummer.
@@ -120,11 +143,21 @@ struct PlayerRecord {
     bool Aktiv = true;
 };
 
+// Saving trims the name and refuses (German DatabaseError) an empty name, a name with control
+// characters or characters that Windows-1252 cannot write, a name another player has (letter case
+// ignored), shares of 0 or below, and amounts that are not money; amounts are rounded to cents.
+// A name or shares that are stored already and not changed are not judged again.
+std::string playerNameProblem(const std::string& name);  // German reason; empty when the name is fine
+// Names compared without regard to letter case (ASCII and the Latin letters of Windows-1252).
+bool sameName(const std::string& a, const std::string& b);
+
 // The first player (in key order) of this name, without regard to ASCII letter case.
 std::optional<PlayerRecord> findPlayer(Database& db, const std::string& name);
 // Every player, ordered by name without regard to ASCII letter case.
 std::vector<PlayerRecord> listPlayers(Database& db);
 void savePlayer(Database& db, PlayerRecord& player);
+// A name for a new player that no player has yet ("Neuer Mitspieler", "Neuer Mitspieler 2", ...).
+std::string unusedPlayerName(Database& db);
 void deletePlayer(Database& db, std::int64_t id);
 
 // ---- "Quote": the prize quotas of a draw ----
@@ -141,12 +174,35 @@ struct QuotaRecord {
 std::optional<QuotaRecord> findQuota(Database& db, DayNumber date);
 // Every quota row, ordered by draw date.
 std::vector<QuotaRecord> listQuotas(Database& db);
+// Refuses (German DatabaseError) a stake or quota that is negative, not finite or above kQuotaLimit.
 void saveQuota(Database& db, QuotaRecord& quota);
 void deleteQuota(Database& db, std::int64_t id);
 
 // ---- "Importe": files taken over once, known by a fingerprint of their content ----
 bool wasImported(Database& db, const std::string& fingerprint);
 void recordImport(Database& db, const std::string& fingerprint, const std::string& file, DayNumber moment);
+
+// ---- "Gutschriften": the draws each slip was credited for ----
+// A slip is known by its start date and lot number, so a slip recorded anew is still the same slip.
+bool wasCredited(Database& db, DayNumber slipStart, const std::string& losnummer, DayNumber drawDate);
+// Throws when the slip was credited for that draw already.
+void recordCredit(Database& db, DayNumber slipStart, const std::string& losnummer, DayNumber drawDate, double amount);
+
+// ---- "Buchungen": the protocol lines of the bookings ----
+struct BookingLine {
+    std::int64_t id = 0;  // rising in the order of the bookings
+    std::string text;     // UTF-8, without line end
+};
+// Stores lines as not yet written to the protocol file; part of the booking's transaction.
+void addBookingLines(Database& db, const std::vector<std::string>& lines);
+// The lines not yet written to the protocol file, oldest first.
+std::vector<BookingLine> unwrittenBookingLines(Database& db);
+void markBookingLinesWritten(Database& db, std::int64_t upToId);
+// Every booking line, oldest first (written or not).
+std::vector<BookingLine> allBookingLines(Database& db);
+// The size of "Protokoll.txt" after the last append that was recorded; nullopt before the first.
+std::optional<std::int64_t> recordedProtocolSize(Database& db);
+void recordProtocolSize(Database& db, std::int64_t bytes);
 
 // ---- the schema and field texts (for grids that edit a field as text) ----
 
@@ -171,6 +227,7 @@ struct TableDef {
     std::vector<std::string> keys;     // the key fields, in order
     std::string indexName;             // the key index's name inside the file
     bool keysIgnoreCase = false;       // keys ordered and matched without regard to ASCII case
+    std::string uniqueIndexName = {};  // a unique index over the keys ("" when keys may repeat)
     const FieldDef* field(const std::string& name) const;  // case-insensitive; nullptr when unknown
 };
 

@@ -115,7 +115,10 @@ char lotSuperzahl(const std::string& lot) { return lot.empty() ? '\0' : lot.back
 
 std::string lineForTipList(const std::string& line, const std::string& lot) {
     if (hasSuperzahlSuffix(line) || lot.empty()) return line;
-    return line + ":S" + lot.back();
+    // A line without a code is a normal row; it says so before the suffix, which would otherwise
+    // be read as its code.
+    const std::string coded = line.find(':') == std::string::npos ? line + ":Normal" : line;
+    return coded + ":S" + lot.back();
 }
 
 std::vector<std::string> blockLines(const std::vector<std::string>& tipList, int perSlip, int k) {

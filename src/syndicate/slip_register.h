@@ -62,7 +62,8 @@ bool hasSuperzahlSuffix(const std::string& line);
 std::string withSuperzahlSuffix(const std::string& line, char digit);
 // The Superzahl of a lot number: its last character ('\0' for an empty text).
 char lotSuperzahl(const std::string& lot);
-// A recorded line as it goes into the tip list: a line without suffix gets the lot number's.
+// A recorded line as it goes into the tip list: a line without suffix gets the lot number's
+// (a line without a system code is a normal row and gets ":Normal" before it).
 std::string lineForTipList(const std::string& line, const std::string& lot);
 
 // Block k of the tip list with `perSlip` lines per slip (lines past the end are absent).

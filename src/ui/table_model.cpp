@@ -18,8 +18,9 @@ public:
     using List = std::vector<Record> (*)(Database&);
     using Save = void (*)(Database&, Record&);
     using Delete = void (*)(Database&, std::int64_t);
-    RecordRows(const char* table, List list, Save save, Delete del)
-        : def_(*findTableDef(table)), list_(list), save_(save), del_(del) {}
+    using Fresh = Record (*)(Database&);
+    RecordRows(const char* table, List list, Save save, Delete del, Fresh fresh = nullptr)
+        : def_(*findTableDef(table)), list_(list), save_(save), del_(del), fresh_(fresh) {}
 
     const TableDef& definition() const override { return def_; }
     void reload(Database& db) override { records_ = list_(db); }
@@ -36,7 +37,7 @@ public:
         save_(db, r);
     }
     std::int64_t append(Database& db) override {
-        Record r;  // a new player: active, one share, empty accounts
+        Record r = fresh_ ? fresh_(db) : Record{};  // a new player: active, one share, empty accounts
         save_(db, r);
         return r.id;
     }
@@ -47,6 +48,7 @@ private:
     List list_;
     Save save_;
     Delete del_;
+    Fresh fresh_;
     std::vector<Record> records_;
 };
 
@@ -57,7 +59,13 @@ std::unique_ptr<RowSource> slipRows() {
 }
 
 std::unique_ptr<RowSource> playerRows() {
-    return std::make_unique<RecordRows<PlayerRecord>>(kPlayerTable, listPlayers, savePlayer, deletePlayer);
+    // A player needs a name of his own from the start; the user overwrites it.
+    return std::make_unique<RecordRows<PlayerRecord>>(kPlayerTable, listPlayers, savePlayer, deletePlayer,
+                                                       [](Database& db) {
+                                                           PlayerRecord p;
+                                                           p.Name = unusedPlayerName(db);
+                                                           return p;
+                                                       });
 }
 
 TableModel::TableModel(Database& db, std::unique_ptr<RowSource> rows, std::vector<std::string> columns,

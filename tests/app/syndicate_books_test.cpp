@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "base/numbers.h"
+
 #include "base/textfile.h"
 #include "syndicate/legacy_players.h"
 #include "support/books_fixture.h"
@@ -76,6 +80,7 @@ TEST_F(SyndicateBooksTest, SelectingTheTabImportsLegacyPlayersAndComputesStatist
     s.Losnummer = "1234567";
     s.Einsatz = 120;
     s.Gewonnen = 30;
+    s.Tipps = "01,02,03,04,05,06:Normal";
     recordSlip(db, s, ask);
 
     books.tabSelected(ask);
@@ -103,7 +108,7 @@ TEST_F(SyndicateBooksTest, LoadingSlipsFillsTheTipListLotNumbersAndSubmissionFie
     b.Super6 = true;
     b.Tipps = "13,14,15,16,17,18:Normal";
     recordSlip(db, a, ask);
-    recordSlip(db, b, ask);
+    saveSlip(db, b);  // as an earlier version stored it: the slip dialog records seven digits
 
     books.gewinnsumme = 99;
     ws.chosenDrawDate = day(2020, 6, 10);  // a Wednesday: only slip b plays
@@ -161,6 +166,102 @@ TEST_F(SyndicateBooksTest, CreditingOffersTheSumOfTheSlipsOwnWinningsForDistribu
     EXPECT_DOUBLE_EQ(listPlayers(db)[0].Gewinn, 60);
     EXPECT_EQ(books.statistic.gewonnen, "60,00 \u20ac");
     EXPECT_EQ(ws.settings.scheinnummer, "0000021");  // the last slip credited is loaded
+}
+
+// "Gewinn berechnen" with the quotas stored for the draw: each result worked out by hand.
+TEST_F(SyndicateBooksTest, CreditingUsesTheDrawsStoredQuotas) {
+    player("Anna", 1);
+    // quotas of classes 1..8 as the update stores them; class 9 is never stored
+    const std::array<double, 8> stored = {0, 1234567.8, 12345.6, 3456.7, 178.9, 45.6, 19.8, 11.2};
+    struct Case {
+        const char* what;
+        std::optional<std::array<double, 8>> quotas;  // nullopt: no stored row
+        std::string lot;
+        std::string tipps;
+        double credit;
+    };
+    std::array<double, 8> jackpot = stored;
+    jackpot[0] = 9876543.21;
+    const std::vector<Case> cases = {
+        {"classes 8 and 6 together", stored, "1111110", "01,02,03,40,41,42:Normal\r\n01,02,03,04,41,42:Normal",
+         11.2 + 45.6},
+        {"class 9 at its fixed amount, a line without code", stored, "1111117", "01,02,40,41,42,43", 6},
+        {"class 1 without winner, hit 6 + Superzahl", stored, "1111117", "01,02,03,04,05,06:Normal", 0},
+        {"a jackpot", jackpot, "1111117", "06,05,04,03,02,01:Normal", 9876543.21},
+        {"no stored row: the estimated quotas", std::nullopt, "1111110", "01,02,03,40,41,42:Normal", 10},
+    };
+    double paid = 0;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const DayNumber draw = day(2021, 1, 2) + 7 * static_cast<double>(i);
+        if (c.quotas) {
+            QuotaRecord q{.Datum = draw, .Einsatz = 40000000, .Klasse = *c.quotas};
+            saveQuota(db, q);
+        }
+        SlipRecord s{.Datum = draw, .Losnummer = c.lot, .Spieldauer = 1, .Tipps = c.tipps};
+        ASSERT_TRUE(recordSlip(db, s, ask)) << (ask.messages.empty() ? "" : ask.messages.back());
+        ws.current.record = {};
+        ws.current.record.date = draw;
+        ws.current.record.numbers = {1, 2, 3, 4, 5, 6};
+        ws.current.record.superzahl = 7;
+        ws.chosenDrawDate = draw;
+        shown.clear();
+        EvaluationSheet inForce;
+        inForce.resetForEvaluation();
+        auto r = books.creditWinnings(inForce, ask, [this](const AmountDialogTexts&, const std::string& preset) {
+            shown.push_back(preset);
+            return std::optional<std::string>(preset);
+        });
+        ASSERT_TRUE(r.error.empty()) << r.error;
+        ASSERT_EQ(r.slips.size(), 1u);
+        EXPECT_EQ(r.slips[0].credit, c.credit);
+        EXPECT_EQ(findSlip(db, draw, c.lot)->Gewonnen, c.credit);
+        EXPECT_EQ(shown, c.credit > 0 ? std::vector<std::string>{formatGeneral(c.credit)} : std::vector<std::string>{});
+        paid += c.credit;
+        EXPECT_EQ(std::llround(listPlayers(db)[0].Gewinn * 100), std::llround(paid * 100));
+    }
+}
+
+TEST_F(SyndicateBooksTest, AWinIsCreditedOnceAndOnlyWhenTheDistributionIsConfirmed) {
+    player("Anna", 1);
+    ws.current.record.date = day(2020, 6, 13);
+    ws.current.record.numbers = {1, 2, 3, 4, 5, 6};
+    ws.chosenDrawDate = day(2020, 6, 13);
+    SlipRecord s{.Datum = day(2020, 6, 13), .Losnummer = "0000001", .Spieldauer = 1, .Tipps = "01,02,03,40,41,42:Normal"};
+    ASSERT_TRUE(recordSlip(db, s, ask));
+    EvaluationSheet quotas;
+    quotas.resetForEvaluation();
+
+    answers = {std::nullopt};  // the amount dialog aborted: nothing is booked
+    books.creditWinnings(quotas, ask, amountDialog());
+    EXPECT_EQ(listSlips(db)[0].Gewonnen, 0);
+    EXPECT_EQ(listPlayers(db)[0].Gewinn, 0);
+
+    answers = {std::string("10")};
+    auto first = books.creditWinnings(quotas, ask, amountDialog());
+    EXPECT_EQ(first.total, 10);
+    EXPECT_EQ(listPlayers(db)[0].Gewinn, 10);
+
+    ask.messages.clear();
+    shown.clear();
+    answers = {std::string("10")};
+    auto second = books.creditWinnings(quotas, ask, amountDialog());
+    EXPECT_TRUE(shown.empty()) << "nothing to offer";
+    ASSERT_EQ(ask.messages.size(), 1u);
+    EXPECT_NE(ask.messages[0].find("schon gutgeschrieben"), std::string::npos) << ask.messages[0];
+    EXPECT_EQ(listSlips(db)[0].Gewonnen, 10);
+    EXPECT_EQ(listPlayers(db)[0].Gewinn, 10);
+    EXPECT_EQ(readTextLines(books.protocolPath())->size(), 1u);
+}
+
+TEST_F(SyndicateBooksTest, AStakeWithoutAnActivePlayerIsAnErrorTheWindowShows) {
+    player("Anna", 1, false);
+    answers = {std::string("12")};
+    auto r = books.distribute(Distribution::Stake, ask, amountDialog());
+    EXPECT_FALSE(r.booked());
+    EXPECT_EQ(ask.messages, std::vector<std::string>{kNoActivePlayerMessage});
+    EXPECT_EQ(listPlayers(db)[0].Guthaben, 0);
 }
 
 }  // namespace

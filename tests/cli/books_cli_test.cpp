@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <sys/wait.h>
+
+#include <cmath>
 
 #include "base/textfile.h"
 #include "draws/history_file.h"
@@ -146,6 +149,158 @@ TEST_F(BooksCli, SlipsAreRecordedListedActivatedAndCredited) {
 
     CliRun stat = run("slips statistic");
     EXPECT_EQ(stat.out, "Einsatz: 3,40 \u20ac\nGewonnen: 50,00 \u20ac\nQuote: 1470,59%\n");
+}
+
+TEST_F(BooksCli, SlipsThatAreNoPlayOrNoMoneyAreRefusedAndNothingIsStored) {
+    struct Case {
+        const char* what;
+        std::string tips;   // content of the tip file
+        std::string extra;  // further options
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"a negative stake", "01,02,03,04,05,06:Normal\r\n", "--stake -5", "kein gültiger Betrag"},
+        {"a stake of 1e308", "01,02,03,04,05,06:Normal\r\n", "--stake 1e308", "außerhalb"},
+        {"a line that is no tip", "01,02,03,04,05,06:Normal\r\nhallo welt\r\n", "", "Zeile 2"},
+        {"five numbers", "01,02,03,04,05\r\n", "", "kein gültiger Tipp"},
+        {"a number twice", "01,02,03,04,05,05:Normal\r\n", "", "doppelt"},
+        {"an empty tip file", "", "", "keinen Tipp"},
+        {"blank lines only", "\r\n  \r\n", "", "keinen Tipp"},
+    };
+    const std::string tips = home.file("tipps.txt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::writeFile(tips, c.tips);
+        CliRun r = run("slips add --date 13.06.2020 --lot 1234567 " + c.extra + " " + tips);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(json("slips --json").size(), 0u);
+    }
+}
+
+// A slip line without a system code is a normal row for the evaluation and for the credit alike.
+TEST_F(BooksCli, ALineWithoutCodeIsEvaluatedAndCreditedAsANormalRow) {
+    DrawRecord draw;
+    draw.date = dayFromCivil(2020, 6, 13);
+    draw.numbers = {3, 5, 10, 14, 25, 49};
+    draw.superzahl = 7;
+    std::string error;
+    ASSERT_TRUE(writeHistory(home.file("Zahlen08.dat"), {draw}, &error)) << error;
+    const std::string tips = home.file("tipps.txt");
+    test::writeFile(tips, "03,05,10,14,25,40\r\n");
+    CliRun evaluate = run("evaluate --date 13.06.2020 " + tips);
+    ASSERT_EQ(evaluate.code, 0) << evaluate.err;
+    EXPECT_NE(evaluate.out.find("->  5"), std::string::npos) << evaluate.out;
+    ASSERT_EQ(run("slips add --date 13.06.2020 --lot 1234560 " + tips).code, 0);
+    ASSERT_EQ(run("players add Anna --anteile 1").code, 0);
+    Json credit = json("slips credit --date 13.06.2020 --json");
+    ASSERT_EQ(credit["slips"].size(), 1u);
+    EXPECT_DOUBLE_EQ(credit["slips"][0]["credit"].get<double>(), 2000);  // class 4, "5", estimated
+}
+
+TEST_F(BooksCli, AWinIsCreditedOncePerDrawAndAStakeNeedsAnActivePlayer) {
+    DrawRecord draw;
+    draw.date = dayFromCivil(2020, 6, 13);
+    draw.numbers = {1, 2, 3, 4, 5, 6};
+    std::string error;
+    ASSERT_TRUE(writeHistory(home.file("Zahlen08.dat"), {draw}, &error)) << error;
+    const std::string tips = home.file("tipps.txt");
+    test::writeFile(tips, "01,02,03,40,41,42:Normal\r\n");
+    ASSERT_EQ(run("slips add --date 13.06.2020 --lot 0000011 " + tips).code, 0);
+    ASSERT_EQ(run("players add Anna --anteile 1 --inactive").code, 0);
+
+    // nobody active: the stake and the credit with distribution are errors, and nothing is booked
+    CliRun stake = run("book stake 10");
+    EXPECT_EQ(stake.code, 1);
+    EXPECT_NE(stake.err.find("kein Mitspieler aktiv"), std::string::npos) << stake.err;
+    CliRun lonely = run("slips credit --date 13.06.2020 --distribute");
+    EXPECT_EQ(lonely.code, 1);
+    EXPECT_DOUBLE_EQ(json("slips --json")[0]["Gewonnen"].get<double>(), 0);
+
+    ASSERT_EQ(run("players add Bernd --anteile 1").code, 0);
+    CliRun first = run("slips credit --date 13.06.2020 --distribute");
+    ASSERT_EQ(first.code, 0) << first.err;
+    CliRun second = run("slips credit --date 13.06.2020 --distribute");
+    EXPECT_EQ(second.code, 1);
+    EXPECT_NE(second.err.find("schon gutgeschrieben"), std::string::npos) << second.err;
+    EXPECT_DOUBLE_EQ(json("slips --json")[0]["Gewonnen"].get<double>(), 10);
+    Json players = json("players --json");
+    EXPECT_DOUBLE_EQ(players[1]["Gewinn"].get<double>(), 5);  // half of 10: Anna's share counts
+    EXPECT_EQ(readTextLines(home.file("Protokoll.txt"))->size(), 1u);
+}
+
+TEST_F(BooksCli, PlayersWithTheSameNameOrNoMoneyAreRefused) {
+    ASSERT_EQ(run("players add Anna --anteile 1").code, 0);
+    for (const char* args : {"players add ANNA --anteile 1", "players add \"Anna \" --anteile 1",
+                             "players add Eva --anteile 0", "players add Eva --anteile -1",
+                             "players add Eva --anteile 1 --guthaben 1e308"}) {
+        CliRun r = run(args);
+        EXPECT_NE(r.code, 0) << args;
+        EXPECT_FALSE(r.err.empty()) << args;
+    }
+    EXPECT_EQ(json("players --json").size(), 1u);
+    CliRun deposit = run("book deposit ANNA 20");
+    ASSERT_EQ(deposit.code, 0) << deposit.err;
+    EXPECT_DOUBLE_EQ(json("players --json")[0]["Guthaben"].get<double>(), 20);
+}
+
+TEST_F(BooksCli, APlayerFileWithBadRecordsIsImportedWithoutThemAndCanBeImportedOnceMended) {
+    // random bytes: nothing of them becomes a player
+    std::string noise(344 * 30, '\0');
+    std::uint32_t x = 12345;
+    for (auto& c : noise) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+    const std::string file = home.file("spieler.spl");
+    test::writeFile(file, noise);
+    CliRun r = run("players import " + file);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("nicht übernommen"), std::string::npos) << r.err;
+    for (const auto& p : json("players --json")) {
+        EXPECT_LE(std::fabs(p["Guthaben"].get<double>()), 10000000) << p["Name"];
+        EXPECT_GT(p["Anteile"].get<int>(), 0) << p["Name"];
+    }
+
+    // a bad record is named; once mended, the file imports what is missing, and nobody twice
+    test::TempDir other;
+    PlayerRecord a, b, c;
+    a.Name = "Anna";
+    b.Name = "Bernd\r\nX";
+    c.Name = "Clara";
+    c.Guthaben = 1e258;
+    const std::string mixed = other.file("spieler.spl");
+    test::writeFile(mixed, legacyPlayerRecord(a) + legacyPlayerRecord(b) + legacyPlayerRecord(c));
+    CliRun bad = test::runCli(other, "players import " + mixed);
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_NE(bad.err.find("Spieler 2"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("Spieler 3"), std::string::npos) << bad.err;
+    b.Name = "Bernd";
+    c.Guthaben = 12.5;
+    // first a truncated copy, then the whole file
+    test::writeFile(mixed, legacyPlayerRecord(a) + legacyPlayerRecord(b) + legacyPlayerRecord(c).substr(0, 100));
+    EXPECT_EQ(test::runCli(other, "players import " + mixed).code, 0);
+    test::writeFile(mixed, legacyPlayerRecord(a) + legacyPlayerRecord(b) + legacyPlayerRecord(c));
+    CliRun mended = test::runCli(other, "players import " + mixed);
+    EXPECT_EQ(mended.code, 0) << mended.err;
+    Json players = Json::parse(test::runCli(other, "players --json").out);
+    ASSERT_EQ(players.size(), 3u);
+    EXPECT_EQ(players[2]["Name"], "Clara");
+    EXPECT_DOUBLE_EQ(players[2]["Guthaben"].get<double>(), 12.5);
+}
+
+TEST_F(BooksCli, TwoProcessesAddingTheSameSlipStoreItOnce) {
+    const std::string tips = home.file("tipps.txt");
+    test::writeFile(tips, "01,02,03,04,05,06:Normal\r\n");
+    for (int round = 0; round < 5; ++round) {
+        const std::string lot = std::to_string(3000000 + round);
+        const std::string cmd = std::string(QUINTOR_CLI) + " --home " + home.path() + " slips add --date 13.06.2020 --lot " +
+                                lot + " " + tips + " >/dev/null 2>&1";
+        // both start before either has written
+        FILE* one = ::popen(cmd.c_str(), "r");
+        FILE* two = ::popen(cmd.c_str(), "r");
+        ASSERT_TRUE(one && two);
+        const int a = WEXITSTATUS(::pclose(one)), b = WEXITSTATUS(::pclose(two));
+        EXPECT_EQ(a + b, 1) << "round " << round << ": exit codes " << a << " and " << b;
+    }
+    EXPECT_EQ(json("slips --json").size(), 5u);
 }
 
 }  // namespace

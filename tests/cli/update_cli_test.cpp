@@ -109,5 +109,33 @@ TEST_F(UpdateCommand, QuotaJsonShowsTheWindowFields) {
     EXPECT_EQ(text.err, "Angabe ohne Gewähr  Quote für den 12.04.25 geladen\n");
 }
 
+TEST(UpdateCommandFailures, AFailedRequestOrARefusedReplyEndsWithStatus1AndAGermanMessage) {
+    struct Case {
+        const char* what;
+        test::WireReply reply;  // for the Wednesday 09.04.2025
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"not found", httpReply(404, "Not Found", ""), "Die Anfrage für den 09.04.2025 ist fehlgeschlagen"},
+        {"another date", httpReply(200, "OK", "18.07.2024,1,2,3,4,5,6,0,9;"), "nennt die Ziehung vom 18.07.2024"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir home, config;
+        ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+        DrawRecord sat;
+        sat.date = dayFromCivil(2025, 4, 5);
+        sat.numbers = {3, 11, 17, 28, 36, 44};
+        ASSERT_TRUE(writeHistory(home.file("Zahlen08.dat"), {sat}, nullptr));
+        test::StandInServer server{[&](const SeenRequest& req) {
+            return req.target.find("Datum=20250409") != std::string::npos ? c.reply : httpReply(500, "Error", "");
+        }};
+        auto r = test::runCli(home, "update --server " + server.base() + " --today 10.04.2025");
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(loadHistory(home.file("Zahlen08.dat")).records.size(), 1u);
+    }
+}
+
 }  // namespace
 }  // namespace quintor

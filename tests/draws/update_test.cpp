@@ -186,15 +186,47 @@ TEST_F(DrawUpdate, AfterASaturdayAsksForWednesdayAndSkipsA500) {
     EXPECT_TRUE(prompts.messages.empty());
 }
 
-TEST_F(DrawUpdate, AfterAWednesdayAsksForSaturdayAndAppendsTwoLinesWithTheRequestedDate) {
+TEST_F(DrawUpdate, AfterAWednesdayAsksForSaturdayAndTakesOneDrawWithTheRequestedDate) {
     writeHistoryFile({kWednesday});
-    service.replies["20250405"] =
-        httpReply(200, "OK", "a,1,2,3,4,5,6,7,8;1111111;222222;\r\nb,11,12,13,14,15,16,0,0;;;");
+    // a leading field that is no date is not read
+    service.replies["20250405"] = httpReply(200, "OK", "a,1,2,3,4,5,6,7,8;1111111;222222;\r\n");
     DrawUpdateResult r = run(kSat0504);
     EXPECT_EQ(service.dates(), (std::vector<std::string>{"20250405"}));
-    expectFileHolds({kWednesday, test::makeDraw(kSat0504, {1, 2, 3, 4, 5, 6}, 7, 8, {1, 1, 1, 1, 1, 1, 1}, {2, 2, 2, 2, 2, 2}),
-                     test::makeDraw(kSat0504, {11, 12, 13, 14, 15, 16}, 0, 0)});
-    EXPECT_EQ(r.appended.size(), 2u);
+    expectFileHolds({kWednesday, test::makeDraw(kSat0504, {1, 2, 3, 4, 5, 6}, 7, 8, {1, 1, 1, 1, 1, 1, 1}, {2, 2, 2, 2, 2, 2})});
+    EXPECT_EQ(r.appended.size(), 1u);
+    EXPECT_EQ(r.end, DrawUpdateResult::End::Finished);
+}
+
+// A reply is one draw of the requested date: the numbers of another draw are not stored under it.
+TEST_F(DrawUpdate, AReplyOfSeveralDrawsOrOfAnotherDateIsRefusedAndNothingOfItAppended) {
+    std::string many;
+    for (int i = 0; i < 60000; ++i) many += "05.04.2025,1,2,3,4,5,6,7,8;1111111;222222;\r\n";  // about 3 MB
+    struct Case {
+        const char* what;
+        std::string body;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"two lines", "a,1,2,3,4,5,6,7,8;1111111;222222;\r\nb,11,12,13,14,15,16,0,0;;;", "2 Zeilen"},
+        {"3 MB of lines", many, "60000 Zeilen"},
+        {"another date", "29.03.2025,1,2,3,4,5,6,7,8;1111111;222222;", "nennt die Ziehung vom 29.03.2025"},
+        {"another date as yyyymmdd", "20250329,1,2,3,4,5,6,7,8;1111111;222222;", "nennt die Ziehung vom 29.03.2025"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeHistoryFile({kWednesday});
+        prompts.messages.clear();
+        service.replies["20250405"] = httpReply(200, "OK", c.body);
+        DrawUpdateResult r = run(kSat1204);
+        EXPECT_EQ(r.end, DrawUpdateResult::End::Failed);
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_NE(prompts.messages[0].find("05.04.2025"), std::string::npos) << prompts.messages[0];
+        EXPECT_NE(prompts.messages[0].find(c.says), std::string::npos) << prompts.messages[0];
+        ASSERT_FALSE(r.requests.empty());
+        EXPECT_EQ(r.requests.back().problem, prompts.messages[0]);
+        EXPECT_TRUE(r.appended.empty());
+        expectFileHolds({kWednesday});
+    }
 }
 
 TEST_F(DrawUpdate, NoRequestWhenTheNextDrawDateLiesAfterToday) {
@@ -252,16 +284,17 @@ TEST_F(DrawUpdate, HostileRepliesPassTheDateOverAndKeepTheFileExact) {
 
 TEST_F(DrawUpdate, ALineWithWrongNumbersEndsTheUpdateAndKeepsEarlierRecords) {
     writeHistoryFile({kSaturday});
-    service.replies["20250409"] = httpReply(200, "OK", "x,1,2,3,4,5,6,0,1;\r\ny,1,2,3,4,5,77,0,1;\r\nz,7,8,9,10,11,12,0,1;");
-    service.replies["20250412"] = httpReply(200, "OK", "x,5,6,7,8,9,10,0,3;");
-    DrawUpdateResult r = run(kSat1204);
+    service.replies["20250409"] = httpReply(200, "OK", "x,1,2,3,4,5,6,0,1;");
+    service.replies["20250412"] = httpReply(200, "OK", "y,1,2,3,4,5,77,0,1;");
+    service.replies["20250416"] = httpReply(200, "OK", "x,5,6,7,8,9,10,0,3;");
+    DrawUpdateResult r = run(kWed1604);
     EXPECT_EQ(r.end, DrawUpdateResult::End::Failed);
     EXPECT_FALSE(r.quotaCheckDue());
-    const std::string why = "Zeile 2 der Antwort ist keine gültige Ziehung: \"77,0,1;\"";
+    const std::string why = "Zeile 1 der Antwort ist keine gültige Ziehung: \"77,0,1;\"";
     EXPECT_EQ(prompts.messages, (std::vector<std::string>{why}));
     EXPECT_EQ(r.failureMessage, why);
-    EXPECT_EQ(r.failureDate, kWed0904);
-    EXPECT_EQ(service.dates(), (std::vector<std::string>{"20250409"}));
+    EXPECT_EQ(r.failureDate, kSat1204);
+    EXPECT_EQ(service.dates(), (std::vector<std::string>{"20250409", "20250412"}));
     expectFileHolds({kSaturday, test::makeDraw(kWed0904, {1, 2, 3, 4, 5, 6}, 0, 1)});
 }
 
@@ -377,6 +410,18 @@ TEST_F(QuotaDownloadTest, UnconvertibleFieldsAndUnusableReplies) {
         QuotaDownload bad = download(body, status);
         EXPECT_FALSE(bad.caption);
         EXPECT_EQ(bad.panel1, "konnte Quote nicht laden");
+        EXPECT_TRUE(store.rows.empty());
+    }
+
+    // a quota or stake that cannot be money is not stored
+    for (const char* body : {"x,1,2,3,4,5,6,0,1;1;2;100,00;1e308;2,00;3,00;4,00;5,00;6,00;7,00;8,00;9,00;",
+                             "x,1,2,3,4,5,6,0,1;1;2;100,00;1,00;2,00;3,00;4,00;5,00;6,00;7,00;-5;9,00;",
+                             "x,1,2,3,4,5,6,0,1;1;2;-100,00;1,00;2,00;3,00;4,00;5,00;6,00;7,00;8,00;9,00;"}) {
+        SCOPED_TRACE(body);
+        QuotaDownload bad = download(body);
+        EXPECT_FALSE(bad.caption);
+        EXPECT_EQ(bad.panel1, "konnte Quote nicht laden");
+        EXPECT_NE(bad.problem.find("kein gültiger Betrag"), std::string::npos) << bad.problem;
         EXPECT_TRUE(store.rows.empty());
     }
 

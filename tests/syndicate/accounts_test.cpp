@@ -48,14 +48,14 @@ TEST(Distribution, InactivePlayersCountInTheDivisorButAreNotBooked) {
     EXPECT_DOUBLE_EQ(r.bookings[0].share, 6);
 }
 
-TEST(Distribution, ZeroSharesWithAnActivePlayerIsRefused) {
+TEST(Distribution, SharesOfZeroOrNoActivePlayerAreRefusedWithAReason) {
     auto r = distributeShares({player("Anna", 0), player("Bernd", 0)}, Distribution::Stake, 12);
     EXPECT_TRUE(r.bookings.empty());
-    EXPECT_EQ(r.error, kNoSharesMessage);
-    // nobody active: nothing to book and nothing to complain about
-    auto none = distributeShares({player("Anna", 0, 0, false)}, Distribution::Stake, 12);
+    EXPECT_NE(r.error.find("\"Anna\" hat 0 Anteile"), std::string::npos) << r.error;
+    // nobody active: an error, not a silent nothing
+    auto none = distributeShares({player("Anna", 1, 0, false)}, Distribution::Stake, 12);
     EXPECT_TRUE(none.bookings.empty());
-    EXPECT_TRUE(none.error.empty());
+    EXPECT_EQ(none.error, kNoActivePlayerMessage);
 }
 
 TEST(Deposit, DefaultsAndRefusedWithdrawal) {
@@ -63,6 +63,7 @@ TEST(Deposit, DefaultsAndRefusedWithdrawal) {
     EXPECT_DOUBLE_EQ(defaultDeposit(10), 10);
     EXPECT_DOUBLE_EQ(defaultDeposit(-3), 10);
     EXPECT_FALSE(balanceAfterDeposit(20, -30).has_value());
+    EXPECT_DOUBLE_EQ(*balanceAfterDeposit(-50, 20), -30);  // a deposit needs no cover
     EXPECT_DOUBLE_EQ(*balanceAfterDeposit(20, -20), 0);
     EXPECT_DOUBLE_EQ(*balanceAfterDeposit(20, 5.5), 25.5);
 }

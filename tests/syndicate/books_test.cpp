@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <limits>
+#include <sqlite3.h>
 
 #include "base/textfile.h"
 #include "syndicate/legacy_players.h"
@@ -76,23 +78,23 @@ protected:
 
 TEST_F(BooksTest, ARecordedSlipIsReplacedOnlyAfterYes) {
     ScriptedPrompts ask;
-    ASSERT_TRUE(recordSlip(db, slip(day(2020, 6, 6), "1234567", "a"), ask));
+    ASSERT_TRUE(recordSlip(db, slip(day(2020, 6, 6), "1234567", "01,02,03,04,05,06:Normal"), ask));
     EXPECT_TRUE(ask.messages.empty());
 
     ask.answers = {false};
-    EXPECT_FALSE(recordSlip(db, slip(day(2020, 6, 6), "1234567", "b"), ask));
+    EXPECT_FALSE(recordSlip(db, slip(day(2020, 6, 6), "1234567", "07,08,09,10,11,12:Normal"), ask));
     ASSERT_EQ(ask.messages, std::vector<std::string>{kSlipExistsText});
     EXPECT_EQ(ask.titles, std::vector<std::string>{kSlipExistsCaption});
-    EXPECT_EQ(listSlips(db).at(0).Tipps, "a");
+    EXPECT_EQ(listSlips(db).at(0).Tipps, "01,02,03,04,05,06:Normal");
 
     ask.answers = {true};
-    EXPECT_TRUE(recordSlip(db, slip(day(2020, 6, 6), "1234567", "c"), ask));
+    EXPECT_TRUE(recordSlip(db, slip(day(2020, 6, 6), "1234567", "13,14,15,16,17,18:Normal"), ask));
     ASSERT_EQ(listSlips(db).size(), 1u);
-    EXPECT_EQ(listSlips(db)[0].Tipps, "c");
+    EXPECT_EQ(listSlips(db)[0].Tipps, "13,14,15,16,17,18:Normal");
 
     // the same lot number for another start date is another slip, recorded without a question
     ask.messages.clear();
-    EXPECT_TRUE(recordSlip(db, slip(day(2020, 6, 13), "1234567", "d"), ask));
+    EXPECT_TRUE(recordSlip(db, slip(day(2020, 6, 13), "1234567", "19,20,21,22,23,24:Normal"), ask));
     EXPECT_TRUE(ask.messages.empty());
     EXPECT_EQ(listSlips(db).size(), 2u);
 }
@@ -143,7 +145,7 @@ TEST_F(BooksTest, RecordingTheTipListTakesOneRoundPerBlockAndMarksRecordedBlocks
 }
 
 TEST_F(BooksTest, RecordingOneSlipWritesSaMiAndRefusesABadStake) {
-    std::vector<std::string> list = {"a:Normal", "b:Normal", "c:Normal:S1", "d:Normal"};
+    std::vector<std::string> list = {"01,02,03,04,05,06:Normal", "07,08,09,10,11,12:Normal", "13,14,15,16,17,18:Normal:S1", "19,20,21,22,23,24:Normal"};
     SubmissionFields submission;
     submission.saturday = true;
     submission.wednesday = true;
@@ -157,14 +159,14 @@ TEST_F(BooksTest, RecordingOneSlipWritesSaMiAndRefusesABadStake) {
     };
     ScriptedPrompts ask;
     recordOneSlip(db, list, 2, 2, submission, form, day(2020, 6, 11), run, ask);
-    EXPECT_EQ(shown, (std::vector<std::string>{"c:Normal", "d:Normal"}));  // the block of the selected line
+    EXPECT_EQ(shown, (std::vector<std::string>{"13,14,15,16,17,18:Normal", "19,20,21,22,23,24:Normal"}));  // the block of the selected line
     ASSERT_EQ(listSlips(db).size(), 1u);
     EXPECT_EQ(listSlips(db)[0].SaMi, 2);
     EXPECT_EQ(listSlips(db)[0].Losnummer, "0000042");
 
     form.stake = "zwölf";
     recordOneSlip(db, list, 2, -1, submission, form, day(2020, 6, 11), run, ask);
-    EXPECT_EQ(shown, (std::vector<std::string>{"a:Normal", "b:Normal"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"01,02,03,04,05,06:Normal", "07,08,09,10,11,12:Normal"}));
     ASSERT_EQ(ask.messages.size(), 1u);
     EXPECT_NE(ask.messages[0].find("keine Zahl"), std::string::npos);
     EXPECT_EQ(listSlips(db).size(), 1u);
@@ -201,9 +203,17 @@ TEST_F(BooksTest, EachActiveSlipIsCreditedWhatItWonItself) {
     recordSlip(db, slip(day(2020, 6, 13), "0000011", "01,02,03,04,41,42:Normal"), ask);         // 4 hits
     recordSlip(db, slip(day(2020, 6, 13), "0000021", "30,31,32,40,41,42:Normal"), ask);         // nothing
     recordSlip(db, slip(day(2020, 6, 6), "0000031", "01,02,03,04,05,42:Normal", 1), ask);       // expired
-    auto before = listSlips(db);
+    const WinningsOf winnings = [&](const SlipRecord& s) { return slipWinnings(s, pricing); };
 
-    auto r = creditActiveSlips(db, draw.date, [&](const SlipRecord& s) { return slipWinnings(s, pricing); });
+    // a total that cannot be read refuses the whole crediting
+    int calls = 0;
+    auto bad = creditAndDistribute(db, protocol(), draw.date, [&](const SlipRecord&) -> std::optional<double> {
+        return ++calls == 2 ? std::nullopt : std::optional<double>(5);
+    }, {}, draw.date);
+    EXPECT_FALSE(bad.error.empty());
+    for (const auto& s : listSlips(db)) EXPECT_DOUBLE_EQ(s.Gewonnen, 0);
+
+    auto r = creditAndDistribute(db, protocol(), draw.date, winnings, {}, draw.date);
     ASSERT_TRUE(r.error.empty()) << r.error;
     ASSERT_EQ(r.slips.size(), 3u);
     EXPECT_DOUBLE_EQ(r.slips[0].credit, 10);
@@ -215,14 +225,12 @@ TEST_F(BooksTest, EachActiveSlipIsCreditedWhatItWonItself) {
     EXPECT_DOUBLE_EQ(after[1].Gewonnen, 10);
     EXPECT_DOUBLE_EQ(after[2].Gewonnen, 40);
     EXPECT_DOUBLE_EQ(after[3].Gewonnen, 0);
+    EXPECT_EQ(slipStatistic(db).gewonnen, "50,00 \u20ac");
 
-    // a total that cannot be read refuses the whole crediting
-    int calls = 0;
-    auto bad = creditActiveSlips(db, draw.date, [&](const SlipRecord&) -> std::optional<double> {
-        return ++calls == 2 ? std::nullopt : std::optional<double>(5);
-    });
-    EXPECT_FALSE(bad.error.empty());
-    EXPECT_DOUBLE_EQ(listSlips(db)[1].Gewonnen, 10);
+    // a second run for the same draw says so and credits nothing
+    auto again = creditAndDistribute(db, protocol(), draw.date, winnings, {.distribute = true, .amount = std::nullopt}, draw.date);
+    EXPECT_NE(again.error.find("schon gutgeschrieben"), std::string::npos) << again.error;
+    EXPECT_TRUE(again.slips.empty());
     EXPECT_EQ(slipStatistic(db).gewonnen, "50,00 \u20ac");
 }
 
@@ -253,12 +261,56 @@ TEST_F(BooksTest, StakeDistributionBooksEveryActivePlayerAndWritesTheProtocol) {
     EXPECT_EQ(protocolLines().back(), "14.06.2020\tClara\tEinsatz: 2\tneues Guthaben:16");
 }
 
-TEST_F(BooksTest, ADistributionThatCannotBeMadeBooksNothing) {
-    addPlayers({{"Anna", 0, 10, true}, {"Bernd", 0, 0, true}});
-    auto r = distributeAmount(db, protocol(), Distribution::Stake, 12, day(2020, 6, 13));
-    EXPECT_EQ(r.error, kNoSharesMessage);
-    EXPECT_DOUBLE_EQ(listPlayers(db)[0].Guthaben, 10);
-    EXPECT_FALSE(fileExists(protocol()));
+TEST_F(BooksTest, ADistributionThatCannotBeMadeBooksNothingAndSaysWhy) {
+    struct Case {
+        const char* what;
+        std::vector<std::tuple<std::string, int, double, bool>> players;
+        double amount;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"no active player", {{"Anna", 1, 10, false}, {"Bernd", 2, 0, false}}, 12, kNoActivePlayerMessage},
+        {"no player at all", {}, 12, kNoActivePlayerMessage},
+        {"a negative amount", {{"Anna", 1, 10, true}}, -5, "größer als 0"},
+        {"an amount beyond the bound", {{"Anna", 1, 10, true}}, 1e308, "10.000.000,00"},
+        {"an infinite amount", {{"Anna", 1, 10, true}}, std::numeric_limits<double>::infinity(), "größer als 0"},
+        {"a balance pushed beyond the bound", {{"Anna", 1, -9999999, true}}, 10, "Guthaben"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir here;
+        Database books;
+        books.open(databasePath(here.path()));
+        for (const auto& [name, shares, balance, active] : c.players) {
+            PlayerRecord p{.Name = name, .Anteile = shares, .Guthaben = balance, .Email = {}, .Aktiv = active};
+            savePlayer(books, p);
+        }
+        const auto before = listPlayers(books);
+        auto r = distributeAmount(books, here.file(kProtocolFileName), Distribution::Stake, c.amount, day(2020, 6, 13));
+        EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
+        EXPECT_FALSE(r.booked());
+        const auto after = listPlayers(books);
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].Guthaben, before[i].Guthaben);
+        EXPECT_FALSE(fileExists(here.file(kProtocolFileName)));
+        EXPECT_TRUE(allBookingLines(books).empty());
+    }
+}
+
+TEST_F(BooksTest, SharesOfZeroOrBelowFromAnOlderFileStopTheDistribution) {
+    // Written by an earlier version that took any shares: with 2 and -1 a stake of 10 paid the
+    // second player 10.
+    addPlayers({{"Anna", 2, 0, true}, {"Bernd", 1, 0, true}});
+    ASSERT_EQ(sqlite3_exec(db.handle(), "UPDATE Spieler SET Anteile = -1 WHERE Name = 'Bernd'", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    auto r = distributeAmount(db, protocol(), Distribution::Stake, 10, day(2020, 6, 13));
+    EXPECT_NE(r.error.find("\"Bernd\" hat -1 Anteile"), std::string::npos) << r.error;
+    for (const auto& p : listPlayers(db)) EXPECT_EQ(p.Guthaben, 0) << p.Name;
+    // the player can be mended, and is then booked
+    auto bernd = *findPlayer(db, "Bernd");
+    bernd.Anteile = 3;
+    savePlayer(db, bernd);
+    EXPECT_TRUE(distributeAmount(db, protocol(), Distribution::Stake, 10, day(2020, 6, 13)).booked());
 }
 
 TEST_F(BooksTest, AnUnwritableProtocolKeepsTheBookings) {

@@ -626,7 +626,7 @@ TEST_F(DatabaseTest, TextThatLooksLikeSqlIsStoredVerbatim) {
         "Robert'); DROP TABLE Spieler;--",
         "\" OR \"\"=\"",
         "x' OR '1'='1",
-        "a;b\r\nc\tä€",
+        "a;b c ä€",
     };
     for (const auto& t : texts) {
         PlayerRecord p;
