@@ -104,6 +104,11 @@ void SyndicateBooks::loadActiveSlips() {
     applyLoaded(quintor::loadActiveSlips(listSlips(db), ws_.chosenDrawDate));
 }
 
+std::string noWinningsMessage(const CreditResult& r, DayNumber drawDate) {
+    if (r.slips.empty()) return "Für die Ziehung vom " + formatDate(drawDate) + " ist kein Schein aktiv.";
+    return "Kein aktiver Schein hat in der Ziehung vom " + formatDate(drawDate) + " gewonnen.";
+}
+
 CreditResult SyndicateBooks::creditWinnings(const EvaluationSheet& quotas, Prompts& ask,
                                             const AmountDialogRun& amount) {
     gewinnsumme = 0;
@@ -124,10 +129,13 @@ CreditResult SyndicateBooks::creditWinnings(const EvaluationSheet& quotas, Promp
         ask.message(r.error);
         return r;
     }
-    if (!r.slips.empty()) applyLoaded(loadSlip(r.slips.back().slip));
+    // The winnings are priced from the slips themselves: the user's tip list stays as it is.
     refreshStatistic();
     gewinnsumme = r.total;
-    if (r.total > 0) distribute(Distribution::Win, ask, amount);
+    if (r.total > 0)
+        distribute(Distribution::Win, ask, amount);
+    else
+        ask.message(noWinningsMessage(r, ws_.chosenDrawDate));
     return r;
 }
 

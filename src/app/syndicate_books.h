@@ -15,6 +15,9 @@ namespace quintor {
 // Shows the amount dialog with its texts and the preset; the text entered, nullopt when aborted.
 using AmountDialogRun = std::function<std::optional<std::string>(const AmountDialogTexts& texts, const std::string& preset)>;
 
+// What "Gewinn berechnen" says when no active slip won (or none is active) on `drawDate`.
+std::string noWinningsMessage(const CreditResult& r, DayNumber drawDate);
+
 class SyndicateBooks {
 public:
     // The slip dialog starts on today's date, as its calendar does.
@@ -52,8 +55,9 @@ public:
     bool loadSlipAt(int position);
     // "alle aktiven Tipps für akt.Datum in Tippfeld laden".
     void loadActiveSlips();
-    // "Gewinn berechnen": each active slip credited its own winnings, then S distributed.
-    // `quotas` are the evaluation window's fields in force. Returns the crediting.
+    // "Gewinn berechnen": each active slip credited its own winnings, then S distributed; when
+    // nothing was won, a message says so. The tip list is left as it is. `quotas` are the
+    // evaluation window's fields in force. Returns the crediting.
     CreditResult creditWinnings(const EvaluationSheet& quotas, Prompts& ask, const AmountDialogRun& amount);
 
     // "Einsatz eintragen" / "Gewinn eintragen".
