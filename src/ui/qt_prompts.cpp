@@ -34,6 +34,15 @@ std::string QtPrompts::input(const std::string& title, const std::string& prompt
     return ok ? v.toStdString() : preset;
 }
 
+std::optional<std::string> QtPrompts::askInput(const std::string& title, const std::string& prompt,
+                                               const std::string& preset) {
+    bool ok = false;
+    QString v = QInputDialog::getText(parent_, QString::fromStdString(title), QString::fromStdString(prompt),
+                                      QLineEdit::Normal, QString::fromStdString(preset), &ok);
+    if (!ok) return std::nullopt;
+    return v.toStdString();
+}
+
 std::optional<std::string> QtPrompts::saveFile(const FileDialogSpec& dialogSpec) {
     QFileDialog dlg(parent_, QString::fromStdString(dialogSpec.title), QString::fromStdString(dialogSpec.presetPath),
                     qtFileFilter(dialogSpec.filter));

@@ -16,6 +16,8 @@ public:
     void message(const std::string& text) override;
     bool yesNo(const std::string& text, const std::string& title) override;
     std::string input(const std::string& title, const std::string& prompt, const std::string& preset) override;
+    std::optional<std::string> askInput(const std::string& title, const std::string& prompt,
+                                        const std::string& preset) override;
     std::optional<std::string> saveFile(const FileDialogSpec& dialogSpec) override;
     std::optional<std::string> openFile(const FileDialogSpec& dialogSpec) override;
 
