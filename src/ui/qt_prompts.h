@@ -22,6 +22,9 @@ public:
     std::optional<std::string> openFile(const FileDialogSpec& dialogSpec) override;
 
 private:
+    // The dialog the user works in when one is open, so a message stays above it (a message
+    // over the main window would push an open dialog behind it); the main window otherwise.
+    QWidget* owner() const;
     QWidget* parent_;
 };
 

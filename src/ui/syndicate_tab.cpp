@@ -463,12 +463,16 @@ void SyndicateTab::navigate(QTableView* g, TableModel* model, int action) {
 }
 
 std::string SyndicateTab::deletePlayerQuestion(int row) const {
-    const FieldValue stored = playerModel_->valueAt(row, "Guthaben");
-    const double* balance = std::get_if<double>(&stored);
-    if (!balance || *balance == 0) return "Datensatz löschen?";
-    const FieldValue nameValue = playerModel_->valueAt(row, "Name");
-    const std::string* name = std::get_if<std::string>(&nameValue);
-    return "Der Mitspieler \"" + (name ? *name : std::string{}) + "\" hat noch ein Guthaben von " + formatCurrency(*balance) +
+    // The balance as stored now: another booking may have changed it since the grid was read.
+    const std::int64_t id = playerModel_->idAt(row);
+    std::optional<PlayerRecord> player;
+    try {
+        for (const auto& p : listPlayers(books_.db))
+            if (p.id == id) player = p;
+    } catch (const DatabaseError&) {
+    }
+    if (!player || player->Guthaben == 0) return "Datensatz löschen?";
+    return "Der Mitspieler \"" + player->Name + "\" hat noch ein Guthaben von " + formatCurrency(player->Guthaben) +
            ". Wird er gelöscht, verschwindet dieses Guthaben aus den Büchern. Trotzdem löschen?";
 }
 
@@ -517,6 +521,9 @@ void SyndicateTab::refresh() {
 }
 
 bool SyndicateTab::runSlipDialog(SlipForm& form) {
+    // The window shows the list with the blocks recorded so far: reading the window's list back
+    // (as its activation after the dialog does) then keeps their Superzahl.
+    emit tipListChanged();
     slipDialog_.setToday(books_.today);
     slipDialog_.setForm(form);
     bool ok = slipDialog_.exec() == QDialog::Accepted;
