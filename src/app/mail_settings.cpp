@@ -8,7 +8,12 @@
 namespace quintor {
 namespace {
 
-std::string text(QSettings& ini, const char* key) { return ini.value(key).toString().toStdString(); }
+// An unquoted comma makes QSettings read a list ("a@x.de, b@y.de"): it is one text again.
+std::string text(QSettings& ini, const char* key) {
+    const QVariant v = ini.value(key);
+    if (v.typeId() == QMetaType::QStringList) return v.toStringList().join(", ").toStdString();
+    return v.toString().toStdString();
+}
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "base/textfile.h"
 #include "draws/update.h"
 #include "online/click_script.h"
+#include "online/costs.h"
 #include "syndicate/accounts.h"
 
 namespace quintor {
@@ -26,9 +27,11 @@ std::vector<std::string> withoutSuffixes(const std::vector<std::string>& lines) 
     return out;
 }
 
-// The recorded block's lines in the tip list get the Superzahl suffix of the slip's lot number.
+// The recorded block's lines in the tip list get the Superzahl of the slip's lot number; an older
+// suffix goes first.
 void markRecorded(std::vector<std::string>& tipList, size_t first, size_t count, const std::string& lot) {
-    for (size_t i = first; i < first + count && i < tipList.size(); ++i) tipList[i] = lineForTipList(tipList[i], lot);
+    for (size_t i = first; i < first + count && i < tipList.size(); ++i)
+        tipList[i] = withSuperzahlSuffix(tipList[i], lotSuperzahl(lot));
 }
 
 // The connection to the script and shop part of the update service; nullopt after a message.
@@ -76,6 +79,16 @@ bool recordBasketSlip(Database& db, const SlipForm& form, double stake, DayNumbe
     return true;
 }
 
+void prepareRouteSlipForm(SlipForm& form, const SubmissionBoxes& boxes, DayNumber today) {
+    form.pickDate(today);
+    form.setSaturday(boxes.saturday, today);
+    form.setWednesday(boxes.wednesday, today);
+    form.spiel77 = boxes.spiel77;
+    form.super6 = boxes.super6;
+    form.duration = 1;
+    if (!form.saturday && !form.wednesday) form.setSaturday(true, today);
+}
+
 HandOffResult handOffToBasket(Workspace& ws, SyndicateBooks& books, HandOffHost& host, HttpClient& client,
                               Prompts& ask, const AmountDialogRun& amount) {
     HandOffResult r;
@@ -94,9 +107,20 @@ HandOffResult handOffToBasket(Workspace& ws, SyndicateBooks& books, HandOffHost&
     }
     if (prefix.kind == ShopPrefix::Kind::Failed) return failed(r, ask, prefix.error);
 
+    // The dialog is prepared once: what the user chooses for one slip stays for the next.
+    SlipForm& form = books.slipForm;
+    {
+        const DayNumber today = books.today();
+        form.pickDate(today);
+        form.spiel77 = sub.boxes.spiel77;
+        form.super6 = sub.boxes.super6;
+        form.duration = 1;
+        if (!form.saturday && !form.wednesday) form.setSaturday(true, today);
+    }
     const auto blocks = slipBlocks(ws.tipList, perSlip);
     size_t first = 0;
     for (size_t k = 0; k < blocks.size(); first += blocks[k].size(), ++k) {
+        if (host.cancelled()) break;
         const auto& block = blocks[k];
         const std::string address = prefix.prefix + basketParameters(sub.boxes, lotNumberText(sub.digits), block);
         if (address.size() > kBasketAddressLimit)
@@ -115,17 +139,11 @@ HandOffResult handOffToBasket(Workspace& ws, SyndicateBooks& books, HandOffHost&
             host.setStatus(kOpenLinkPageHint);
         }
         ++r.slipsHandedOver;
+        host.progress(r.slipsHandedOver, static_cast<int>(blocks.size()));
 
         const double stake = basketStake(static_cast<int>(block.size()), sub.boxes, sub.fees);
         ws.settings.preis = stake;
-        const DayNumber today = books.today();
-        SlipForm& form = books.slipForm;
         form.digits = sub.digits;
-        form.pickDate(today);
-        form.spiel77 = sub.boxes.spiel77;
-        form.super6 = sub.boxes.super6;
-        form.duration = 1;
-        if (!form.saturday && !form.wednesday) form.setSaturday(true, today);
         form.tips = withoutSuffixes(block);
         form.stake = formatGeneral(stake);
         host.showSlipPage();
@@ -145,27 +163,61 @@ HandOffResult handOffToBasket(Workspace& ws, SyndicateBooks& books, HandOffHost&
             host.showPlayerPage();
             if (listPlayers(books.db).empty()) ask.message(kNoPlayerText);
             else books.distribute(Distribution::Stake, ask, amount);
+            host.slipRecorded();  // the balances after the booking
         }
         host.setStatus(kCheckBasketHint);
-        if (k + 1 < blocks.size()) {
+        if (k + 1 < blocks.size() && !host.cancelled()) {
             ws.generateSubmissionLotNumber(ask);
-            if (ws.settings.browser) host.showSubmissionDialog();
-            else host.wait(5000);
+            if (ws.settings.browser) {
+                if (!host.showSubmissionDialog()) break;
+            } else {
+                host.wait(5000);
+            }
         }
     }
     return r;
 }
 
-HandOffResult handOffToClickScript(Workspace& ws, SyndicateBooks& books, HandOffHost& host, Prompts& ask,
-                                   ClickScriptSettings& settings,
+namespace {
+
+// Asks the service whether it has the installer; opens its address only when it does.
+void offerInstaller(const Workspace& ws, HandOffHost& host, HttpClient& client, Prompts& ask) {
+    if (!ask.yesNo(kInstallClickScriptText, kInstallClickScriptCaption)) return;
+    if (ws.settings.updateServer.empty()) {
+        ask.message(kNoServerText);
+        return;
+    }
+    std::string why;
+    ServiceConnection c = serviceConnection(ws.settings);
+    auto proxy = proxyOf(c, &why);
+    if (!proxy) {
+        ask.message(why);
+        return;
+    }
+    client.setProxy(*proxy);
+    const std::string url = buildUrl(ws.settings.updateServer, kInstallerPath);
+    const HttpResponse reply = host.fetch(client, url);
+    if (reply.status == 404) {
+        ask.message(kInstallerMissingText);
+        return;
+    }
+    if (!reply.success) {
+        ask.message("Der Installer des Klickläufers konnte nicht abgerufen werden: " +
+                    (reply.status ? formatInt(reply.status) + " " : std::string{}) + reply.statusText);
+        return;
+    }
+    host.open(url);
+}
+
+}  // namespace
+
+HandOffResult handOffToClickScript(Workspace& ws, SyndicateBooks& books, HandOffHost& host, HttpClient& client,
+                                   Prompts& ask, ClickScriptSettings& settings,
                                    const std::function<void(const ClickScriptSettings&)>& saveSettings) {
     HandOffResult r;
     const std::string program = clickScriptProgram(settings.programFolder);
     if (program.empty()) {
-        if (ask.yesNo(kInstallClickScriptText, kInstallClickScriptCaption)) {
-            if (ws.settings.updateServer.empty()) ask.message(kNoServerText);
-            else host.open(buildUrl(ws.settings.updateServer, kInstallerPath));
-        }
+        offerInstaller(ws, host, client, ask);
         return r;
     }
     auto chosen = host.runScriptDialog(settings);
@@ -186,6 +238,9 @@ HandOffResult handOffToClickScript(Workspace& ws, SyndicateBooks& books, HandOff
     if (blocks.empty()) blocks.emplace_back();  // an empty list still gives one slip
     size_t first = 0;
     for (size_t k = 0; k < blocks.size(); first += blocks[k].size(), ++k) {
+        if (host.cancelled()) break;
+        // Every slip has its own lot number: two slips of one number and date would replace each other.
+        if (k > 0 && !ws.generateSubmissionLotNumber(ask)) break;
         const auto& block = blocks[k];
         const DayNumber today = books.today();
         const std::string script = folder + "/" + filledScriptFileName(today);
@@ -195,17 +250,15 @@ HandOffResult handOffToClickScript(Workspace& ws, SyndicateBooks& books, HandOff
         if (!host.start(program, clickScriptArguments(script, settings.parameters)))
             return failed(r, ask, "Der Klickläufer \"" + program + "\" konnte nicht gestartet werden.");
         ++r.slipsHandedOver;
+        host.progress(r.slipsHandedOver, static_cast<int>(blocks.size()));
 
+        // The cost of this slip alone, by the submission's cost rule.
+        const double stake =
+            roundSignificant(costOf(rowAmountOfList(block), 1, sub.boxes, sub.fees).total, 11);
         SlipForm& form = books.slipForm;
         form.digits = sub.digits;
-        form.stake = formatGeneral(sub.price);
-        form.pickDate(today);
-        form.setSaturday(sub.boxes.saturday, today);
-        form.setWednesday(sub.boxes.wednesday, today);
-        form.spiel77 = sub.boxes.spiel77;
-        form.super6 = sub.boxes.super6;
-        form.duration = 1;
-        if (!form.saturday && !form.wednesday) form.setSaturday(true, today);
+        form.stake = formatGeneral(stake);
+        prepareRouteSlipForm(form, sub.boxes, today);
         form.tips = withoutSuffixes(block);
         host.showSlipPage();
         if (!host.runSlipDialog(form)) continue;

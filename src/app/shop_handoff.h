@@ -25,6 +25,8 @@ inline constexpr const char* kOverwriteCaption = "Aktualisieren?";
 inline constexpr const char* kInstallClickScriptText = "Vorndahls Klickläufer installieren?";
 inline constexpr const char* kInstallClickScriptCaption = "Klickläufer jetzt installieren?";
 inline constexpr const char* kInstallerPath = "/dateien/klicklaufp.exe";
+inline constexpr const char* kInstallerMissingText =
+    "Der Installer des Klickläufers liegt auf dem Update-Server nicht bereit. Bitte versuchen Sie es später noch einmal.";
 
 // What the routes need of the windows and the desktop.
 class HandOffHost {
@@ -42,12 +44,18 @@ public:
     virtual void showPlayerPage() = 0;
     // Shows the slip dialog modally with `form`; false when aborted.
     virtual bool runSlipDialog(SlipForm& form) = 0;
-    // After a slip was recorded: the grids, the tip list and the small statistic shown anew.
+    // After a slip was recorded or its stake booked: the grids, the tip list, the small statistic
+    // and the totals shown anew.
     virtual void slipRecorded() = 0;
-    // Shows the submission dialog modally (its result is not examined).
-    virtual void showSubmissionDialog() = 0;
-    // Waits, the windows keep painting.
+    // Shows the submission dialog modally before the next slip; false when it was closed with
+    // "Abbrechen", which ends the route.
+    virtual bool showSubmissionDialog() = 0;
+    // Waits, the windows keep painting; ends early when the route is cancelled.
     virtual void wait(int milliseconds) = 0;
+    // The route's progress: `done` of `total` slips handed over.
+    virtual void progress(int done, int total) { (void)done, (void)total; }
+    // The user stopped the route (its progress dialog's "Abbrechen"); no further slip starts.
+    virtual bool cancelled() { return false; }
     // The script dialog; the values entered on OK.
     virtual std::optional<ClickScriptSettings> runScriptDialog(const ClickScriptSettings& settings) = 0;
 };
@@ -63,14 +71,21 @@ struct HandOffResult {
 using Fetch = std::function<HttpResponse(HttpClient& client, const std::string& url)>;
 ShopPrefix askShopPrefix(const AppSettings& settings, int tipsPerSlip, HttpClient& client, const Fetch& fetch);
 
+// Fills the slip dialog's fields that the routes set once before their first slip: the start
+// date from today's week, the day boxes, "Spiel 77", "Super 6" and the duration. What the user
+// chooses in the dialog then stays for the next slip.
+void prepareRouteSlipForm(SlipForm& form, const SubmissionBoxes& boxes, DayNumber today);
+
 // "Warenkorb": each slip to the web shop's basket.
 HandOffResult handOffToBasket(Workspace& ws, SyndicateBooks& books, HandOffHost& host, HttpClient& client,
                               Prompts& ask, const AmountDialogRun& amount);
 
 // "&Klickläufer": each slip as a filled script to the click-script program. `settings` are the
 // automation settings, written back when the script dialog closes with OK.
-HandOffResult handOffToClickScript(Workspace& ws, SyndicateBooks& books, HandOffHost& host, Prompts& ask,
-                                   ClickScriptSettings& settings,
+// Each slip gets its own lot number (a new one from the second slip on) and its own cost. `client`
+// checks that the service has the installer before its address is opened.
+HandOffResult handOffToClickScript(Workspace& ws, SyndicateBooks& books, HandOffHost& host, HttpClient& client,
+                                   Prompts& ask, ClickScriptSettings& settings,
                                    const std::function<void(const ClickScriptSettings&)>& saveSettings);
 
 // The script dialog's OK: a newer version of the template in Home's "Script" folder from the

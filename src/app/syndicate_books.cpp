@@ -114,6 +114,11 @@ bool SyndicateBooks::loadActiveSlips(Prompts& ask) {
     return true;
 }
 
+std::string noWinningsMessage(const CreditResult& r, DayNumber drawDate) {
+    if (r.slips.empty()) return "Für die Ziehung vom " + formatDate(drawDate) + " ist kein Schein aktiv.";
+    return "Kein aktiver Schein hat in der Ziehung vom " + formatDate(drawDate) + " gewonnen.";
+}
+
 CreditResult SyndicateBooks::creditWinnings(const EvaluationSheet& quotas, Prompts& ask,
                                             const AmountDialogRun& amount) {
     gewinnsumme = 0;
@@ -145,10 +150,11 @@ CreditResult SyndicateBooks::creditWinnings(const EvaluationSheet& quotas, Promp
             return r;
         }
         if (!r.distribution.protocolError.empty()) ask.message(kProtocolWriteFailed);
-        if (!r.slips.empty()) applyLoaded(loadSlip(r.slips.back().slip));
+        // The winnings are priced from the slips themselves: the user's tip list stays as it is.
         gewinnsumme = r.total;
         refreshStatistic();
         refreshTotals(false);
+        if (r.total <= 0) ask.message(noWinningsMessage(r, ws_.chosenDrawDate));
     } catch (const DatabaseError& e) {
         ask.message(e.what());
     }

@@ -15,6 +15,9 @@ namespace quintor {
 // Shows the amount dialog with its texts and the preset; the text entered, nullopt when aborted.
 using AmountDialogRun = std::function<std::optional<std::string>(const AmountDialogTexts& texts, const std::string& preset)>;
 
+// What "Gewinn berechnen" says when no active slip won (or none is active) on `drawDate`.
+std::string noWinningsMessage(const CreditResult& r, DayNumber drawDate);
+
 class SyndicateBooks {
 public:
     // The slip dialog starts on today's date, as its calendar does.
@@ -56,8 +59,9 @@ public:
     bool loadActiveSlips(Prompts& ask);
     // "Gewinn berechnen": each active slip not yet credited for the chosen draw is credited its own
     // winnings and S is offered for distribution; on OK both are booked in one transaction (abort:
-    // nothing is booked). The draw's stored quotas count, else `quotas`, the evaluation window's
-    // fields in force. Returns the crediting.
+    // nothing is booked); when nothing was won, a message says so. The draw's stored quotas count,
+    // else `quotas`, the evaluation window's fields in force. The tip list is left as it is.
+    // Returns the crediting.
     CreditResult creditWinnings(const EvaluationSheet& quotas, Prompts& ask, const AmountDialogRun& amount);
 
     // "Einsatz eintragen" / "Gewinn eintragen".

@@ -20,6 +20,11 @@ struct Prompts {
     virtual bool yesNo(const std::string& text, const std::string& title) = 0;
     // Returns the preset when the user cancels.
     virtual std::string input(const std::string& title, const std::string& prompt, const std::string& preset) = 0;
+    // The same question where cancelling must book nothing: nullopt when the user cancels.
+    virtual std::optional<std::string> askInput(const std::string& title, const std::string& prompt,
+                                                const std::string& preset) {
+        return input(title, prompt, preset);
+    }
     virtual std::optional<std::string> saveFile(const FileDialogSpec& dialogSpec) = 0;
     virtual std::optional<std::string> openFile(const FileDialogSpec& dialogSpec) = 0;
     // A message that offers one way on besides closing it; true when the user took that way.
@@ -35,6 +40,7 @@ struct RecordingPrompts : Prompts {
     std::vector<std::string> messages;
     bool yesAnswer = true;
     std::vector<std::string> inputs;  // consumed in order; preset when empty
+    bool cancelInput = false;         // askInput cancels once `inputs` are used up
     std::optional<std::string> savePath;
     std::optional<std::string> openPath;
     bool takeOffer = false;  // the answer to messageOffering
@@ -49,6 +55,11 @@ struct RecordingPrompts : Prompts {
         std::string v = inputs.front();
         inputs.erase(inputs.begin());
         return v;
+    }
+    std::optional<std::string> askInput(const std::string& title, const std::string& prompt,
+                                        const std::string& preset) override {
+        if (inputs.empty() && cancelInput) return std::nullopt;
+        return input(title, prompt, preset);
     }
     std::optional<std::string> saveFile(const FileDialogSpec&) override { return savePath; }
     std::optional<std::string> openFile(const FileDialogSpec&) override { return openPath; }

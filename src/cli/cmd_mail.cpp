@@ -93,6 +93,12 @@ int runMail(Context& ctx, const std::vector<std::string>& argv) {
         int failed = 0;
         for (size_t i = 0; i < mails.size(); ++i) {
             form.fillForPlayer(mails[i]);
+            // refused as a send would refuse it, and nothing written for it
+            if (const std::string refusal = form.refusal(); !refusal.empty()) {
+                ctx.err << "ERROR: " << refusal << "\n";
+                ++failed;
+                continue;
+            }
             const std::string path = (std::filesystem::path(*dir) / fileNameFor(i, mails[i].name)).string();
             std::string error;
             if (atomicReplace(path, renderMessage(form.message()), &error)) {

@@ -155,6 +155,14 @@ bool isUsableAddress(const std::string& address) {
     });
 }
 
+std::string addressRefusal(const std::string& from, const std::vector<std::string>& recipients) {
+    if (!isUsableAddress(from)) return "Ungültige Absenderadresse \"" + from + "\".";
+    if (recipients.empty()) return "Kein Empfänger angegeben.";
+    for (const auto& r : recipients)
+        if (!isUsableAddress(r)) return "Ungültige Empfängeradresse \"" + r + "\".";
+    return {};
+}
+
 SendResult sendMail(const SmtpServer& server, const std::string& from, const std::vector<std::string>& recipients,
                     const std::string& messageText, const SmtpStatus& status) {
     SendResult result;
@@ -166,20 +174,8 @@ SendResult sendMail(const SmtpServer& server, const std::string& from, const std
         result.error = "Ungültiger Port " + portText(server.port) + ".";
         return result;
     }
-    if (!isUsableAddress(from)) {
-        result.error = "Ungültige Absenderadresse \"" + from + "\".";
-        return result;
-    }
-    if (recipients.empty()) {
-        result.error = "Kein Empfänger angegeben.";
-        return result;
-    }
-    for (const auto& r : recipients) {
-        if (!isUsableAddress(r)) {
-            result.error = "Ungültige Empfängeradresse \"" + r + "\".";
-            return result;
-        }
-    }
+    result.error = addressRefusal(from, recipients);
+    if (!result.error.empty()) return result;
 
     initCurl();
     CURL* curl = curl_easy_init();

@@ -37,6 +37,10 @@ using SmtpStatus = std::function<void(const std::string& text)>;
 // no blank, no control character, no angle bracket.
 bool isUsableAddress(const std::string& address);
 
+// Why a message from `from` to `recipients` is not sent (German), before any connection; empty
+// when the addresses are usable. A dry run refuses what a send refuses.
+std::string addressRefusal(const std::string& from, const std::vector<std::string>& recipients);
+
 // Connects, sends `messageText` (as renderMessage made it) from `from` to every recipient, and
 // disconnects. Refused recipients are reported in `refused`; the mail still goes to the others.
 SendResult sendMail(const SmtpServer& server, const std::string& from, const std::vector<std::string>& recipients,

@@ -23,6 +23,7 @@ namespace {
 
 constexpr const char* kDatabaseFileName = "tessaro.abs";
 constexpr const char* kScriptFolder = "Script";
+constexpr const char* kInstallerFileName = "klicklaufp.exe";
 // The quota of "2 + Superzahl" is fixed; the table does not keep it.
 constexpr const char* kClass9Quota = "6,00 EUR";
 
@@ -171,6 +172,21 @@ Reply scriptReply(const ServiceConfig& c, const std::string& requestedName) {
     return r;
 }
 
+Reply installerReply(const ServiceConfig& c) {
+    const Reply missing = plain(404, "Der Installer des Klickläufers liegt hier nicht bereit.");
+    std::error_code ec;
+    const fs::path folder = fs::canonical(fs::path(c.home) / kScriptFolder, ec);
+    if (ec) return missing;
+    const fs::path file = fs::canonical(folder / kInstallerFileName, ec);
+    if (ec || file.parent_path() != folder || !fs::is_regular_file(file, ec)) return missing;
+    auto bytes = readFileBytes(file.string());
+    if (!bytes) return plain(500, "Der Installer kann nicht gelesen werden.");
+    Reply r;
+    r.body = std::move(*bytes);
+    r.contentType = "application/octet-stream";
+    return r;
+}
+
 struct UpdateService::Impl {
     ServiceConfig config;
     std::ostream& log;
@@ -201,6 +217,9 @@ UpdateService::UpdateService(ServiceConfig config, std::ostream& log)
     });
     d->server.Get(R"(/scripts/(.+))", [d](const httplib::Request& req, httplib::Response& res) {
         send(res, scriptReply(d->config, req.matches[1].str()));
+    });
+    d->server.Get("/dateien/klicklaufp.exe", [d](const httplib::Request&, httplib::Response& res) {
+        send(res, installerReply(d->config));
     });
     d->server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty()) res.set_content(utf8ToCp1252("Nicht vorhanden."), "text/plain; charset=windows-1252");

@@ -43,6 +43,8 @@ struct Reply {
 Reply drawReply(const ServiceConfig& c, const std::string& program, const std::string& date);
 Reply shopReply(const ServiceConfig& c);
 Reply scriptReply(const ServiceConfig& c, const std::string& requestedName);
+// The click-script program's installer "klicklaufp.exe" from the script folder; 404 when it is not there.
+Reply installerReply(const ServiceConfig& c);
 
 // A plain file name: not empty, no path separator, no "..", no control character, no leading dot.
 bool isPlainFileName(const std::string& name);

@@ -28,7 +28,8 @@ std::optional<SlipRecord> slipFromForm(const SlipForm& form, DayNumber now, bool
     r.Super6 = form.super6;
     r.Glueck = form.glueck;
     r.Spieldauer = form.duration;
-    r.SaMi = withSaMi ? form.saMi() : 0;
+    // Both draw days are always written, or the slip would play one weekday only.
+    r.SaMi = form.saturday && form.wednesday ? 2 : withSaMi ? 1 : 0;
     return r;
 }
 
@@ -47,6 +48,14 @@ std::string slipProblem(const SlipRecord& slip) {
             return "Zeile " + std::to_string(i + 1) + " des Scheins (\"" + excerpt(lines[i]) +
                    "\") ist kein gültiger Tipp: " + why + ". Der Schein wurde nicht eingetragen.";
     }
+    return {};
+}
+
+std::string slipStakeRefusal(const SlipForm& form) {
+    const auto amount = readAmount(form.stake);
+    if (!amount) return "Der Einsatz \"" + form.stake + "\" ist keine Zahl (z. B. 14,90).";
+    if (const auto cents = centsOf(*amount); !cents || *cents < 0)
+        return "Der Einsatz \"" + form.stake + "\" ist kein gültiger Betrag (0 bis " + amountLimitText() + ").";
     return {};
 }
 
@@ -69,7 +78,7 @@ bool recordSlip(Database& db, const SlipRecord& slip, Prompts& ask) {
 namespace {
 
 std::string stakeRefusal(const SlipForm& form) {
-    return "Der Einsatz \"" + form.stake + "\" ist keine Zahl (z. B. 14,90). Der Schein wurde nicht eingetragen.";
+    return slipStakeRefusal(form) + " Der Schein wurde nicht eingetragen.";
 }
 
 // Records the confirmed form; false when nothing was stored.
@@ -310,8 +319,11 @@ bool depositWithPrompt(Database& db, const std::string& protocolPath, std::int64
         return false;
     }
     const PlayerRecord& p = *chosen;
-    std::string answer =
-        ask.input(kDepositCaption + p.Name, kDepositPrompt, formatGeneral(defaultDeposit(p.Guthaben)));
+    // Cancel books nothing (not the preset) and ends a run over all players.
+    std::optional<std::string> asked =
+        ask.askInput(kDepositCaption + p.Name, kDepositPrompt, formatGeneral(defaultDeposit(p.Guthaben)));
+    if (!asked) return false;
+    const std::string& answer = *asked;
     auto amount = readAmount(answer);
     if (!amount) {
         ask.message(notANumberMessage(answer));

@@ -38,6 +38,9 @@ std::optional<SlipRecord> slipFromForm(const SlipForm& form, DayNumber now, bool
 // the stake is no money, it has no tip, or a line is no valid play of its system (a line without
 // a system code is a normal row).
 std::string slipProblem(const SlipRecord& slip);
+// Why the stake field cannot be recorded (German); empty when it is an amount. The slip dialog
+// refuses OK with it, so the user corrects the field without losing the rest.
+std::string slipStakeRefusal(const SlipForm& form);
 
 // Stores the slip; a slip with the same start date and lot number is replaced only when the user
 // says Yes. A slip that cannot be recorded is refused with a message. Returns whether the slip was
@@ -134,7 +137,7 @@ DepositResult bookDeposit(Database& db, const std::string& protocolPath, std::in
                           DayNumber moment);
 
 // "Ein-/Auszahlung" for the player with that id (0: no player chosen): asks for the amount.
-// Returns false when the operation stopped (no player, an answer that is no number).
+// Returns false when the operation stopped (no player, the prompt cancelled, an answer that is no number).
 bool depositWithPrompt(Database& db, const std::string& protocolPath, std::int64_t playerId, Prompts& ask);
 // The same for every player in turn; an answer that is no number skips the remaining players.
 void depositForAll(Database& db, const std::string& protocolPath, Prompts& ask);

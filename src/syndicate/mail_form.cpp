@@ -7,9 +7,18 @@ void MailForm::fillForPlayer(const PlayerMail& mail) {
     toName = mail.name;
     subject = mail.subject;
     body = mail.body;
+    if (htmlFromText) html = htmlFromPlainText(body);
 }
 
-void MailForm::htmlFromBody() { html = htmlFromPlainText(body); }
+void MailForm::htmlFromBody() {
+    html = htmlFromPlainText(body);
+    htmlFromText = true;
+}
+
+std::string MailForm::refusal() const {
+    const MailMessage m = message();
+    return addressRefusal(m.from.address, envelopeRecipients(m));
+}
 
 MailMessage MailForm::message() const {
     MailMessage m;

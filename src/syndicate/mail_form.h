@@ -34,15 +34,19 @@ struct MailForm {
     bool readReceipt = true;
     std::string body;
     std::string html;
+    bool htmlFromText = false;  // the HTML text was made from the plain text: each mail makes its own
     std::vector<std::string> attachments;
     std::vector<std::string> status = {"Status...", ""};
 
-    // The mail for one player: recipient, subject and a new plain text; the rest stays.
+    // The mail for one player: recipient, subject and a new plain text; an HTML text made from the
+    // plain text is made anew from the player's own text; the rest stays.
     void fillForPlayer(const PlayerMail& mail);
     // The HTML text made from the plain text.
     void htmlFromBody();
 
     MailMessage message() const;
+    // Why this form's message would not be sent (German), empty when its addresses are usable.
+    std::string refusal() const;
     SmtpServer server() const;
 
     void addStatus(const std::string& text) { status.insert(status.begin(), "Status: " + text); }

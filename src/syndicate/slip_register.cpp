@@ -43,23 +43,37 @@ void SlipForm::pickDate(DayNumber day) {
     saturday = !isWednesday;
 }
 
-void SlipForm::setSaturday(bool checked, DayNumber today) {
-    if (saturday == checked) return;
-    saturday = checked;
-    if (checked) {
-        if (weekdayOf(date) != kSaturday) date = saturdayOfWeek(date);
-    } else if (wednesday) {
-        date = wednesdayOnOrAfter(today);
+bool SlipForm::onTickedDay() const {
+    const int w = weekdayOf(date);
+    return (w == kSaturday && saturday) || (w == kWednesday && wednesday);
+}
+
+void SlipForm::moveToNextTickedDay() {
+    DayNumber d = wholeDate(date);
+    for (int i = 0; i < 7; ++i, d += 1) {
+        date = d;
+        if (onTickedDay()) return;
     }
 }
 
+// Ticking a box keeps a date that falls on a ticked day, so a chosen start (also one in the past)
+// survives; any other date moves forward to the next ticked day.
+void SlipForm::setSaturday(bool checked, DayNumber today) {
+    if (saturday == checked) return;
+    saturday = checked;
+    if (onTickedDay()) return;
+    if (checked)
+        moveToNextTickedDay();
+    else if (wednesday)
+        date = wednesdayOnOrAfter(today);
+}
+
 void SlipForm::setWednesday(bool checked, DayNumber today) {
+    (void)today;
     if (wednesday == checked) return;
     wednesday = checked;
-    if (checked)
-        date = wednesdayOnOrAfter(today);
-    else if (saturday)
-        date = saturdayOfWeek(date);
+    if (onTickedDay()) return;
+    if (checked || saturday) moveToNextTickedDay();
 }
 
 std::vector<std::string> SlipForm::refusals() const {

@@ -38,9 +38,13 @@ struct SlipForm {
     // A day picked in the calendar: moved to the draw day of its week, whose box alone is checked.
     // Picking a day is the user's explicit choice, so the box changes do not move it again.
     void pickDate(DayNumber day);
-    // The day boxes set by the user or by the program; only a change of state moves the date.
+    // The day boxes set by the user or by the program; only a change of state moves the date, and
+    // only when the date then falls on no ticked day: ticking moves it to the next ticked day
+    // after it; unticking "Samstag" under "Mittwoch" moves it to the first Wednesday on or after
+    // today, unticking "Mittwoch" under "Samstag" to the Saturday of its week.
     void setSaturday(bool checked, DayNumber today);
     void setWednesday(bool checked, DayNumber today);
+    bool onTickedDay() const;
 
     // The messages that refuse OK, in the order they are shown; empty when the slip may be recorded.
     std::vector<std::string> refusals() const;
@@ -50,6 +54,9 @@ struct SlipForm {
     void setLotNumber(const std::string& lot);
     // 2 with both day boxes checked, otherwise 1 (the "Tipp eintragen" path).
     int saMi() const { return saturday && wednesday ? 2 : 1; }
+
+private:
+    void moveToNextTickedDay();
 };
 
 // A slip plays the draw on `drawDate` (a Sunday date counts as the Saturday before it).

@@ -255,6 +255,8 @@ int MailWindow::mailPlayers(const std::vector<PlayerMail>& mails, bool direct) {
     if (direct) form_.status.clear();
     walkingDirect_ = direct;  // the status memo keeps the steps and errors of every mail of the walk
     for (const auto& mail : mails) {
+        // each player's window starts without the steps and errors of the mail before
+        if (!direct) form_.status = MailForm{}.status;
         form_.fillForPlayer(mail);
         showForm();
         if (direct ? sendMail() : exec() == QDialog::Accepted) ++sent;

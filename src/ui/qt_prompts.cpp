@@ -29,8 +29,13 @@ QString qtFileFilter(const std::string& filter) {
     return out.join(";;");
 }
 
+QWidget* QtPrompts::owner() const {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    return parent_;
+}
+
 void QtPrompts::message(const std::string& text) {
-    QMessageBox::information(parent_, QApplication::applicationName(), QString::fromStdString(text));
+    QMessageBox::information(owner(), QApplication::applicationName(), QString::fromStdString(text));
 }
 
 bool QtPrompts::messageOffering(const std::string& text, const std::string& action) {
@@ -45,15 +50,24 @@ bool QtPrompts::messageOffering(const std::string& text, const std::string& acti
 }
 
 bool QtPrompts::yesNo(const std::string& text, const std::string& title) {
-    return QMessageBox::question(parent_, QString::fromStdString(title), QString::fromStdString(text),
+    return QMessageBox::question(owner(), QString::fromStdString(title), QString::fromStdString(text),
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 std::string QtPrompts::input(const std::string& title, const std::string& prompt, const std::string& preset) {
     bool ok = false;
-    QString v = QInputDialog::getText(parent_, QString::fromStdString(title), QString::fromStdString(prompt),
+    QString v = QInputDialog::getText(owner(), QString::fromStdString(title), QString::fromStdString(prompt),
                                       QLineEdit::Normal, QString::fromStdString(preset), &ok);
     return ok ? v.toStdString() : preset;
+}
+
+std::optional<std::string> QtPrompts::askInput(const std::string& title, const std::string& prompt,
+                                               const std::string& preset) {
+    bool ok = false;
+    QString v = QInputDialog::getText(owner(), QString::fromStdString(title), QString::fromStdString(prompt),
+                                      QLineEdit::Normal, QString::fromStdString(preset), &ok);
+    if (!ok) return std::nullopt;
+    return v.toStdString();
 }
 
 std::optional<std::string> QtPrompts::saveFile(const FileDialogSpec& dialogSpec) {

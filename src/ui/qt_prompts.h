@@ -21,11 +21,16 @@ public:
     void message(const std::string& text) override;
     bool yesNo(const std::string& text, const std::string& title) override;
     std::string input(const std::string& title, const std::string& prompt, const std::string& preset) override;
+    std::optional<std::string> askInput(const std::string& title, const std::string& prompt,
+                                        const std::string& preset) override;
     std::optional<std::string> saveFile(const FileDialogSpec& dialogSpec) override;
     std::optional<std::string> openFile(const FileDialogSpec& dialogSpec) override;
     bool messageOffering(const std::string& text, const std::string& action) override;
 
 private:
+    // The dialog the user works in when one is open, so a message stays above it (a message
+    // over the main window would push an open dialog behind it); the main window otherwise.
+    QWidget* owner() const;
     QWidget* parent_;
 };
 

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QProgressDialog>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTimer>
@@ -35,8 +36,10 @@ void ShopHandOffView::toBasket() {
     app_.mainWindow->listToWorkspace();
     SyndicateBooks& books = *app_.books;
     if (!books.db.isOpen() && !books.open(*app_.prompts)) return;
+    beginRoute("Die Tipps gehen Schein für Schein in den Warenkorb …");
     handOffToBasket(app_.workspace, books, *this, client_, *app_.prompts,
                     [this](const AmountDialogTexts& t, const std::string& p) { return app_.syndicateTab->askAmount(t, p); });
+    endRoute();
     app_.syndicateTab->refresh();
 }
 
@@ -46,10 +49,42 @@ void ShopHandOffView::toClickScript() {
     if (!books.db.isOpen() && !books.open(*app_.prompts)) return;
     auto settings = automationSettings();
     ClickScriptSettings values = loadClickScriptSettings(*settings, *app_.secrets);
-    handOffToClickScript(app_.workspace, books, *this, *app_.prompts, values,
+    beginRoute("Die Tipps gehen Schein für Schein an den Klickläufer …");
+    handOffToClickScript(app_.workspace, books, *this, client_, *app_.prompts, values,
                          [&](const ClickScriptSettings& s) { saveClickScriptSettings(*settings, *app_.secrets, s); });
+    endRoute();
     app_.syndicateTab->refresh();
 }
+
+QProgressDialog* ShopHandOffView::progressDialog() const { return progress_.data(); }
+
+void ShopHandOffView::beginRoute(const QString& text) {
+    endRoute();
+    progress_ = new QProgressDialog(text, "Abbrechen", 0, 0, app_.mainWindow);
+    progress_->setObjectName("RouteProgress");
+    progress_->setWindowTitle("Onlineabgabe");
+    progress_->setWindowModality(Qt::ApplicationModal);
+    progress_->setAutoClose(false);
+    progress_->setAutoReset(false);
+    progress_->setMinimumDuration(0);
+    progress_->show();
+}
+
+void ShopHandOffView::endRoute() {
+    if (!progress_) return;
+    progress_->hide();
+    progress_->deleteLater();
+    progress_ = nullptr;
+}
+
+void ShopHandOffView::progress(int done, int total) {
+    if (!progress_) return;
+    progress_->setMaximum(total);
+    progress_->setValue(done);
+    progress_->setLabelText(qs("Schein " + std::to_string(done) + " von " + std::to_string(total) + " übergeben."));
+}
+
+bool ShopHandOffView::cancelled() { return progress_ && progress_->wasCanceled(); }
 
 HttpResponse ShopHandOffView::fetch(HttpClient& client, const std::string& url) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -95,15 +130,16 @@ void ShopHandOffView::slipRecorded() {
     emit app_.syndicateTab->tipListChanged();
 }
 
-void ShopHandOffView::showSubmissionDialog() {
+bool ShopHandOffView::showSubmissionDialog() {
     app_.mainWindow->raise();
     app_.submissionDialog->refresh();
-    app_.submissionDialog->showModal();
+    return app_.submissionDialog->showModal() != SubmissionRoute::None;
 }
 
 void ShopHandOffView::wait(int milliseconds) {
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    if (progress_) connect(progress_, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
     loop.exec();
 }
 

@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "syndicate/books.h"
 #include "syndicate/slip_register.h"
 #include "ui/widgets.h"
 
@@ -44,7 +45,7 @@ SlipDialog::SlipDialog(Prompts& prompts, QWidget* parent)
     // Month and day names in German, whatever the system's language.
     calendar_->setLocale(QLocale(QLocale::German, QLocale::Germany));
     calendar_->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
-    calendar_->setFirstDayOfWeek(Qt::Sunday);
+    calendar_->setFirstDayOfWeek(Qt::Monday);
     calendar_->setGridVisible(true);
     (new QVBoxLayout(calBox))->addWidget(calendar_);
 
@@ -210,7 +211,13 @@ void SlipDialog::setTips(const std::vector<std::string>& lines) {
 void SlipDialog::tryAccept() {
     readControls();
     auto refusals = form_.refusals();
+    const std::string stake = slipStakeRefusal(form_);
+    if (!stake.empty()) refusals.push_back(stake);
     for (const auto& m : refusals) prompts_.message(m);
+    if (!stake.empty()) {
+        stake_->setFocus();
+        stake_->selectAll();
+    }
     if (refusals.empty()) accept();
 }
 

@@ -1,6 +1,7 @@
 #include "ui/submission_dialog.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -51,7 +52,12 @@ SubmissionDialog::SubmissionDialog(Workspace& ws, Prompts& prompts, QWidget* par
     abortButton_ = new QPushButton("Abbrechen", this);
     clickScriptButton_ = new QPushButton("&Klickläufer", this);
     basketButton_ = new QPushButton("Warenkorb", this);
-    basketButton_->setDefault(true);
+    // Each route books money: none of them is the dialog's default, so Enter starts none.
+    for (QPushButton* b : {abortButton_, clickScriptButton_, basketButton_}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    for (QSpinBox* spin : digitSpins_) spin->installEventFilter(this);
 
     // Object names as the stored settings and window tests know them.
     const std::pair<QWidget*, const char*> names[] = {
@@ -130,6 +136,23 @@ SubmissionDialog::SubmissionDialog(Workspace& ws, Prompts& prompts, QWidget* par
     connect(clickScriptButton_, &QPushButton::clicked, this, [this] { closeWith(SubmissionRoute::ClickScript); });
     connect(basketButton_, &QPushButton::clicked, this, [this] { closeWith(SubmissionRoute::Basket); });
     refresh();
+}
+
+bool SubmissionDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            for (size_t i = 0; i < digitSpins_.size(); ++i) {
+                if (watched != digitSpins_[i]) continue;
+                digitSpins_[i]->interpretText();
+                QSpinBox* next = digitSpins_[std::min(i + 1, digitSpins_.size() - 1)];
+                next->setFocus(Qt::TabFocusReason);
+                next->selectAll();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void SubmissionDialog::refresh() {

@@ -30,6 +30,10 @@ public:
     // Copies the workspace's state into the controls (digits, boxes, cost label).
     void refresh();
 
+protected:
+    // Enter in a digit moves to the next digit; it never presses a route button.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void boxesToState();   // a click on any of the five boxes: the cost rule
     void showCost(const Cost& cost);

@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "base/numbers.h"
 #include "base/textfile.h"
 #include "ui/amount_dialog.h"
 #include "ui/slip_dialog.h"
@@ -277,13 +278,37 @@ void SyndicateTab::bindModels() {
     playerMapper_->addMapping(playerEditors_[6], playerModel_->fieldColumn("Aktiv"), "checked");
 
     connect(slipGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { showCurrentSlipTips(); });
-    connect(slipModel_.get(), &QAbstractItemModel::modelReset, this, [this] { showCurrentSlipTips(); });
+            [this](const QModelIndex& now, const QModelIndex& previous) {
+                showCurrentSlipTips();
+                if (slipModel_->isDraftRow(previous.row()) && now.row() != previous.row())
+                    leaveDraftLater(slipGrid_, slipModel_.get(), now.row());
+            });
+    connect(slipModel_.get(), &QAbstractItemModel::modelReset, this, [this] {
+        showCurrentSlipTips();
+        // the small statistic follows every change of the slips
+        try {
+            books_.refreshStatistic();
+        } catch (const DatabaseError&) {
+            return;  // the model reported it already
+        }
+        showStatistic();
+    });
+    // the totals follow every booking and every edit of a player
+    connect(playerModel_.get(), &QAbstractItemModel::modelReset, this, [this] {
+        try {
+            books_.refreshTotals(false);
+        } catch (const DatabaseError&) {
+            return;
+        }
+        showTotals();
+    });
     connect(slipModel_.get(), &TableModel::recordMoved, this, [this](int row) { slipGrid_->selectRow(row); });
     connect(playerGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& now) {
+            [this](const QModelIndex& now, const QModelIndex& previous) {
                 playerMapper_->setCurrentIndex(now.row());
                 playerChosen_ = now.isValid();
+                if (playerModel_->isDraftRow(previous.row()) && now.row() != previous.row())
+                    leaveDraftLater(playerGrid_, playerModel_.get(), now.row());
             });
     connect(playerModel_.get(), &TableModel::recordMoved, this, [this](int row) {
         playerGrid_->selectRow(row);
@@ -385,7 +410,6 @@ void SyndicateTab::navigate(QTableView* g, TableModel* model, int action) {
             break;
         case Navigator::Insert: {
             int r = model->appendRow();
-            if (r < 0) break;
             g->selectRow(r);
             g->setCurrentIndex(model->index(r, 0));
             if (players) {
@@ -395,7 +419,12 @@ void SyndicateTab::navigate(QTableView* g, TableModel* model, int action) {
             break;
         }
         case Navigator::Delete:
-            if (row >= 0 && prompts_.yesNo("Datensatz löschen?", "Bestätigung")) {
+            if (row < 0) break;
+            if (model->isDraftRow(row)) {
+                discardDraft(g, model);
+                break;
+            }
+            if (prompts_.yesNo(players ? deletePlayerQuestion(row) : "Datensatz löschen?", "Bestätigung")) {
                 model->removeRecord(row);
                 if (model->rowCount() > 0) select(std::min(row, model->rowCount() - 1));
             }
@@ -409,8 +438,16 @@ void SyndicateTab::navigate(QTableView* g, TableModel* model, int action) {
                 playerMapper_->submit();
             else
                 postSlipTips();
+            if (model->isDraftRow(g->currentIndex().row())) {
+                int stored = model->postDraft();
+                if (stored >= 0) select(stored);
+            }
             break;
         case Navigator::Cancel:
+            if (model->isDraftRow(row)) {
+                discardDraft(g, model);
+                break;
+            }
             if (players)
                 playerMapper_->revert();
             else
@@ -425,6 +462,57 @@ void SyndicateTab::navigate(QTableView* g, TableModel* model, int action) {
     }
 }
 
+std::string SyndicateTab::deletePlayerQuestion(int row) const {
+    // The balance as stored now: another booking may have changed it since the grid was read.
+    const std::int64_t id = playerModel_->idAt(row);
+    std::optional<PlayerRecord> player;
+    try {
+        for (const auto& p : listPlayers(books_.db))
+            if (p.id == id) player = p;
+    } catch (const DatabaseError&) {
+    }
+    if (!player || player->Guthaben == 0) return "Datensatz löschen?";
+    return "Der Mitspieler \"" + player->Name + "\" hat noch ein Guthaben von " + formatCurrency(player->Guthaben) +
+           ". Wird er gelöscht, verschwindet dieses Guthaben aus den Büchern. Trotzdem löschen?";
+}
+
+void SyndicateTab::discardDraft(QTableView* g, TableModel* model) {
+    model->discardDraft();
+    const int rows = model->rowCount();
+    if (rows == 0) {
+        if (model == playerModel_.get()) {
+            playerMapper_->setCurrentIndex(-1);
+            for (auto* e : playerEditors_)
+                if (auto* line = qobject_cast<QLineEdit*>(e)) line->clear();
+        }
+        return;
+    }
+    g->selectRow(rows - 1);
+    g->setCurrentIndex(model->index(rows - 1, 0));
+}
+
+// A draft row the cursor left: stored when it has what it needs, otherwise dropped; the cursor
+// then stands on the row the user went to.
+void SyndicateTab::leaveDraftLater(QTableView* g, TableModel* model, int targetRow) {
+    // Not inside the selection change itself: storing the draft resets the model.
+    const std::int64_t targetId = model->idAt(targetRow);
+    QMetaObject::invokeMethod(this, [this, g, model, targetId, targetRow] { draftLeft(g, model, targetId, targetRow); },
+                              Qt::QueuedConnection);
+}
+
+void SyndicateTab::draftLeft(QTableView* g, TableModel* model, std::int64_t targetId, int targetRow) {
+    if (!model->hasDraft()) return;
+    const bool targetWasDraft = model->isDraftRow(targetRow);
+    model->leaveDraft();
+    if (targetWasDraft) return;
+    int row = -1;
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (model->idAt(r) == targetId) row = r;
+    if (row < 0) return;
+    g->selectRow(row);
+    g->setCurrentIndex(model->index(row, std::max(0, g->currentIndex().column())));
+}
+
 void SyndicateTab::refresh() {
     if (slipModel_) slipModel_->reload();
     if (playerModel_) playerModel_->reload();
@@ -433,6 +521,9 @@ void SyndicateTab::refresh() {
 }
 
 bool SyndicateTab::runSlipDialog(SlipForm& form) {
+    // The window shows the list with the blocks recorded so far: reading the window's list back
+    // (as its activation after the dialog does) then keeps their Superzahl.
+    emit tipListChanged();
     slipDialog_.setToday(books_.today);
     slipDialog_.setForm(form);
     bool ok = slipDialog_.exec() == QDialog::Accepted;
@@ -471,14 +562,14 @@ void SyndicateTab::creditWinnings() {
     postSlipTips();
     pages_->setCurrentIndex(0);
     auto r = books_.creditWinnings(quotasInForce(), prompts_,
-                                   [this](const AmountDialogTexts& t, const std::string& p) { return askAmount(t, p); });
-    if (!r.slips.empty()) emit tipListChanged();
+                                   [this](const AmountDialogTexts& t, const std::string& p) {
+                                       // the players whose shares the win goes to, behind the dialog
+                                       pages_->setCurrentIndex(1);
+                                       return askAmount(t, p);
+                                   });
     if (slipModel_) slipModel_->reload();
-    showStatistic();
     if (r.total > 0) {
-        pages_->setCurrentIndex(1);
         if (playerModel_) playerModel_->reload();
-        showTotals();
         leavePlayerCursorAtEnd();
     }
 }

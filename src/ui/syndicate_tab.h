@@ -95,6 +95,10 @@ private:
     int currentSlipRow() const;
     std::int64_t currentPlayerId() const;  // 0: no player chosen
     void leavePlayerCursorAtEnd();
+    std::string deletePlayerQuestion(int row) const;
+    void discardDraft(QTableView* grid, TableModel* model);
+    void leaveDraftLater(QTableView* grid, TableModel* model, int targetRow);
+    void draftLeft(QTableView* grid, TableModel* model, std::int64_t targetId, int targetRow);
 
     // Slots
     void recordSelectedBlock();

@@ -1,7 +1,9 @@
 #pragma once
 // A Qt item model over one table of the syndicate database: one row per record in the table's
-// key order, one column per field shown. Edits are saved at once; a value the table refuses is
-// reported and the record keeps its value.
+// key order, one column per field shown. Edits of stored records are saved at once; a value the
+// table refuses is reported and the record keeps its value. A new row is a draft below the
+// stored ones: it is stored only when it is confirmed with what it needs (a player's name, a
+// slip's date and lot number), and discarding it leaves the table as it was.
 #include <QAbstractTableModel>
 #include <functional>
 #include <memory>
@@ -23,8 +25,16 @@ public:
     virtual FieldValue value(int row, int field) const = 0;
     // Saves the row with field `field` set to `v`.
     virtual void set(Database& db, int row, int field, const FieldValue& v) = 0;
-    virtual std::int64_t append(Database& db) = 0;  // a new record with its defaults; its id
     virtual void remove(Database& db, int row) = 0;
+
+    // The draft of a new record, shown as the last row; its id is 0.
+    virtual void startDraft() = 0;
+    virtual bool hasDraft() const = 0;
+    virtual void discardDraft() = 0;
+    // Why the draft cannot be stored yet (German); empty when it can.
+    virtual std::string draftMissing() const = 0;
+    // Stores the draft and returns its id.
+    virtual std::int64_t storeDraft(Database& db) = 0;
 };
 
 std::unique_ptr<RowSource> slipRows();
@@ -51,8 +61,16 @@ public:
 
     // Writes one field of the row as text (flags as bool); false after reporting the refusal.
     bool setField(int row, const std::string& field, const QVariant& value);
-    // Appends a record with the table's defaults; returns its row (-1 after a reported failure).
+    // Starts a draft row with the table's defaults (or keeps the open one); returns its row.
     int appendRow();
+    bool isDraftRow(int row) const;
+    bool hasDraft() const { return rows_->hasDraft(); }
+    // Stores the draft when it is complete; otherwise reports what is missing and keeps it.
+    // Returns the stored record's row, -1 when nothing was stored.
+    int postDraft();
+    // Leaving the draft row: a complete draft is stored, an incomplete one discarded.
+    void leaveDraft();
+    void discardDraft();
     bool removeRecord(int row);
     void reload();  // re-reads the rows
 

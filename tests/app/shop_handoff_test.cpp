@@ -24,6 +24,7 @@ public:
     std::vector<bool> slipAnswers;  // consumed in order; aborted when empty
     std::vector<SlipForm> slipForms;
     std::optional<ClickScriptSettings> scriptAnswer;
+    std::function<void(SlipForm&)> editSlip;
     DetachedProgramStarter starter;
 
     HttpResponse fetch(HttpClient& client, const std::string& url) override {
@@ -42,6 +43,7 @@ public:
     void showSlipPage() override {}
     void showPlayerPage() override {}
     bool runSlipDialog(SlipForm& form) override {
+        if (editSlip) editSlip(form);  // what the user changes in the dialog
         slipForms.push_back(form);
         calls.push_back("slip dialog");
         if (slipAnswers.empty()) return false;
@@ -50,8 +52,19 @@ public:
         return ok;
     }
     void slipRecorded() override { calls.push_back("recorded"); }
-    void showSubmissionDialog() override { calls.push_back("submission dialog"); }
+    bool showSubmissionDialog() override {
+        calls.push_back("submission dialog");
+        return !submissionAborted;
+    }
     void wait(int ms) override { calls.push_back("wait " + std::to_string(ms)); }
+    void progress(int done, int total) override {
+        calls.push_back("progress " + std::to_string(done) + "/" + std::to_string(total));
+        if (done == cancelAfter) cancelNow = true;
+    }
+    bool cancelled() override { return cancelNow; }
+    bool submissionAborted = false;  // "Abbrechen" in the submission dialog between slips
+    int cancelAfter = -1;            // the progress dialog's "Abbrechen" after this many slips
+    bool cancelNow = false;
     std::optional<ClickScriptSettings> runScriptDialog(const ClickScriptSettings&) override {
         calls.push_back("script dialog");
         return scriptAnswer;
@@ -237,7 +250,7 @@ TEST_F(ShopHandOffTest, ClickScriptRouteFillsAndStartsOneScriptPerSlip) {
     host.slipAnswers = {true, false, true};
     std::vector<ClickScriptSettings> saved;
 
-    HandOffResult r = handOffToClickScript(ws, books, host, ask, settings,
+    HandOffResult r = handOffToClickScript(ws, books, host, client, ask, settings,
                                            [&](const ClickScriptSettings& s) { saved.push_back(s); });
     EXPECT_EQ(r.error, "");
     EXPECT_EQ(r.slipsHandedOver, 3);
@@ -246,12 +259,21 @@ TEST_F(ShopHandOffTest, ClickScriptRouteFillsAndStartsOneScriptPerSlip) {
     EXPECT_EQ(saved[0].script, home.file("vorlage.vks"));
     EXPECT_EQ(host.count("slip dialog"), 3);
     ASSERT_EQ(host.slipForms.size(), 3u);
+    // each slip its own cost: 12 rows of 1,20 and the fee of 0,50; the last slip one row
     EXPECT_EQ(host.slipForms[0].stake, "14,9");
+    EXPECT_EQ(host.slipForms[1].stake, "14,9");
+    EXPECT_EQ(host.slipForms[2].stake, "1,7");
     EXPECT_TRUE(host.slipForms[0].saturday);
     EXPECT_EQ(host.slipForms[2].tips.size(), 1u);
+    // each slip its own lot number, all ending with the chosen Superzahl
+    EXPECT_EQ(host.slipForms[0].lotNumber(), "1234567");
+    EXPECT_NE(host.slipForms[1].lotNumber(), host.slipForms[0].lotNumber());
+    EXPECT_NE(host.slipForms[2].lotNumber(), host.slipForms[1].lotNumber());
+    EXPECT_EQ(host.count("progress"), 3);
 
     const std::string script = home.file("Tipps/20261214.vks");
-    EXPECT_EQ(test::readFile(script), "Z= L= T=NEIN S=JA NEIN N=7 \xe4\r\n");  // the last slip: one tip
+    const std::string lastLot = host.slipForms[2].lotNumber();
+    EXPECT_EQ(test::readFile(script), std::string("Z= L= T=NEIN S=JA NEIN N=") + lastLot.back() + " \xe4\r\n");
     // The program was started three times with START, the script and the four parameters.
     std::string starts;
     for (int i = 0; i < 100 && std::count(starts.begin(), starts.end(), '\n') < 3; ++i) {
@@ -260,25 +282,152 @@ TEST_F(ShopHandOffTest, ClickScriptRouteFillsAndStartsOneScriptPerSlip) {
     }
     const std::string one = "START|" + script + "|0|spieler|0|geheim|\n";
     EXPECT_EQ(starts, one + one + one);
-    EXPECT_EQ(listSlips(db).size(), 1u);  // two slips of one lot number and date: the second asked and replaced
+    EXPECT_EQ(listSlips(db).size(), 2u);  // two lot numbers: nothing asked, nothing replaced
+    EXPECT_EQ(ask.messages, std::vector<std::string>{});
     EXPECT_EQ(ws.tipList[0], "03,11,17,28,36,44:Normal:S7");
+}
+
+TEST_F(ShopHandOffTest, EveryRecordingPathReplacesAnOldSuperzahlSuffix) {
+    // A list recorded before: its lines carry the Superzahl of an earlier slip, or none.
+    const std::vector<std::string> list = {"03,11,17,28,36,44:Normal:S3", "04,11,19,23,38,45:Normal:S3",
+                                           "05,12,19,23,38,45:Normal"};
+    std::filesystem::create_directory(home.file("klick"));
+    test::writeFile(home.file("klick/Klicklauf"), "#!/bin/sh\n");
+    std::filesystem::permissions(home.file("klick/Klicklauf"), std::filesystem::perms::owner_all);
+    test::writeFile(home.file("vorlage.vks"), "[Z1_1]\r\n");
+    ws.settings.shop = ShopFallback{"https://partner.example", "r", "s", "t", "shop.example", "m"};
+    ws.settings.browser = false;
+    ws.settings.setSpin(Value::TipsPerSlip, 2);
+    ws.settings.setSpin(Value::TipsTotal, 3);
+    ws.submission.superzahl = 7;  // new lot numbers keep it
+
+    struct Path {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Path paths[] = {
+        {"Scheinnr. eintragen",
+         [&] {
+             books.recordTipList(ask, [&](SlipForm& f) {
+                 if (!host.slipForms.empty()) f.digits[6] = 9;  // the user types the second slip's number
+                 host.slipForms.push_back(f);
+                 return true;
+             });
+         }},
+        {"Warenkorb",
+         [&] {
+             host.slipAnswers = {true, true};
+             handOffToBasket(ws, books, host, client, ask, amountDialog());
+         }},
+        {"Klickläufer",
+         [&] {
+             host.slipAnswers = {true, true};
+             ClickScriptSettings settings;
+             settings.programFolder = home.file("klick");
+             settings.script = home.file("vorlage.vks");
+             host.scriptAnswer = settings;
+             handOffToClickScript(ws, books, host, client, ask, settings, nullptr);
+         }},
+    };
+    for (const auto& path : paths) {
+        for (const auto& slip : listSlips(db)) deleteSlip(db, slip.id);
+        ws.tipList = list;
+        ws.submission.digits = {1, 2, 3, 4, 5, 6, 4};  // Superzahl 4 on the first slip
+        host.slipForms.clear();
+        path.run();
+        ASSERT_EQ(host.slipForms.size(), 2u) << path.name;
+        ASSERT_EQ(listSlips(db).size(), 2u) << path.name;
+        const std::string first = host.slipForms[0].lotNumber(), second = host.slipForms[1].lotNumber();
+        EXPECT_EQ(first.back(), '4') << path.name;
+        EXPECT_EQ(ws.tipList[0], "03,11,17,28,36,44:Normal:S4") << path.name;
+        EXPECT_EQ(ws.tipList[1], "04,11,19,23,38,45:Normal:S4") << path.name;
+        EXPECT_EQ(ws.tipList[2], std::string("05,12,19,23,38,45:Normal:S") + second.back()) << path.name;
+        // the slips store their tips without any suffix
+        for (const auto& slip : listSlips(db)) EXPECT_EQ(slip.Tipps.find(":S"), std::string::npos) << path.name;
+    }
+}
+
+TEST_F(ShopHandOffTest, BasketRouteKeepsTheDialogsChoicesAndRefreshesAfterEveryBooking) {
+    player("Anna");
+    ws.settings.shop = ShopFallback{"https://partner.example", "r", "s", "t", "shop.example", "m"};
+    ws.settings.browser = false;
+    host.slipAnswers = {true, true};
+    // slip 1: the user picks a past Saturday, ticks Wednesday too and plays three weeks
+    host.editSlip = [&](SlipForm& f) {
+        if (!host.slipForms.empty()) return;
+        f.pickDate(day(2026, 12, 5));
+        f.setWednesday(true, books.today());
+        f.duration = 3;
+    };
+    HandOffResult r = handOffToBasket(ws, books, host, client, ask, amountDialog());
+    EXPECT_EQ(r.slipsRecorded, 2);
+    ASSERT_EQ(host.slipForms.size(), 2u);
+    for (const auto& f : host.slipForms) {
+        EXPECT_EQ(formatDate(f.date), "05.12.2026");
+        EXPECT_TRUE(f.saturday && f.wednesday);
+        EXPECT_EQ(f.duration, 3);
+    }
+    for (const auto& slip : listSlips(db)) EXPECT_EQ(slip.SaMi, 2);  // played on both days
+    // the grids are shown anew after the slip and again after its stake was booked
+    EXPECT_EQ(host.count("recorded"), 4);
+    EXPECT_EQ(offered.size(), 2u);
+}
+
+TEST_F(ShopHandOffTest, RoutesEndWhenTheUserCancels) {
+    ws.settings.shop = ShopFallback{"https://partner.example", "r", "s", "t", "shop.example", "m"};
+    struct Case {
+        const char* what;
+        bool browser;
+        bool submissionAborted;
+        int cancelAfter;
+        int waits;
+    };
+    const Case cases[] = {
+        {"Abbrechen in the progress dialog", false, false, 1, 0},
+        {"Abbrechen in the submission dialog before the next slip", true, true, -1, 0},
+        {"no cancel", false, false, -1, 1},
+    };
+    for (const auto& c : cases) {
+        host.calls.clear();
+        host.cancelNow = false;
+        host.slipAnswers = {false, false};
+        host.submissionAborted = c.submissionAborted;
+        host.cancelAfter = c.cancelAfter;
+        ws.settings.browser = c.browser;
+        HandOffResult r = handOffToBasket(ws, books, host, client, ask, amountDialog());
+        EXPECT_EQ(r.slipsHandedOver, c.cancelAfter == -1 && !c.submissionAborted ? 2 : 1) << c.what;
+        EXPECT_EQ(host.count("wait"), c.waits) << c.what;
+    }
 }
 
 TEST_F(ShopHandOffTest, ClickScriptRouteWithoutProgramOrCancelled) {
     ClickScriptSettings settings;
     settings.programFolder = home.file("fehlt");
-    ws.settings.updateServer = "http://dienst.example:8080";
-    HandOffResult r = handOffToClickScript(ws, books, host, ask, settings, nullptr);
+    // The installer is opened only when the service has it; a missing one is said in German.
+    bool installerThere = false;
+    test::StandInServer service([&](const test::SeenRequest& req) {
+        if (req.target == "/dateien/klicklaufp.exe" && installerThere)
+            return test::httpReply(200, "OK", "MZ");
+        return test::httpReply(404, "Not Found", "");
+    });
+    ws.settings.updateServer = service.base();
+    HandOffResult r = handOffToClickScript(ws, books, host, client, ask, settings, nullptr);
     EXPECT_EQ(r.slipsHandedOver, 0);
+    EXPECT_EQ(ask.messages, (std::vector<std::string>{kInstallClickScriptText, kInstallerMissingText}));
+    EXPECT_EQ(host.count("open"), 0);
+    installerThere = true;
+    ask.messages.clear();
+    host.calls.clear();
+    handOffToClickScript(ws, books, host, client, ask, settings, nullptr);
     EXPECT_EQ(ask.messages, std::vector<std::string>{kInstallClickScriptText});
-    EXPECT_EQ(host.calls, std::vector<std::string>{"open http://dienst.example:8080/dateien/klicklaufp.exe"});
+    EXPECT_EQ(host.count("open " + service.base() + "/dateien/klicklaufp.exe"), 1);
 
     std::filesystem::create_directory(home.file("klick"));
     test::writeFile(home.file("klick/Klicklauf"), "#!/bin/sh\n");
     settings.programFolder = home.file("klick");
     host.calls.clear();
     host.scriptAnswer = std::nullopt;  // cancelled
-    r = handOffToClickScript(ws, books, host, ask, settings, [](const ClickScriptSettings&) { FAIL(); });
+    r = handOffToClickScript(ws, books, host, client, ask, settings, [](const ClickScriptSettings&) { FAIL(); });
     EXPECT_EQ(host.calls, std::vector<std::string>{"script dialog"});
     EXPECT_FALSE(std::filesystem::exists(home.file("Tipps")));
 }

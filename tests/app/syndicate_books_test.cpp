@@ -158,6 +158,9 @@ TEST_F(SyndicateBooksTest, CreditingOffersTheSumOfTheSlipsOwnWinningsForDistribu
     }
     EvaluationSheet quotas;
     quotas.resetForEvaluation();
+    const std::vector<std::string> userList = {"07,08,09,10,11,12:Normal:S5", "13,14,15,16,17,18:Normal"};
+    ws.tipList = userList;
+    ws.settings.scheinnummer = "7654321";
     answers = {std::string("60")};
     auto r = books.creditWinnings(quotas, ask, amountDialog());
     ASSERT_EQ(r.slips.size(), 3u);
@@ -165,7 +168,25 @@ TEST_F(SyndicateBooksTest, CreditingOffersTheSumOfTheSlipsOwnWinningsForDistribu
     EXPECT_EQ(shown, std::vector<std::string>{"Gewinnsumme gesamt!|Gewinnnsumme:|60"});
     EXPECT_DOUBLE_EQ(listPlayers(db)[0].Gewinn, 60);
     EXPECT_EQ(books.statistic.gewonnen, "60,00 \u20ac");
-    EXPECT_EQ(ws.settings.scheinnummer, "0000021");  // the last slip credited is loaded
+    // the user's list and lot numbers are as they were
+    EXPECT_EQ(ws.tipList, userList);
+    EXPECT_EQ(ws.settings.scheinnummer, "7654321");
+    EXPECT_TRUE(ask.messages.empty());
+
+    // A draw none of the slips won: said in German, nothing offered or booked
+    shown.clear();
+    ws.current.record.numbers = {20, 21, 22, 23, 24, 25};
+    r = books.creditWinnings(quotas, ask, amountDialog());
+    EXPECT_DOUBLE_EQ(r.total, 0);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(ask.messages, std::vector<std::string>{"Kein aktiver Schein hat in der Ziehung vom 13.06.2020 gewonnen."});
+    EXPECT_DOUBLE_EQ(listPlayers(db)[0].Gewinn, 60);
+    EXPECT_EQ(ws.tipList, userList);
+    // and a date no slip plays
+    ask.messages.clear();
+    ws.chosenDrawDate = day(2020, 6, 17);
+    books.creditWinnings(quotas, ask, amountDialog());
+    EXPECT_EQ(ask.messages, std::vector<std::string>{"Für die Ziehung vom 17.06.2020 ist kein Schein aktiv."});
 }
 
 // "Gewinn berechnen" with the quotas stored for the draw: each result worked out by hand.

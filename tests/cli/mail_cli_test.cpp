@@ -87,6 +87,31 @@ TEST(MailCommand, DryRunWritesOneMessagePerActivePlayer) {
     EXPECT_EQ(one.err, "Fehler: Kein aktiver Mitspieler \"Bernd\".\n");
 }
 
+TEST(MailCommand, DryRunRefusesTheAddressesASendRefuses) {
+    MailHome h;
+    h.mailSettings(25, "");
+    {
+        Database db;
+        db.open(databasePath(h.home.path()));
+        PlayerRecord p;
+        p.Name = "Dora";
+        p.Email = "dora at example.org";
+        savePlayer(db, p);
+    }
+    const test::CliRun r = test::runCli(h.home, "mail --dry-run " + h.home.file("out"));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "ERROR: Ungültige Empfängeradresse \"dora at example.org\".\n");
+    EXPECT_EQ(r.out, h.home.file("out/01-anna.eml") + "\n" + h.home.file("out/02-Carla_Gro.eml") + "\n");
+    EXPECT_FALSE(std::filesystem::exists(h.home.file("out/03-Dora.eml")));
+
+    // a sender address the server would never accept: no mail is written at all
+    test::writeFile(h.config.file("Vorndahl/kliz5.ini"), "[SMTP]\nHost=127.0.0.1\n[MAIL]\nFrom=kasse\n");
+    const test::CliRun bad = test::runCli(h.home, "mail --player anna --dry-run " + h.home.file("out2"));
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_EQ(bad.err, "ERROR: Ungültige Absenderadresse \"kasse\".\n");
+    EXPECT_FALSE(std::filesystem::exists(h.home.file("out2/01-anna.eml")));
+}
+
 TEST(MailCommand, SendsOverVerifiedTlsWithThePasswordFromStandardInput) {
     MailHome h;
     test::TempDir certs, mailDir, secret;

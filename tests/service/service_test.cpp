@@ -120,6 +120,25 @@ TEST(ServiceReplies, ScriptFolderMustLieInsideHome) {
     }
 }
 
+TEST(ServiceReplies, TheInstallerComesFromTheScriptFolderOrIsMissing) {
+    test::TempDir home;
+    ServiceConfig c = service::loadConfig(home.path());
+    EXPECT_EQ(service::installerReply(c).status, 404);  // no script folder
+    fs::create_directories(home.file("Script"));
+    EXPECT_EQ(service::installerReply(c).status, 404);  // no installer in it
+    test::writeFile(home.file("geheim.txt"), "nicht für draußen");
+    fs::create_symlink(home.file("geheim.txt"), home.file("Script/klicklaufp.exe"));
+    auto linked = service::installerReply(c);
+    EXPECT_EQ(linked.status, 404);  // a link out of the folder is not served
+    EXPECT_EQ(linked.body.find("draußen"), std::string::npos);
+    fs::remove(home.file("Script/klicklaufp.exe"));
+    test::writeFile(home.file("Script/klicklaufp.exe"), std::string("MZ\0\x90", 4));
+    auto r = service::installerReply(c);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, std::string("MZ\0\x90", 4));
+    EXPECT_EQ(r.contentType, "application/octet-stream");
+}
+
 TEST(ServiceReplies, ShopPrefixComesFromTheSettingsFile) {
     test::TempDir home;
     EXPECT_EQ(service::shopReply(service::loadConfig(home.path())).status, 404);

@@ -1,6 +1,7 @@
 #pragma once
 // Window tests find controls by their object names.
 #include <QApplication>
+#include <QProgressDialog>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -16,11 +17,12 @@ T* control(QWidget& window, const QString& name) {
     return c;
 }
 
-// Runs `f` as soon as a modal dialog is up (for the dialogs a step opens and waits on).
+// Runs `f` as soon as a modal dialog is up (for the dialogs a step opens and waits on). A progress
+// dialog only shows that work runs; the dialogs that work opens are the ones waited for.
 inline void whenModal(std::function<void(QWidget*)> f) {
     QTimer::singleShot(0, [f] {
         QWidget* w = QApplication::activeModalWidget();
-        if (!w) {
+        if (!w || qobject_cast<QProgressDialog*>(w)) {
             whenModal(f);
             return;
         }

@@ -113,9 +113,10 @@ TEST_F(BooksTest, RecordingTheTipListTakesOneRoundPerBlockAndMarksRecordedBlocks
         roundSizes.push_back(f.tips.size());
         for (const auto& t : f.tips) EXPECT_FALSE(hasSuperzahlSuffix(t)) << t;
         EXPECT_EQ(f.lotNumber(), "1234567");
-        EXPECT_EQ(f.duration, 1);
-        f.wednesday = true;  // the user checks both days
+        EXPECT_EQ(f.duration, round == 0 ? 1 : 2);  // prepared once, then the user's choice stays
+        f.wednesday = true;  // the user checks both days for two weeks
         f.saturday = true;
+        f.duration = 2;
         f.digits[6] = (8 + round) % 10;  // and changes the last digit per slip
         return ++round != 2;      // aborts the second round
     };
@@ -130,7 +131,7 @@ TEST_F(BooksTest, RecordingTheTipListTakesOneRoundPerBlockAndMarksRecordedBlocks
     EXPECT_EQ(slips[1].Losnummer, "1234568");
     for (const auto& s : slips) {
         EXPECT_EQ(s.Datum, day(2020, 6, 6));
-        EXPECT_EQ(s.SaMi, 0);  // this path never writes SaMi
+        EXPECT_EQ(s.SaMi, 2);  // both days ticked: the slip plays both draws
         EXPECT_TRUE(s.Spiel77);
         EXPECT_DOUBLE_EQ(s.Einsatz, 14.9);
         EXPECT_EQ(s.Tipps.find(":S"), std::string::npos);
@@ -140,8 +141,36 @@ TEST_F(BooksTest, RecordingTheTipListTakesOneRoundPerBlockAndMarksRecordedBlocks
     EXPECT_EQ(list[12], "01,02,03,04,05,22:Normal:S3");  // aborted block keeps its suffix
     EXPECT_EQ(list[24], "01,02,03,04,05,34:Normal:S0");
     EXPECT_TRUE(submission.saturday && submission.wednesday);
-    // slips recorded this way play only the weekday of their start
-    EXPECT_TRUE(loadActiveSlips(slips, day(2020, 6, 10)).tipList.empty());
+    // ... so both are loaded for the Wednesday after their Saturday start too
+    EXPECT_EQ(loadActiveSlips(slips, day(2020, 6, 10)).count, 2);
+}
+
+TEST(SlipFromForm, BothDrawDaysAreWrittenOnEveryPath) {
+    struct Case {
+        bool saturday, wednesday, withSaMi;
+        int saMi;
+    };
+    const Case cases[] = {
+        {true, true, false, 2}, {true, true, true, 2},   {true, false, false, 0},
+        {false, true, false, 0}, {true, false, true, 1}, {false, true, true, 1},
+    };
+    for (const auto& c : cases) {
+        SlipForm f;
+        f.saturday = c.saturday;
+        f.wednesday = c.wednesday;
+        f.stake = "12,5";
+        auto slip = slipFromForm(f, 0, c.withSaMi);
+        ASSERT_TRUE(slip);
+        EXPECT_EQ(slip->SaMi, c.saMi) << c.saturday << c.wednesday << c.withSaMi;
+    }
+    SlipForm bad;
+    for (const char* stake : {"zwölf", "12,50 €", ""}) {
+        bad.stake = stake;
+        EXPECT_FALSE(slipFromForm(bad, 0, false)) << stake;
+        EXPECT_NE(slipStakeRefusal(bad).find("keine Zahl"), std::string::npos) << stake;
+    }
+    bad.stake = "12,50";
+    EXPECT_EQ(slipStakeRefusal(bad), "");
 }
 
 TEST_F(BooksTest, RecordingOneSlipWritesSaMiAndRefusesABadStake) {
@@ -365,6 +394,24 @@ TEST_F(BooksTest, DepositForAllAsksEachPlayerAndStopsAtAnAnswerThatIsNoNumber) {
     EXPECT_DOUBLE_EQ(p[1].Guthaben, 7.5);
     EXPECT_DOUBLE_EQ(p[2].Guthaben, 0);
     ASSERT_EQ(ask.presets.size(), 3u);
+}
+
+TEST_F(BooksTest, CancelledDepositPromptBooksNothingAndEndsTheRunOverAllPlayers) {
+    // Balances above 10 would be withdrawn by the preset: a cancel must not book it.
+    addPlayers({{"Anna", 1, 25, true}, {"Bernd", 1, 40, true}, {"Clara", 1, 30, true}});
+    ScriptedPrompts ask;
+    ask.inputs = {"5"};
+    ask.cancelInput = true;  // Anna answers 5, Bernd's prompt is cancelled
+    depositForAll(db, protocol(), ask);
+    auto p = listPlayers(db);
+    EXPECT_DOUBLE_EQ(p[0].Guthaben, 30);
+    EXPECT_DOUBLE_EQ(p[1].Guthaben, 40);
+    EXPECT_DOUBLE_EQ(p[2].Guthaben, 30);
+    EXPECT_EQ(ask.presets.size(), 1u);  // Clara is not asked
+    EXPECT_EQ(protocolLines().size(), 1u);
+    // the single prompt, cancelled, books nothing either
+    EXPECT_FALSE(depositWithPrompt(db, protocol(), p[1].id, ask));
+    EXPECT_DOUBLE_EQ(listPlayers(db)[1].Guthaben, 40);
 }
 
 TEST_F(BooksTest, LegacyPlayersAreImportedOnceAndTheFileRenamed) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "syndicate/mail_form.h"
 #include "syndicate/player_mail.h"
 #include "support/test_support.h"
 
@@ -125,4 +126,44 @@ TEST(PlayerMail, OnlyActivePlayersGetAMail) {
     EXPECT_NE(mails[0].body.find("\nDu hast ein Guthaben von 15,20 EUR"), std::string::npos);
     EXPECT_EQ(mails[1].address, "Carla@example.org");
     EXPECT_NE(mails[1].body.find("\nDu hast ein Guthaben von 7,50 EUR"), std::string::npos);
+}
+
+TEST(MailForm, AnHtmlTextMadeFromThePlainTextIsMadeAnewForEachPlayer) {
+    PlayerMailInput in;
+    in.shownDraw = dayFromCivil(2025, 4, 5);
+    in.tips = tipLines(1);
+    const auto mails = playerMails({player("Anna", 12.5), player("Bernd", 3)}, in);
+    ASSERT_EQ(mails.size(), 2u);
+    MailForm form;
+    form.fillForPlayer(mails[0]);
+    EXPECT_EQ(form.html, "");  // no HTML until the user asks for it
+    form.htmlFromBody();
+    EXPECT_NE(form.html.find("Hallo &nbsp;Anna,"), std::string::npos);
+    form.fillForPlayer(mails[1]);
+    EXPECT_EQ(form.html, htmlFromPlainText(mails[1].body));
+    EXPECT_EQ(form.html.find("Anna"), std::string::npos);
+    EXPECT_NE(form.html.find("3,00 &nbsp;EUR"), std::string::npos);
+}
+
+TEST(MailForm, RefusesWhatASendRefuses) {
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* cc;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"kasse@example.org", "anna@example.org", "", ""},
+        {"kasse@example.org", "anna@example.org", "a@x.de, b@y.de", ""},
+        {"kasse", "anna@example.org", "", "Ungültige Absenderadresse \"kasse\"."},
+        {"kasse@example.org", "", "", "Kein Empfänger angegeben."},
+        {"kasse@example.org", "anna at example.org", "", "Ungültige Empfängeradresse \"anna at example.org\"."},
+    };
+    for (const auto& c : cases) {
+        MailForm form;
+        form.settings.from = c.from;
+        form.settings.to = c.to;
+        form.settings.cc = c.cc;
+        EXPECT_EQ(form.refusal(), c.refusal) << c.from << " " << c.to;
+    }
 }

@@ -63,24 +63,47 @@ TEST(SlipForm, PickedDayMovesToTheDrawDayOfItsWeekAndChecksItsBox) {
     }
 }
 
-TEST(SlipForm, DayBoxesMoveTheDateOnlyWhenTheirStateChanges) {
+TEST(SlipForm, DayBoxesKeepADateOnATickedDayAndMoveAnyOtherForward) {
     const DayNumber today = day(2020, 6, 4);  // a Thursday: next Wednesday is 10 June
-    SlipForm f;
-    f.pickDate(day(2020, 7, 1));  // Wednesday 1 July, "Mittwoch" alone
-    f.setWednesday(true, today);  // no change of state: the date stays
-    EXPECT_EQ(f.date, day(2020, 7, 1));
-
-    f.setSaturday(true, today);   // Saturday of that week
-    EXPECT_EQ(f.date, day(2020, 7, 4));
-    f.setWednesday(false, today); // "Samstag" still checked: Saturday of the week
-    EXPECT_EQ(f.date, day(2020, 7, 4));
-    f.setWednesday(true, today);  // first Wednesday on or after today
-    EXPECT_EQ(f.date, day(2020, 6, 10));
-    f.setSaturday(false, today);  // "Mittwoch" still checked: first Wednesday from today again
-    EXPECT_EQ(f.date, day(2020, 6, 10));
-    f.setWednesday(false, today); // both unchecked: nothing moves
-    EXPECT_EQ(f.date, day(2020, 6, 10));
-    EXPECT_FALSE(f.saturday || f.wednesday);
+    enum Box { Saturday, Wednesday };
+    struct Case {
+        const char* what;
+        DayNumber date;
+        bool saturday, wednesday;
+        Box box;
+        bool checked;
+        DayNumber expected;
+    };
+    const Case cases[] = {
+        {"no change of state", day(2020, 7, 1), false, true, Wednesday, true, day(2020, 7, 1)},
+        {"Wednesday kept when Samstag is ticked", day(2020, 7, 1), false, true, Saturday, true, day(2020, 7, 1)},
+        {"Saturday kept when Mittwoch is ticked", day(2020, 7, 4), true, false, Wednesday, true, day(2020, 7, 4)},
+        {"a past Saturday kept when Mittwoch is ticked", day(2020, 5, 2), true, false, Wednesday, true,
+         day(2020, 5, 2)},
+        {"Thursday to the next Wednesday after it", day(2020, 7, 2), false, false, Wednesday, true, day(2020, 7, 8)},
+        {"Thursday to the next Saturday after it", day(2020, 7, 2), false, false, Saturday, true, day(2020, 7, 4)},
+        {"Friday under Mittwoch to the next Saturday", day(2020, 7, 3), false, true, Saturday, true, day(2020, 7, 4)},
+        {"Monday with both days to the Wednesday", day(2020, 6, 29), true, false, Wednesday, true, day(2020, 7, 1)},
+        {"Saturday kept when Mittwoch goes", day(2020, 7, 4), true, true, Wednesday, false, day(2020, 7, 4)},
+        {"Wednesday to its Saturday when Mittwoch goes", day(2020, 7, 1), true, true, Wednesday, false,
+         day(2020, 7, 4)},
+        {"Wednesday kept when Samstag goes", day(2020, 7, 1), true, true, Saturday, false, day(2020, 7, 1)},
+        {"Saturday to the first Wednesday from today when Samstag goes", day(2020, 7, 4), true, true, Saturday, false,
+         day(2020, 6, 10)},
+        {"both off: nothing moves", day(2020, 7, 4), true, false, Saturday, false, day(2020, 7, 4)},
+    };
+    for (const auto& c : cases) {
+        SlipForm f;
+        f.date = c.date;
+        f.saturday = c.saturday;
+        f.wednesday = c.wednesday;
+        if (c.box == Saturday)
+            f.setSaturday(c.checked, today);
+        else
+            f.setWednesday(c.checked, today);
+        EXPECT_EQ(formatDate(f.date), formatDate(c.expected)) << c.what;
+        EXPECT_EQ(c.box == Saturday ? f.saturday : f.wednesday, c.checked) << c.what;
+    }
 
     EXPECT_EQ(wednesdayOnOrAfter(day(2020, 6, 10)), day(2020, 6, 10));
     EXPECT_EQ(wednesdayOnOrAfter(day(2020, 6, 13)), day(2020, 6, 17));

@@ -138,6 +138,15 @@ void MailWindowTest::settingsFileAndKeyring() {
     QCOMPARE(text(&again, "LEdPass"), QString::fromStdString(kPassword));
     QCOMPARE(text(&again, "ledTo"), QString("anna@example.org"));
     QCOMPARE(text(&again, "ToName"), QString());
+    QCOMPARE(text(&again, "ledCC"), QString("bernd@example.org, carla@example.org"));
+    again.reject();
+
+    // A file written by hand keeps the copy list unquoted: both addresses still reach the field.
+    test::writeFile(ini.toStdString(), "[SMTP]\nHost=mail.example.org\n[MAIL]\nFrom=kasse@example.org\n"
+                                       "CC=a@x.de, b@y.de\n");
+    MailWindow handMade(secrets, prompts, ini);
+    QCOMPARE(text(&handMade, "ledCC"), QString("a@x.de, b@y.de"));
+    QCOMPARE(handMade.form().message().cc, std::string("a@x.de, b@y.de"));
 }
 
 void MailWindowTest::htmlTextAndAttachments() {

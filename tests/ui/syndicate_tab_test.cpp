@@ -25,6 +25,7 @@
 #include "ui/app_start.h"
 #include "ui/slip_dialog.h"
 #include "ui/syndicate_tab.h"
+#include "ui/table_model.h"
 #include "ui/widgets.h"
 
 using namespace quintor;
@@ -105,18 +106,32 @@ private slots:
         QCOMPARE(cal->selectedDate(), QDate(2020, 7, 18));
         QVERIFY(saturday->isChecked() && !wednesday->isChecked());
 
-        clickBox(wednesday);  // the first Wednesday on or after today
-        QCOMPARE(cal->selectedDate(), QDate(2020, 6, 10));
+        clickBox(wednesday);  // the chosen Saturday is one of the ticked days: it stays
+        QCOMPARE(cal->selectedDate(), QDate(2020, 7, 18));
         QVERIFY(saturday->isChecked() && wednesday->isChecked());
+        clickDay(*cal, 13);   // Monday -> Wednesday 15 July, "Mittwoch" alone
+        clickBox(saturday);   // the Wednesday stays
+        QCOMPARE(cal->selectedDate(), QDate(2020, 7, 15));
         clickBox(wednesday);  // "Samstag" still checked: Saturday of that week
-        QCOMPARE(cal->selectedDate(), QDate(2020, 6, 13));
+        QCOMPARE(cal->selectedDate(), QDate(2020, 7, 18));
         clickBox(saturday);   // both off: nothing moves
-        QCOMPARE(cal->selectedDate(), QDate(2020, 6, 13));
+        QCOMPARE(cal->selectedDate(), QDate(2020, 7, 18));
+        // weeks start on Monday, as German calendars do
+        QCOMPARE(cal->firstDayOfWeek(), Qt::Monday);
 
         // OK with no day box and an all-zero lot number: both messages, the dialog stays open
+        // and a stake that is no number: all three messages, the dialog stays open with its input
+        control<QLineEdit>(dlg, "Edit1")->setText("12,50 €");
+        control<QPlainTextEdit>(dlg, "Memo1")->setPlainText("03,11,17,28,36,44:Normal");
         QTest::mouseClick(control<QPushButton>(dlg, "BitBtn2"), Qt::LeftButton);
-        QCOMPARE(ask.messages, (std::vector<std::string>{kNeedDrawDayMessage, kNeedLotNumberMessage}));
+        QCOMPARE(ask.messages.size(), size_t(3));
+        QCOMPARE(ask.messages[0], std::string(kNeedDrawDayMessage));
+        QCOMPARE(ask.messages[1], std::string(kNeedLotNumberMessage));
+        QVERIFY(ask.messages[2].find("\"12,50 €\" ist keine Zahl") != std::string::npos);
         QVERIFY(dlg.isVisible());
+        QCOMPARE(control<QPlainTextEdit>(dlg, "Memo1")->toPlainText(), QString("03,11,17,28,36,44:Normal"));
+        QCOMPARE(control<QLineEdit>(dlg, "Edit1")->text(), QString("12,50 €"));
+        control<QLineEdit>(dlg, "Edit1")->setText("12,50");
         clickBox(saturday);
         control<QSpinBox>(dlg, "Edit9")->setValue(7);
         control<QComboBox>(dlg, "ComboBox1")->setCurrentIndex(0);
@@ -125,7 +140,80 @@ private slots:
         SlipForm f = dlg.form();
         QCOMPARE(QString::fromStdString(f.lotNumber()), QString("0000007"));
         QCOMPARE(f.duration, 0);
-        QCOMPARE(f.date, day(2020, 6, 13));
+        QCOMPARE(f.date, day(2020, 7, 18));
+        QCOMPARE(f.stake, std::string("12,50"));
+    }
+
+    // A new row is a draft: stored when confirmed with what it needs, dropped otherwise.
+    void newRowsAreStoredOnlyWhenConfirmed() {
+        enum Action { Post, Cancel, Leave };
+        struct Case {
+            const char* what;
+            bool players;
+            std::vector<std::pair<std::string, QString>> fields;
+            Action action;
+            bool stored;
+        };
+        const Case cases[] = {
+            {"player cancelled", true, {}, Cancel, false},
+            {"player cancelled after typing", true, {{"Name", "Anna"}}, Cancel, false},
+            {"player posted without a name", true, {{"Anteile", "2"}}, Post, false},
+            {"player posted with a blank name", true, {{"Name", "  "}}, Post, false},
+            {"player posted", true, {{"Name", "Anna"}}, Post, true},
+            {"player left without a name", true, {{"Email", "a@x.de"}}, Leave, false},
+            {"player left with a name", true, {{"Name", "Anna"}}, Leave, true},
+            {"slip cancelled", false, {}, Cancel, false},
+            {"slip posted without a lot number", false, {{"Datum", "13.06.2020"}}, Post, false},
+            {"slip posted without a date", false, {{"Losnummer", "1234567"}}, Post, false},
+            {"slip posted", false, {{"Datum", "13.06.2020"}, {"Losnummer", "1234567"}}, Post, true},
+            {"slip left with date and lot number", false, {{"Datum", "13.06.2020"}, {"Losnummer", "1234567"}}, Leave,
+             true},
+            {"slip left with a lot number only", false, {{"Losnummer", "1234567"}}, Leave, false},
+        };
+        for (const auto& c : cases) {
+            test::TempDir home;
+            Database db;
+            db.open(databasePath(home.path()));
+            TableModel model(db, c.players ? playerRows() : slipRows(),
+                             c.players ? std::vector<std::string>{"Name", "Anteile", "Email", "Guthaben"}
+                                       : std::vector<std::string>{"Datum", "Losnummer", "Einsatz"});
+            std::vector<std::string> errors;
+            model.onError = [&](const std::string& e) { errors.push_back(e); };
+            const int row = model.appendRow();
+            QCOMPARE(row, 0);
+            QCOMPARE(model.appendRow(), 0);  // one draft at a time
+            QVERIFY(model.isDraftRow(row));
+            if (!c.players) QCOMPARE(model.index(row, 0).data().toString(), QString());  // no date 30.12.1899
+            for (const auto& [field, value] : c.fields) QVERIFY(model.setField(row, field, value));
+            QCOMPARE(c.players ? listPlayers(db).size() : listSlips(db).size(), size_t(0));  // nothing yet
+            if (c.action == Post) model.postDraft();
+            if (c.action == Cancel) model.discardDraft();
+            if (c.action == Leave) model.leaveDraft();
+            const size_t stored = c.players ? listPlayers(db).size() : listSlips(db).size();
+            QVERIFY2(stored == (c.stored ? 1u : 0u), c.what);
+            // an incomplete post keeps the draft and says what is missing; everything else ends it
+            const bool keptOpen = c.action == Post && !c.stored;
+            QVERIFY2(model.hasDraft() == keptOpen, c.what);
+            QVERIFY2(errors.empty() != keptOpen, c.what);
+            QCOMPARE(model.rowCount(), c.stored || keptOpen ? 1 : 0);
+        }
+    }
+
+    // Amounts in the grids with two decimals, in the German format.
+    void gridsShowAmountsInCents() {
+        test::TempDir home;
+        Database db;
+        db.open(databasePath(home.path()));
+        PlayerRecord p;
+        p.Name = "Anna";
+        p.Einsatz = 26.4;
+        p.Guthaben = -7.54285714285714;
+        savePlayer(db, p);
+        TableModel model(db, playerRows(), {"Name", "Anteile", "Einsatz", "Guthaben"});
+        QCOMPARE(model.index(0, 1).data().toString(), QString("1"));
+        QCOMPARE(model.index(0, 2).data().toString(), QString("26,40"));
+        QCOMPARE(model.index(0, 3).data().toString(), QString("-7,54"));
+        QCOMPARE(model.index(0, 3).data(Qt::EditRole).toString(), QString("-7,54285714285714"));
     }
 
     void stakeDistributionThroughTheTab() {
