@@ -193,9 +193,8 @@ bool hasRepeatedKeys(const Database& db, const TableDef& t) {
     return s.step();
 }
 
-// Brings a database of this program (or a fresh, empty one) to the full set of tables, fields and
-// indexes. Writes only when something is missing.
-void ensureSchema(Database& db) {
+// What a database of this program (or a fresh, empty one) lacks of its tables, fields and indexes.
+std::vector<std::string> schemaPlan(Database& db) {
     const std::int64_t appId = queryInteger(db, "PRAGMA application_id");
     const std::int64_t objects = queryInteger(db, "SELECT count(*) FROM sqlite_master");
     if (appId != kApplicationId && !(appId == 0 && objects == 0)) throw DatabaseError(notOurDatabase(db.path()));
@@ -223,13 +222,20 @@ void ensureSchema(Database& db) {
             !hasRepeatedKeys(db, t))
             plan.push_back(createIndexSql(t, true));
     }
-    if (plan.empty()) return;
+    return plan;
+}
+
+// Brings a database of this program (or a fresh, empty one) to the full set of tables, fields and
+// indexes. Writes only when something is missing. The plan is made again under the write lock:
+// another process may have set up the same new file meanwhile.
+void ensureSchema(Database& db) {
+    if (schemaPlan(db).empty()) return;
     if (db.isReadOnly())
         throw DatabaseError("Die Datenbank \"" + db.path() +
                             "\" ist schreibgeschützt und kann nicht eingerichtet werden. Bitte prüfen Sie die "
                             "Zugriffsrechte der Datei und ihres Ordners.");
     inTransaction(db, [&] {
-        for (const auto& sql : plan) exec(db, sql, true);
+        for (const auto& sql : schemaPlan(db)) exec(db, sql, true);
     });
 }
 
@@ -627,7 +633,8 @@ void Database::open(const std::string& path) {
     int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
     auto discardNewFile = [&] {
         close();
-        if (!existed) {
+        // Only a file that is still empty: another process may have set it up in the meantime.
+        if (!existed && fs::file_size(path, ec) == 0 && !ec) {
             fs::remove(path, ec);
             fs::remove(path + "-journal", ec);
         }
