@@ -80,13 +80,12 @@ bool recordBasketSlip(Database& db, const SlipForm& form, double stake, DayNumbe
 }
 
 void prepareRouteSlipForm(SlipForm& form, const SubmissionBoxes& boxes, DayNumber today) {
-    form.pickDate(today);
-    form.setSaturday(boxes.saturday, today);
-    form.setWednesday(boxes.wednesday, today);
-    form.spiel77 = boxes.spiel77;
-    form.super6 = boxes.super6;
-    form.duration = 1;
-    if (!form.saturday && !form.wednesday) form.setSaturday(true, today);
+    SubmissionFields submission;
+    submission.saturday = boxes.saturday;
+    submission.wednesday = boxes.wednesday;
+    submission.spiel77 = boxes.spiel77;
+    submission.super6 = boxes.super6;
+    prepareSlipForm(form, today, submission, today);
 }
 
 HandOffResult handOffToBasket(Workspace& ws, SyndicateBooks& books, HandOffHost& host, HttpClient& client,

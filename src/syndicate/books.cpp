@@ -123,16 +123,20 @@ void recordTipList(Database& db, std::vector<std::string>& tipList, int perSlip,
     submission.super6 = form.super6;
 }
 
-void recordOneSlip(Database& db, const std::vector<std::string>& tipList, int perSlip, int selectedLine,
-                   const SubmissionFields& submission, SlipForm& form, DayNumber today, const SlipDialogRun& run,
-                   Prompts& ask) {
-    form.pickDate(form.date);
+void prepareSlipForm(SlipForm& form, DayNumber date, const SubmissionFields& submission, DayNumber today) {
+    form.pickDate(date);
     form.setSaturday(submission.saturday, today);
     form.setWednesday(submission.wednesday, today);
     form.spiel77 = submission.spiel77;
     form.super6 = submission.super6;
     form.duration = 1;
     if (!form.saturday && !form.wednesday) form.setSaturday(true, today);
+}
+
+void recordOneSlip(Database& db, const std::vector<std::string>& tipList, int perSlip, int selectedLine,
+                   const SubmissionFields& submission, SlipForm& form, DayNumber today, const SlipDialogRun& run,
+                   Prompts& ask) {
+    prepareSlipForm(form, form.date, submission, today);
     form.tips = strippedBlock(tipList, perSlip, blockOfLine(selectedLine, perSlip));
     if (run(form)) recordForm(db, form, true, ask);
 }

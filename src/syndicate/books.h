@@ -56,6 +56,10 @@ void recordTipList(Database& db, std::vector<std::string>& tipList, int perSlip,
                    SubmissionFields& submission, SlipForm& form, DayNumber today, const SlipDialogRun& run,
                    Prompts& ask);
 
+// Prepares the slip dialog for a slip from `date` with the submission's day and game boxes,
+// duration 1; Saturday when neither day is ticked.
+void prepareSlipForm(SlipForm& form, DayNumber date, const SubmissionFields& submission, DayNumber today);
+
 // "Tipp eintragen": the block that holds `selectedLine` (-1: the first block).
 void recordOneSlip(Database& db, const std::vector<std::string>& tipList, int perSlip, int selectedLine,
                    const SubmissionFields& submission, SlipForm& form, DayNumber today, const SlipDialogRun& run,

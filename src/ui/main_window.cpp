@@ -420,7 +420,7 @@ void MainWindow::runActivationSequence(Activation why) {
     // As its caption says: at the start only, never over the list the user has worked on since.
     if (why == Activation::Start && ws_.settings.flag(Switch::LoadActiveSlipsAtStart)) emit activeSlipsDue();
     emit updateDue();
-    if (why == Activation::Start && !ws_.startNotice.empty()) setPanel(1, qs(ws_.startNotice));
+    if (activations_ == 1 && !ws_.startNotice.empty()) setPanel(1, qs(ws_.startNotice));
     inActivate_ = false;
 }
 

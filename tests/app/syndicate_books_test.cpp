@@ -173,13 +173,23 @@ TEST_F(SyndicateBooksTest, CreditingOffersTheSumOfTheSlipsOwnWinningsForDistribu
     EXPECT_EQ(ws.settings.scheinnummer, "7654321");
     EXPECT_TRUE(ask.messages.empty());
 
-    // A draw none of the slips won: said in German, nothing offered or booked
+    // The next draw, which none of the slips won: said in German, nothing offered or booked
     shown.clear();
+    ws.chosenDrawDate = day(2020, 6, 20);
+    ws.current.record.date = ws.chosenDrawDate;
+    {
+        SlipRecord s;
+        s.Datum = ws.chosenDrawDate;
+        s.Losnummer = "0000031";
+        s.Spieldauer = 1;
+        s.Tipps = "30,31,32,33,34,35:Normal";
+        ASSERT_TRUE(recordSlip(db, s, ask));
+    }
     ws.current.record.numbers = {20, 21, 22, 23, 24, 25};
     r = books.creditWinnings(quotas, ask, amountDialog());
     EXPECT_DOUBLE_EQ(r.total, 0);
     EXPECT_TRUE(shown.empty());
-    EXPECT_EQ(ask.messages, std::vector<std::string>{"Kein aktiver Schein hat in der Ziehung vom 13.06.2020 gewonnen."});
+    EXPECT_EQ(ask.messages, std::vector<std::string>{"Kein aktiver Schein hat in der Ziehung vom 20.06.2020 gewonnen."});
     EXPECT_DOUBLE_EQ(listPlayers(db)[0].Gewinn, 60);
     EXPECT_EQ(ws.tipList, userList);
     // and a date no slip plays

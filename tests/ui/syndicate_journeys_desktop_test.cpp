@@ -96,8 +96,6 @@ DialogScript::Step messageBox(QMessageBox::StandardButton which, QString* text =
     };
 }
 
-void waitUntil(const std::function<bool()>& condition) { QTRY_VERIFY_WITH_TIMEOUT(condition(), 60000); }
-
 struct Journey {
     QTemporaryDir dir;
     std::string home = dir.path().toStdString() + "/";
@@ -170,14 +168,16 @@ private slots:
         QCOMPARE(grid->model()->rowCount(), 0);
         QVERIFY(j.players().empty());
 
-        // a stake booked now finds no player at all
+        // a stake booked now finds no player at all, and says so
         j.app->workspace.settings.preis = 26.4;
         QString said;
         {
-            DialogScript script({[](QWidget* w) { QTest::mouseClick(buttonOf(w, "BitBtn1"), Qt::LeftButton); }});
+            DialogScript script({[](QWidget* w) { QTest::mouseClick(buttonOf(w, "BitBtn1"), Qt::LeftButton); },
+                                 messageBox(QMessageBox::Ok, &said)});
             QTest::mouseClick(control<QPushButton>(*j.tab(), "BitBtn12"), Qt::LeftButton);
             QVERIFY(script.done());
         }
+        QVERIFY2(said.contains("kein Mitspieler aktiv"), qPrintable(said));
         QVERIFY(j.players().empty());
 
         // "✔" without a name keeps the row open and says why; with a name it is stored
