@@ -213,7 +213,8 @@ private slots:
         QCOMPARE(model.index(0, 1).data().toString(), QString("1"));
         QCOMPARE(model.index(0, 2).data().toString(), QString("26,40"));
         QCOMPARE(model.index(0, 3).data().toString(), QString("-7,54"));
-        QCOMPARE(model.index(0, 3).data(Qt::EditRole).toString(), QString("-7,54285714285714"));
+        // what is stored is the booked amount in cents, and the editor shows just that
+        QCOMPARE(model.index(0, 3).data(Qt::EditRole).toString(), QString("-7,54"));
     }
 
     void stakeDistributionThroughTheTab() {
@@ -256,8 +257,8 @@ private slots:
         // What the user sees: each active player's share of 18 by his shares, the inactive none.
         const QTableView* grid = tab.playerGrid();
         QCOMPARE(columnTexts(grid, "Name"), (QStringList{"Anna", "Bernd", "Clara", "Dora"}));
-        QCOMPARE(columnTexts(grid, "Einsatz"), (QStringList{"3", "3", "6", "0"}));
-        QCOMPARE(columnTexts(grid, "Guthaben"), (QStringList{"-3", "-3", "-6", "0"}));
+        QCOMPARE(columnTexts(grid, "Einsatz"), (QStringList{"3,00", "3,00", "6,00", "0,00"}));
+        QCOMPARE(columnTexts(grid, "Guthaben"), (QStringList{"-3,00", "-3,00", "-6,00", "0,00"}));
         QCOMPARE(control<QLabel>(tab, "Label98")->text(), QString("6"));
         QCOMPARE(control<QLabel>(tab, "Label100")->text(), QString("-12,00 €"));
         auto players = listPlayers(db);
@@ -288,8 +289,9 @@ private slots:
         tab.playerGrid()->selectRow(1);
         ask.inputs = {"5"};
         QTest::mouseClick(control<QPushButton>(tab, "BitBtn2"), Qt::LeftButton);
-        QCOMPARE(cellText(grid, 1, "Guthaben"), QString("2"));
-        QCOMPARE(columnTexts(grid, "Guthaben"), (QStringList{"-3", "2", "-6", "0"}));
+        QCOMPARE(cellText(grid, 1, "Guthaben"), QString("2,00"));
+        QCOMPARE(columnTexts(grid, "Guthaben"), (QStringList{"-3,00", "2,00", "-6,00", "0,00"}));
+        QCOMPARE(control<QLabel>(tab, "Label100")->text(), QString("-7,00 €"));  // the totals follow the booking
         // The totals are those of the last totals pass until the refresh button runs one.
         QTest::mouseClick(control<QToolButton>(tab, "SpeedButton37"), Qt::LeftButton);
         QCOMPARE(control<QLabel>(tab, "Label100")->text(), QString("-7,00 €"));
