@@ -19,6 +19,9 @@ StoredValue QSettingsStore::read(const std::string& name) {
         case QMetaType::Double:
         case QMetaType::Float:
             return StoredValue::ofDouble(v.toDouble());
+        case QMetaType::QStringList:
+            // An INI line with unquoted commas ("EINPREIS=0,75") reads as a list; its text is the line's.
+            return StoredValue::ofText(v.toStringList().join(',').toStdString());
         default:
             // INI files keep every value as text; the loader decides what the text means.
             return StoredValue::ofText(v.toString().toStdString());

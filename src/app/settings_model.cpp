@@ -1,6 +1,7 @@
 #include "app/settings_model.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <charconv>
 #include <stdexcept>
@@ -18,12 +19,8 @@ double defaultStatisticsStart() { return dayFromCivil(2005, 4, 2); }
 double minimumPickerDate() { return dayFromCivil(1955, 10, 9); }
 
 AppSettings::AppSettings() {
-    for (const SwitchDef& d : switchDefs())
-        if (d.stored) setFlag(d.id, d.defaultOn);
-    for (const ValueDef& d : valueDefs()) values[index(d.id)] = d.defaultValue;
-    urlEdit = kDefaultUrl;
-    lottodruck = kDefaultLottodruck;
-    statisticsStart = defaultStatisticsStart();
+    for (const SettingKey& k : settingKeys())
+        if (k.fallback.kind != StoredValue::Kind::Absent) k.take(*this, k.fallback);
 }
 
 void AppSettings::setSpin(Value v, int value) {
@@ -33,214 +30,285 @@ void AppSettings::setSpin(Value v, int value) {
 
 namespace {
 
-// Typed readers: nullopt = absent or wrongly typed (the name is recorded in `bad`).
-struct Reader {
-    SettingsStore& store;
-    std::vector<std::string>& bad;
+// The readings of a stored value; nullopt: it has no such reading.
+std::optional<long long> asLong(const StoredValue& v) {
+    switch (v.kind) {
+        case StoredValue::Kind::Absent: return std::nullopt;
+        case StoredValue::Kind::Int: return v.i;
+        case StoredValue::Kind::Double:
+            if (v.d == std::floor(v.d) && std::fabs(v.d) < 2147483648.0) return static_cast<long long>(v.d);
+            return std::nullopt;
+        case StoredValue::Kind::Text:
+            if (auto p = parseInt(v.s)) return *p;
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
 
-    std::optional<long long> integer(const std::string& name) {
-        StoredValue v = store.read(name);
-        switch (v.kind) {
-            case StoredValue::Kind::Absent: return std::nullopt;
-            case StoredValue::Kind::Int: return v.i;
-            case StoredValue::Kind::Double:
-                if (v.d == std::floor(v.d) && std::fabs(v.d) < 2147483648.0) return static_cast<long long>(v.d);
-                break;
-            case StoredValue::Kind::Text:
-                if (auto i = parseInt(v.s)) return *i;
-                break;
+std::optional<int> asInt(const StoredValue& v) {
+    auto i = asLong(v);
+    if (i && *i >= INT_MIN && *i <= INT_MAX) return static_cast<int>(*i);
+    return std::nullopt;
+}
+
+std::optional<double> asDouble(const StoredValue& v) {
+    switch (v.kind) {
+        case StoredValue::Kind::Absent: return std::nullopt;
+        case StoredValue::Kind::Double: if (std::isfinite(v.d)) return v.d; return std::nullopt;
+        case StoredValue::Kind::Int: return static_cast<double>(v.i);
+        case StoredValue::Kind::Text: {
+            // QSettings writes doubles with a decimal point; the program's own form uses a comma.
+            const std::string& t = v.s;
+            double d = 0;
+            const char* end = t.c_str() + t.size();
+            auto res = std::from_chars(t.c_str(), end, d);
+            if (!t.empty() && res.ec == std::errc() && res.ptr == end && std::isfinite(d)) return d;
+            return parseNumber(t);
         }
-        bad.push_back(name);
-        return std::nullopt;
     }
-    bool readInt(const std::string& name, int& target) {
-        auto v = integer(name);
-        if (v && *v >= -2147483648LL && *v <= 2147483647LL) {
-            target = static_cast<int>(*v);
-            return true;
-        }
+    return std::nullopt;
+}
+
+std::string asText(const StoredValue& v) {
+    switch (v.kind) {
+        case StoredValue::Kind::Int: return std::to_string(v.i);
+        case StoredValue::Kind::Double: return formatGeneral(v.d);
+        default: return v.s;
+    }
+}
+
+using V = StoredValue;
+
+// The kinds of rows of the table.
+SettingKey flag(std::string name, bool on, bool AppSettings::*member) {
+    return {std::move(name), StoredType::Flag, V::ofInt(on), INT_MIN, INT_MAX, 0,
+            [member](AppSettings& s, const V& v) {
+                auto i = asLong(v);
+                if (i) s.*member = *i != 0;
+                return i.has_value();
+            },
+            [member](const AppSettings& s) { return V::ofInt(s.*member ? 1 : 0); }, {}};
+}
+
+SettingKey switchFlag(const SwitchDef& d) {
+    const Switch id = d.id;
+    return {d.key(), StoredType::Flag, V::ofInt(d.defaultOn), INT_MIN, INT_MAX, 0,
+            [id](AppSettings& s, const V& v) {
+                auto i = asLong(v);
+                if (i) s.setFlag(id, *i != 0);
+                return i.has_value();
+            },
+            [id](const AppSettings& s) { return V::ofInt(s.flag(id) ? 1 : 0); }, {}};
+}
+
+// An integer; outside [min, max] it takes the default.
+SettingKey integer(std::string name, int fallback, int AppSettings::*member, int min = INT_MIN, int max = INT_MAX) {
+    return {std::move(name), StoredType::Integer, V::ofInt(fallback), min, max, 0,
+            [member, fallback, min, max](AppSettings& s, const V& v) {
+                auto i = asInt(v);
+                if (i) s.*member = *i >= min && *i <= max ? *i : fallback;
+                return i.has_value();
+            },
+            [member](const AppSettings& s) { return V::ofInt(s.*member); }, {}};
+}
+
+// The window's size: raised to its minimum; written only in the window's normal state.
+SettingKey windowSize(std::string name, int fallback, int AppSettings::*member, int min) {
+    return {std::move(name), StoredType::Integer, V::ofInt(fallback), min, INT_MAX, 0,
+            [member, min](AppSettings& s, const V& v) {
+                auto i = asInt(v);
+                if (i) s.*member = std::max(*i, min);
+                return i.has_value();
+            },
+            [member](const AppSettings& s) { return s.windowNormal ? V::ofInt(s.*member) : V{}; }, {}};
+}
+
+// The window's position: written only in the normal state, and only when both coordinates are known.
+SettingKey windowPosition(std::string name, std::optional<int> AppSettings::*member) {
+    return {std::move(name), StoredType::Integer, V{}, INT_MIN, INT_MAX, 0,
+            [member](AppSettings& s, const V& v) {
+                auto i = asInt(v);
+                if (i) s.*member = *i;
+                return i.has_value();
+            },
+            [member](const AppSettings& s) {
+                return s.windowNormal && s.left && s.top ? V::ofInt(*(s.*member)) : V{};
+            },
+            {}};
+}
+
+// A spin control's value, clamped to its range.
+SettingKey spin(const ValueDef& d) {
+    const Value id = d.id;
+    return {d.key(), StoredType::Integer, V::ofInt(d.defaultValue), d.min, d.max, 0,
+            [id](AppSettings& s, const V& v) {
+                auto i = asInt(v);
+                if (i) s.setSpin(id, *i);
+                return i.has_value();
+            },
+            [id](const AppSettings& s) { return V::ofInt(s.spin(id)); }, {}};
+}
+
+SettingKey text(std::string name, std::string fallback, std::string AppSettings::*member) {
+    return {std::move(name), StoredType::Text, V::ofText(std::move(fallback)), INT_MIN, INT_MAX, 0,
+            [member](AppSettings& s, const V& v) {
+                s.*member = asText(v);
+                return true;
+            },
+            [member](const AppSettings& s) { return V::ofText(s.*member); }, {}};
+}
+
+// A text that must hold an amount from 0 to below 1000; any other gets the default once all is read.
+SettingKey feeText(std::string name, std::string fallback, std::string AppSettings::*member) {
+    SettingKey k = text(std::move(name), fallback, member);
+    k.settle = [member, fallback](AppSettings& s) {
+        auto v = parseNumber(s.*member);
+        if (v && *v >= 0 && *v < 1000) return true;
+        s.*member = fallback;
         return false;
+    };
+    return k;
+}
+
+SettingKey shopField(const ShopFallbackField& f) {
+    auto member = f.member;
+    return {f.key, StoredType::Text, V::ofText(""), INT_MIN, INT_MAX, 0,
+            [member](AppSettings& s, const V& v) {
+                s.shop.*member = asText(v);
+                return true;
+            },
+            [member](const AppSettings& s) { return V::ofText(s.shop.*member); }, {}};
+}
+
+// A value nothing in the program reads: whatever is stored is written back as it was.
+SettingKey kept(std::string name, V fallback) {
+    return {name, StoredType::Kept, std::move(fallback), INT_MIN, INT_MAX, 0,
+            [name](AppSettings& s, const V& v) {
+                s.kept[name] = v;
+                return true;
+            },
+            [name](const AppSettings& s) {
+                auto it = s.kept.find(name);
+                return it == s.kept.end() ? V{} : it->second;
+            },
+            {}};
+}
+
+SettingKey readAt(int step, SettingKey k) {
+    k.readStep = step;
+    return k;
+}
+
+std::vector<SettingKey> buildSettingKeys() {
+    std::vector<SettingKey> keys;
+    auto add = [&keys](int step, SettingKey k) { keys.push_back(readAt(step, std::move(k))); };
+
+    // In the order of writing; the first argument is the place in the order of reading.
+    add(0, kept("NeuerSchein", V::ofInt(0)));
+    for (const SwitchDef& d : switchDefs())
+        if (d.stored) add(1, switchFlag(d));
+    add(6, integer("System", 0, &AppSettings::systemIndex));
+    add(4, windowSize("height", kDesignHeight, &AppSettings::height, kMinWindowHeight));
+    add(4, windowSize("width", kDesignWidth, &AppSettings::width, kMinWindowWidth));
+    add(4, windowPosition("left", &AppSettings::left));
+    add(4, windowPosition("top", &AppSettings::top));
+    add(2, flag("Spiel77", false, &AppSettings::playSpiel77));
+    add(2, flag("Super6", false, &AppSettings::playSuper6));
+    add(2, flag("Glueck", false, &AppSettings::playGluecksspirale));
+    add(5, kept("TippTop", V::ofInt(39)));
+    add(5, kept("TippLeft", V::ofInt(47)));
+    for (const ValueDef& d : valueDefs()) {
+        SettingKey k = spin(d);
+        // The largest allowed overlap is never below the smallest required one.
+        if (d.id == Value::MaxOverlap)
+            k.settle = [](AppSettings& s) {
+                if (s.spin(Value::MaxOverlap) < s.spin(Value::MinOverlap))
+                    s.setSpin(Value::MaxOverlap, s.spin(Value::MinOverlap));
+                return true;
+            };
+        add(7, std::move(k));
     }
-    void readFlag(const std::string& name, bool& target) {
-        if (auto v = integer(name)) target = *v != 0;
+    add(8, integer("RadioGroup1", 0, &AppSettings::superzahlChoice, 0, 2));
+    add(8, integer("RadioGroup2", 3, &AppSettings::lotNumberChoice, 0, 4));
+    // The stake: a number; a text with a decimal point or comma is read as well.
+    add(13, {"Preis", StoredType::Double, V::ofDouble(0), INT_MIN, INT_MAX, 0,
+             [](AppSettings& s, const V& v) {
+                 auto d = asDouble(v);
+                 if (d) s.lastStake = *d;
+                 return d.has_value();
+             },
+             [](const AppSettings& s) { return V::ofDouble(s.lastStake); }, {}});
+    // A flag, or else a text that checks the box when it is not empty.
+    add(16, {"Browser", StoredType::Flag, V::ofInt(1), INT_MIN, INT_MAX, 0,
+             [](AppSettings& s, const V& v) {
+                 if (v.kind == V::Kind::Int) s.showGameChoice = v.i != 0;
+                 else if (v.kind == V::Kind::Double) s.showGameChoice = v.d != 0;
+                 else if (auto i = parseInt(v.s)) s.showGameChoice = *i != 0;
+                 else s.showGameChoice = !v.s.empty();
+                 return true;
+             },
+             [](const AppSettings& s) { return V::ofInt(s.showGameChoice ? 1 : 0); }, {}});
+    add(9, text("Scheinnummer", "Scheinnummer", &AppSettings::slipLotNumbers));
+    add(17, text("URLEdit", kDefaultUrl, &AppSettings::lotteryHomePage));
+    add(18, text("ProxyHostEdit", "", &AppSettings::proxyHost));
+    {
+        // Without a proxy host the port is 80; a port that is no number gets the default.
+        SettingKey k = text("ProxyPortEdit", "80", &AppSettings::proxyPort);
+        k.settle = [](AppSettings& s) {
+            if (s.proxyHost.empty()) s.proxyPort = "80";
+            auto port = parseInt(s.proxyPort);
+            if (port && *port >= 1 && *port <= 65535) return true;
+            s.proxyPort = "80";
+            return false;
+        };
+        add(19, std::move(k));
     }
-    void readText(const std::string& name, std::string& target) {
-        StoredValue v = store.read(name);
-        switch (v.kind) {
-            case StoredValue::Kind::Absent: return;
-            case StoredValue::Kind::Text: target = v.s; return;
-            case StoredValue::Kind::Int: target = std::to_string(v.i); return;
-            case StoredValue::Kind::Double: target = formatGeneral(v.d); return;
-        }
-    }
-    std::optional<double> dbl(const std::string& name, bool recordBad = true) {
-        StoredValue v = store.read(name);
-        switch (v.kind) {
-            case StoredValue::Kind::Absent: return std::nullopt;
-            case StoredValue::Kind::Double: if (std::isfinite(v.d)) return v.d; break;
-            case StoredValue::Kind::Int: return static_cast<double>(v.i);
-            case StoredValue::Kind::Text: {
-                std::string t = v.s;
-                // QSettings writes doubles with a decimal point; the program's own form uses a comma.
-                double d = 0;
-                const char* end = t.c_str() + t.size();
-                auto res = std::from_chars(t.c_str(), end, d);
-                if (!t.empty() && res.ec == std::errc() && res.ptr == end && std::isfinite(d)) return d;
-                if (auto p = parseNumber(t)) return *p;
-                break;
-            }
-        }
-        if (recordBad) bad.push_back(name);
-        return std::nullopt;
-    }
-};
+    add(20, text("UpdateServerEdit", "", &AppSettings::updateServer));
+    add(21, text("ScriptServerEdit", "", &AppSettings::scriptServer));
+    for (const auto& f : shopFallbackFields()) add(22, shopField(f));
+    add(10, text("Spielername", "", &AppSettings::shopUserName));
+    add(11, feeText("EINPREIS", "0,50", &AppSettings::feeOneDayText));
+    add(12, feeText("ZWEIPREIS", "1,00", &AppSettings::feeBothDaysText));
+    add(14, text("Lottodruck", kDefaultLottodruck, &AppSettings::slipPrintProgram));
+    add(15, kept("Tippenueber", V::ofInt(0)));
+    // The start of the statistics window: a value that is no date in the picker's range sets it
+    // to the picker's earliest date.
+    add(23, {"DateTimePicker2", StoredType::Date, V::ofDouble(defaultStatisticsStart()), INT_MIN, INT_MAX, 0,
+             [](AppSettings& s, const V& v) {
+                 auto d = asDouble(v);
+                 s.statisticsStart = d && *d >= minimumPickerDate() && *d < 2958466 ? std::floor(*d) : minimumPickerDate();
+                 return true;
+             },
+             [](const AppSettings& s) { return V::ofDouble(s.statisticsStart); }, {}});
+    add(3, kept("Land", V::ofInt(1)));
+    return keys;
+}
 
 }  // namespace
 
+const std::vector<SettingKey>& settingKeys() {
+    static const std::vector<SettingKey> keys = buildSettingKeys();
+    return keys;
+}
+
 std::vector<std::string> loadSettings(SettingsStore& store, AppSettings& s) {
     std::vector<std::string> bad;
-    Reader r{store, bad};
-
-    // "NeuerSchein": an integer, or else a flag taken as 1 when true.
-    {
-        StoredValue v = store.read("NeuerSchein");
-        if (v.kind == StoredValue::Kind::Int) s.neuerSchein = static_cast<int>(v.i);
-        else if (v.kind == StoredValue::Kind::Double) {
-            // A converted value outside int's range would be undefined.
-            if (std::isfinite(v.d) && v.d > -2147483648.0 && v.d < 2147483648.0) s.neuerSchein = static_cast<int>(v.d);
-            else bad.push_back("NeuerSchein");
-        }
-        else if (v.kind == StoredValue::Kind::Text) {
-            if (auto i = parseInt(v.s)) s.neuerSchein = *i;
-            else if (v.s == "true" || v.s == "True" || v.s == "TRUE") s.neuerSchein = 1;
-            else if (v.s == "false" || v.s == "False" || v.s == "FALSE") s.neuerSchein = 0;
-            else bad.push_back("NeuerSchein");
-        }
+    std::vector<const SettingKey*> readOrder;
+    for (const SettingKey& k : settingKeys()) readOrder.push_back(&k);
+    std::stable_sort(readOrder.begin(), readOrder.end(),
+                     [](const SettingKey* a, const SettingKey* b) { return a->readStep < b->readStep; });
+    for (const SettingKey* k : readOrder) {
+        StoredValue v = store.read(k->name);
+        if (v.kind != StoredValue::Kind::Absent && !k->take(s, v)) bad.push_back(k->name);
     }
-    for (const SwitchDef& d : switchDefs()) {
-        if (!d.stored) continue;
-        bool on = s.flag(d.id);
-        r.readFlag(d.key(), on);
-        s.setFlag(d.id, on);
-    }
-    r.readFlag("Spiel77", s.spiel77);
-    r.readFlag("Super6", s.super6);
-    r.readFlag("Glueck", s.glueck);
-    r.readInt("Land", s.land);
-    r.readInt("height", s.height);
-    if (s.height < kMinWindowHeight) s.height = kMinWindowHeight;
-    r.readInt("width", s.width);
-    if (s.width < kMinWindowWidth) s.width = kMinWindowWidth;
-    for (auto [key, field] : {std::pair{"left", &s.left}, std::pair{"top", &s.top}}) {
-        int v = 0;
-        if (r.readInt(key, v)) *field = v;
-    }
-    s.tippTop = 39;
-    s.tippLeft = 47;
-    r.readInt("TippTop", s.tippTop);
-    r.readInt("TippLeft", s.tippLeft);
-    r.readInt("System", s.system);
-    for (const ValueDef& d : valueDefs()) {
-        int v = s.spin(d.id);
-        if (r.readInt(d.key(), v)) s.setSpin(d.id, v);
-        // The largest allowed overlap is never below the smallest required one.
-        if (d.id == Value::MaxOverlap && s.spin(Value::MaxOverlap) < s.spin(Value::MinOverlap))
-            s.setSpin(Value::MaxOverlap, s.spin(Value::MinOverlap));
-    }
-    r.readInt("RadioGroup1", s.superzahlChoice);
-    if (s.superzahlChoice < 0 || s.superzahlChoice > 2) s.superzahlChoice = 0;
-    r.readInt("RadioGroup2", s.lotNumberChoice);
-    if (s.lotNumberChoice < 0 || s.lotNumberChoice > 4) s.lotNumberChoice = 3;
-    r.readText("Scheinnummer", s.scheinnummer);
-    r.readText("Spielername", s.spielername);
-    r.readText("EINPREIS", s.einpreis);
-    r.readText("ZWEIPREIS", s.zweipreis);
-    if (auto p = r.dbl("Preis")) s.preis = *p;
-    r.readText("Lottodruck", s.lottodruck);
-    r.readInt("Tippenueber", s.tippenueber);
-    // "Browser": a flag, or else text that checks the box when not empty.
-    {
-        StoredValue v = store.read("Browser");
-        if (v.kind == StoredValue::Kind::Int) s.browser = v.i != 0;
-        else if (v.kind == StoredValue::Kind::Double) s.browser = v.d != 0;
-        else if (v.kind == StoredValue::Kind::Text) {
-            if (auto i = parseInt(v.s)) s.browser = *i != 0;
-            else s.browser = !v.s.empty();
-        }
-    }
-    r.readText("URLEdit", s.urlEdit);
-    r.readText("ProxyHostEdit", s.proxyHost);
-    r.readText("ProxyPortEdit", s.proxyPort);
-    r.readText("UpdateServerEdit", s.updateServer);
-    r.readText("ScriptServerEdit", s.scriptServer);
-    for (const auto& f : shopFallbackFields()) r.readText(f.key, s.shop.*f.member);
-    // The start of the statistics window: a value that is not a date sets it to the earliest date.
-    {
-        StoredValue v = store.read("DateTimePicker2");
-        if (v.kind != StoredValue::Kind::Absent) {
-            std::vector<std::string> ignored;
-            Reader quiet{store, ignored};
-            auto d = quiet.dbl("DateTimePicker2", false);
-            if (d && *d >= minimumPickerDate() && *d < 2958466) s.statisticsStart = std::floor(*d);
-            else if (d && *d >= 0 && *d < 2958466) s.statisticsStart = minimumPickerDate();
-            else s.statisticsStart = minimumPickerDate();
-        }
-    }
-    if (s.proxyHost.empty()) s.proxyPort = "80";
-    // Fields that must hold a number: a stored text that is none gets the default.
-    {
-        const AppSettings defaults;
-        auto keepNumber = [&bad](const char* key, std::string& value, const std::string& fallback, bool valid) {
-            if (valid) return;
-            value = fallback;
-            bad.push_back(key);
-        };
-        auto port = parseInt(s.proxyPort);
-        keepNumber("ProxyPortEdit", s.proxyPort, defaults.proxyPort, port && *port >= 1 && *port <= 65535);
-        auto fee = [](const std::string& t) { auto v = parseNumber(t); return v && *v >= 0 && *v < 1000; };
-        keepNumber("EINPREIS", s.einpreis, defaults.einpreis, fee(s.einpreis));
-        keepNumber("ZWEIPREIS", s.zweipreis, defaults.zweipreis, fee(s.zweipreis));
-    }
+    for (const SettingKey& k : settingKeys())
+        if (k.settle && !k.settle(s)) bad.push_back(k.name);
     return bad;
 }
 
 void saveSettings(SettingsStore& store, const AppSettings& s) {
-    store.write("NeuerSchein", StoredValue::ofInt(s.neuerSchein));
-    for (const SwitchDef& d : switchDefs())
-        if (d.stored) store.write(d.key(), StoredValue::ofInt(s.flag(d.id) ? 1 : 0));
-    store.write("System", StoredValue::ofInt(s.system));
-    if (s.windowNormal) {
-        store.write("height", StoredValue::ofInt(s.height));
-        store.write("width", StoredValue::ofInt(s.width));
-        if (s.left && s.top) {
-            store.write("left", StoredValue::ofInt(*s.left));
-            store.write("top", StoredValue::ofInt(*s.top));
-        }
-    }
-    store.write("Spiel77", StoredValue::ofInt(s.spiel77));
-    store.write("Super6", StoredValue::ofInt(s.super6));
-    store.write("Glueck", StoredValue::ofInt(s.glueck));
-    store.write("TippTop", StoredValue::ofInt(s.tippTop));
-    store.write("TippLeft", StoredValue::ofInt(s.tippLeft));
-    for (const ValueDef& d : valueDefs()) store.write(d.key(), StoredValue::ofInt(s.spin(d.id)));
-    store.write("RadioGroup1", StoredValue::ofInt(s.superzahlChoice));
-    store.write("RadioGroup2", StoredValue::ofInt(s.lotNumberChoice));
-    store.write("Preis", StoredValue::ofDouble(s.preis));
-    store.write("Browser", StoredValue::ofInt(s.browser));
-    store.write("Scheinnummer", StoredValue::ofText(s.scheinnummer));
-    store.write("URLEdit", StoredValue::ofText(s.urlEdit));
-    store.write("ProxyHostEdit", StoredValue::ofText(s.proxyHost));
-    store.write("ProxyPortEdit", StoredValue::ofText(s.proxyPort));
-    store.write("UpdateServerEdit", StoredValue::ofText(s.updateServer));
-    store.write("ScriptServerEdit", StoredValue::ofText(s.scriptServer));
-    for (const auto& f : shopFallbackFields()) store.write(f.key, StoredValue::ofText(s.shop.*f.member));
-    store.write("Spielername", StoredValue::ofText(s.spielername));
-    store.write("EINPREIS", StoredValue::ofText(s.einpreis));
-    store.write("ZWEIPREIS", StoredValue::ofText(s.zweipreis));
-    store.write("Lottodruck", StoredValue::ofText(s.lottodruck));
-    store.write("Tippenueber", StoredValue::ofInt(s.tippenueber));
-    store.write("DateTimePicker2", StoredValue::ofDouble(s.statisticsStart));
-    store.write("Land", StoredValue::ofInt(s.land));
+    for (const SettingKey& k : settingKeys())
+        if (StoredValue v = k.give(s); v.kind != StoredValue::Kind::Absent) store.write(k.name, v);
 }
 
 std::string settingsFileProblem(const std::string& bytes) {

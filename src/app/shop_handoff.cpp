@@ -128,7 +128,7 @@ HandOffResult handOffToBasket(Workspace& ws, SyndicateBooks& books, HandOffHost&
                                       " Zeichen lang; ein Browser nimmt sicher nur " + formatInt(kBasketAddressLimit) +
                                       ". Sie wurde nicht geöffnet.");
         if (std::string w = tipsLeftOutWarning(block, static_cast<int>(first) + 1); !w.empty()) ask.message(w);
-        if (ws.settings.browser) {
+        if (ws.settings.showGameChoice) {
             const std::string page = ws.home + kForwardingPageName;
             std::string error;
             if (!writeTextLinesAtomic(page, forwardingPage(address), &error)) return failed(r, ask, error);
@@ -141,7 +141,7 @@ HandOffResult handOffToBasket(Workspace& ws, SyndicateBooks& books, HandOffHost&
         host.progress(r.slipsHandedOver, static_cast<int>(blocks.size()));
 
         const double stake = basketStake(static_cast<int>(block.size()), sub.boxes, sub.fees);
-        ws.settings.preis = stake;
+        ws.settings.lastStake = stake;
         form.digits = sub.digits;
         form.tips = withoutSuffixes(block);
         form.stake = formatGeneral(stake);
@@ -167,7 +167,7 @@ HandOffResult handOffToBasket(Workspace& ws, SyndicateBooks& books, HandOffHost&
         host.setStatus(kCheckBasketHint);
         if (k + 1 < blocks.size() && !host.cancelled()) {
             ws.generateSubmissionLotNumber(ask);
-            if (ws.settings.browser) {
+            if (ws.settings.showGameChoice) {
                 if (!host.showSubmissionDialog()) break;
             } else {
                 host.wait(5000);

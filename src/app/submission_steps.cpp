@@ -21,8 +21,8 @@ bool Workspace::prepareSubmission(Prompts& prompts, std::optional<StatisticSerie
     in.tipLines = tipList;
     in.tipsTotal = settings.spin(Value::TipsTotal);
     in.tipsPerSlip = settings.spin(Value::TipsPerSlip);
-    in.feeOneDay = settings.einpreis;
-    in.feeBothDays = settings.zweipreis;
+    in.feeOneDay = settings.feeOneDayText;
+    in.feeBothDays = settings.feeBothDaysText;
     in.superzahl = superzahlRuleOf(settings);
     in.lotMode = settings.lotNumberChoice;
     in.window = StatsContext{chosenDrawDate, settings.statisticsStart, days};
@@ -57,7 +57,7 @@ void Workspace::searchSubmissionLotNumber(Prompts& prompts) {
 
 void Workspace::submissionClosed(SubmissionRoute route) {
     submission.closeWith(route);
-    settings.preis = submission.price;
+    settings.lastStake = submission.price;
 }
 
 }  // namespace quintor

@@ -83,7 +83,7 @@ void SyndicateBooks::recordSelectedBlock(int selectedLine, Prompts& ask, const S
 
 void SyndicateBooks::applyLoaded(const LoadedSlips& loaded) {
     ws_.tipList = loaded.tipList;
-    ws_.settings.scheinnummer = loaded.scheinnummer;
+    ws_.settings.slipLotNumbers = loaded.scheinnummer;
     if (loaded.count == 0) return;
     ws_.settings.setSpin(Value::TipsTotal, loaded.tippsGesamt);
     slipForm.setLotNumber(loaded.lastLot);
@@ -168,7 +168,7 @@ std::optional<double> SyndicateBooks::askAmount(Distribution kind, Prompts& ask,
         Distribution kind;
         ~Relabel() { texts.finish(kind); }
     } relabel{amountTexts, kind};
-    const double offered = kind == Distribution::Stake ? ws_.settings.preis : gewinnsumme;
+    const double offered = kind == Distribution::Stake ? ws_.settings.lastStake : gewinnsumme;
     auto text = amount(amountTexts, formatGeneral(offered));
     if (!text) return std::nullopt;
     auto value = readAmount(*text);
@@ -176,7 +176,7 @@ std::optional<double> SyndicateBooks::askAmount(Distribution kind, Prompts& ask,
         ask.message(notANumberMessage(*text));
         return std::nullopt;
     }
-    ws_.settings.preis = *value;
+    ws_.settings.lastStake = *value;
     return value;
 }
 

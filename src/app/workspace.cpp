@@ -25,7 +25,7 @@ const KomplettcheckResult& Workspace::evaluateTipList() {
     }
     in.systemBoxText = systemText;
     in.systems = &systems();
-    in.scheinnummer = settings.scheinnummer;
+    in.scheinnummer = settings.slipLotNumbers;
     in.playsSpiel77 = submission.boxes.spiel77;
     in.playsSuper6 = submission.boxes.super6;
     in.sortieren = sortieren;
@@ -67,9 +67,9 @@ std::vector<std::string> Workspace::loadAtStart(SettingsStore& store) {
     sortieren = false;
     attemptsPerTip = 100000;
     auto bad = loadSettings(store, settings);
-    submission.boxes.spiel77 = settings.spiel77;
-    submission.boxes.super6 = settings.super6;
-    submission.boxes.glueck = settings.glueck;
+    submission.boxes.spiel77 = settings.playSpiel77;
+    submission.boxes.super6 = settings.playSuper6;
+    submission.boxes.glueck = settings.playGluecksspirale;
     sortieren = true;
     attemptsPerTip = settings.spin(Value::AttemptsInThousands) * 1000;
     loadTipList();
@@ -80,9 +80,9 @@ std::vector<std::string> Workspace::loadAtStart(SettingsStore& store) {
 }
 
 bool Workspace::saveAtClose(SettingsStore& store, std::string* error) {
-    settings.spiel77 = submission.boxes.spiel77;
-    settings.super6 = submission.boxes.super6;
-    settings.glueck = submission.boxes.glueck;
+    settings.playSpiel77 = submission.boxes.spiel77;
+    settings.playSuper6 = submission.boxes.super6;
+    settings.playGluecksspirale = submission.boxes.glueck;
     saveSettings(store, settings);
     return saveTipList(error);
 }

@@ -130,7 +130,7 @@ std::string systemBoxText(const RunSettings& rs) {
     if (rs.unstored.systemText) return *rs.unstored.systemText;
     auto entries = systemBoxEntries(rs.settings.spin(Value::TipSize));
     if (entries.empty()) return {};
-    const int chosen = rs.settings.system;
+    const int chosen = rs.settings.systemIndex;
     return entries[static_cast<size_t>(chosen >= 0 && chosen < static_cast<int>(entries.size()) ? chosen : 0)];
 }
 

@@ -136,7 +136,7 @@ void installSyndicateTab(Application& a) {
     SubmissionDialog* submissionDialog = a.submissionDialog;
     QObject::connect(tab, &SyndicateTab::tipListChanged, mainWindow, [mainWindow, submissionDialog, &ws] {
         mainWindow->tipListTab()->tipsTotal->setValue(ws.settings.spin(Value::TipsTotal));
-        mainWindow->tipListTab()->slipNumbersLabel->setText(QString::fromStdString(ws.settings.scheinnummer));
+        mainWindow->tipListTab()->slipNumbersLabel->setText(QString::fromStdString(ws.settings.slipLotNumbers));
         submissionDialog->refresh();  // digits and boxes from the workspace
         mainWindow->showLists();
         mainWindow->evaluateTipList();

@@ -101,17 +101,17 @@ InternetTab::InternetTab(QWidget* parent) : OptionPage(parent) {
 
 void InternetTab::load(const AppSettings& s) {
     OptionPage::load(s);
-    gameChoiceCheck->setChecked(s.browser);
-    startPage->setText(qs(s.urlEdit));
+    gameChoiceCheck->setChecked(s.showGameChoice);
+    startPage->setText(qs(s.lotteryHomePage));
     proxyHost->setText(qs(s.proxyHost));
     proxyPort->setText(qs(s.proxyPort));
     updateServer->setText(qs(s.updateServer));
     scriptServer->setText(qs(s.scriptServer));
     for (size_t i = 0; i < shopFallback.size(); ++i) shopFallback[i]->setText(qs(s.shop.*shopFallbackFields()[i].member));
-    playerName->setText(qs(s.spielername));
-    singleDayFee->setText(qs(s.einpreis));
-    bothDaysFee->setText(qs(s.zweipreis));
-    printProgram->setText(qs(s.lottodruck));
+    playerName->setText(qs(s.shopUserName));
+    singleDayFee->setText(qs(s.feeOneDayText));
+    bothDaysFee->setText(qs(s.feeBothDaysText));
+    printProgram->setText(qs(s.slipPrintProgram));
 }
 
 void InternetTab::saveConnection(AppSettings& s) const {
@@ -124,13 +124,13 @@ void InternetTab::saveConnection(AppSettings& s) const {
 
 void InternetTab::save(AppSettings& s) const {
     OptionPage::save(s);
-    s.browser = gameChoiceCheck->isChecked();
-    s.urlEdit = ss(startPage->text());
+    s.showGameChoice = gameChoiceCheck->isChecked();
+    s.lotteryHomePage = ss(startPage->text());
     saveConnection(s);
-    s.spielername = ss(playerName->text());
-    s.einpreis = ss(singleDayFee->text());
-    s.zweipreis = ss(bothDaysFee->text());
-    s.lottodruck = ss(printProgram->text());
+    s.shopUserName = ss(playerName->text());
+    s.feeOneDayText = ss(singleDayFee->text());
+    s.feeBothDaysText = ss(bothDaysFee->text());
+    s.slipPrintProgram = ss(printProgram->text());
 }
 
 }  // namespace quintor::ui

@@ -189,7 +189,7 @@ void MainWindow::bindControls() {
     connect(t->clearBeforeRunCheck, &QCheckBox::toggled, this, [this](bool on) { ws_.clearBeforeRun = on; });
     connect(t->systemBox, &QComboBox::currentTextChanged, this, [this](const QString& text) { ws_.systemText = ss(text); });
     connect(t->systemBox, &QComboBox::activated, this, [this](int i) {
-        ws_.settings.system = i;
+        ws_.settings.systemIndex = i;
         applyChosenSystem();
     });
     connect(internetTab_, &InternetTab::connectionEdited, this, [this] { connectionToSettings(); });
@@ -412,7 +412,7 @@ void MainWindow::runActivationSequence(Activation why) {
     else showDrawForChosenDate();
     statsPanel_->showNumberFrequency();
     QComboBox* combo = tipListTab_->systemBox;
-    if (ws_.settings.system >= 0 && ws_.settings.system < combo->count()) combo->setCurrentIndex(ws_.settings.system);
+    if (ws_.settings.systemIndex >= 0 && ws_.settings.systemIndex < combo->count()) combo->setCurrentIndex(ws_.settings.systemIndex);
     applyChosenSystem();
     // Restoring the system clears panel 0; the best hit of the evaluation just done stays visible.
     if (ws_.panel0.empty() && ws_.lastEvaluation.evaluated) setPanel(0, qs(ws_.lastEvaluation.panel0));

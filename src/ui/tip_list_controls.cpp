@@ -187,7 +187,7 @@ void TipListControls::deleteAllTips() {
 void TipListControls::enterSlipNumbers() {
     const std::string text = quintor::enterSlipNumbers(ask(), ss(w_.slipNumbers->text()));
     w_.slipNumbers->setText(qs(text));
-    ws_.settings.scheinnummer = text;
+    ws_.settings.slipLotNumbers = text;
 }
 
 void TipListControls::saveTipFile() {

@@ -198,13 +198,13 @@ TipListTab::TipListTab(QWidget* parent) : OptionPage(parent) {
 
 void TipListTab::load(const AppSettings& s) {
     OptionPage::load(s);
-    slipNumbersLabel->setText(qs(s.scheinnummer));
+    slipNumbersLabel->setText(qs(s.slipLotNumbers));
 }
 
 void TipListTab::save(AppSettings& s) const {
     OptionPage::save(s);
-    s.scheinnummer = ss(slipNumbersLabel->text());
-    s.system = std::max(0, systemBox->currentIndex());
+    s.slipLotNumbers = ss(slipNumbersLabel->text());
+    s.systemIndex = std::max(0, systemBox->currentIndex());
 }
 
 void TipListTab::showDrawsOutOfDate(const QString& notice) {

@@ -86,7 +86,7 @@ protected:
         ws.settings.setSpin(Value::TipsPerSlip, 6);
         ws.submission.boxes.saturday = true;
         ws.submission.digits = {1, 2, 3, 4, 5, 6, 7};
-        ws.settings.einpreis = "0,50";
+        ws.settings.feeOneDayText = "0,50";
     }
     AmountDialogRun amountDialog() {
         return [this](const AmountDialogTexts&, const std::string& preset) -> std::optional<std::string> {
@@ -108,7 +108,7 @@ TEST_F(ShopHandOffTest, BasketRouteHandsOverEachSlipAndBooksTheRecordedOne) {
         return test::httpReply(404, "Not Found", "");
     });
     ws.settings.scriptServer = service.base();
-    ws.settings.browser = true;
+    ws.settings.showGameChoice = true;
     host.slipAnswers = {true, false};
 
     HandOffResult r = handOffToBasket(ws, books, host, client, ask, amountDialog());
@@ -152,7 +152,7 @@ TEST_F(ShopHandOffTest, BasketRouteWithoutServiceNoticeOrPlayers) {
 
     // The fallback address, opened directly; the five seconds between slips; no player to book.
     ws.settings.shop = ShopFallback{"https://partner.example", "r", "s", "t", "shop.example", "m"};
-    ws.settings.browser = false;
+    ws.settings.showGameChoice = false;
     host.slipAnswers = {true, true};
     r = handOffToBasket(ws, books, host, client, ask, amountDialog());
     EXPECT_EQ(r.error, "");
@@ -296,7 +296,7 @@ TEST_F(ShopHandOffTest, EveryRecordingPathReplacesAnOldSuperzahlSuffix) {
     std::filesystem::permissions(home.file("klick/Klicklauf"), std::filesystem::perms::owner_all);
     test::writeFile(home.file("vorlage.vks"), "[Z1_1]\r\n");
     ws.settings.shop = ShopFallback{"https://partner.example", "r", "s", "t", "shop.example", "m"};
-    ws.settings.browser = false;
+    ws.settings.showGameChoice = false;
     ws.settings.setSpin(Value::TipsPerSlip, 2);
     ws.settings.setSpin(Value::TipsTotal, 3);
     ws.submission.superzahl = 7;  // new lot numbers keep it
@@ -350,7 +350,7 @@ TEST_F(ShopHandOffTest, EveryRecordingPathReplacesAnOldSuperzahlSuffix) {
 TEST_F(ShopHandOffTest, BasketRouteKeepsTheDialogsChoicesAndRefreshesAfterEveryBooking) {
     player("Anna");
     ws.settings.shop = ShopFallback{"https://partner.example", "r", "s", "t", "shop.example", "m"};
-    ws.settings.browser = false;
+    ws.settings.showGameChoice = false;
     host.slipAnswers = {true, true};
     // slip 1: the user picks a past Saturday, ticks Wednesday too and plays three weeks
     host.editSlip = [&](SlipForm& f) {
@@ -393,7 +393,7 @@ TEST_F(ShopHandOffTest, RoutesEndWhenTheUserCancels) {
         host.slipAnswers = {false, false};
         host.submissionAborted = c.submissionAborted;
         host.cancelAfter = c.cancelAfter;
-        ws.settings.browser = c.browser;
+        ws.settings.showGameChoice = c.browser;
         HandOffResult r = handOffToBasket(ws, books, host, client, ask, amountDialog());
         EXPECT_EQ(r.slipsHandedOver, c.cancelAfter == -1 && !c.submissionAborted ? 2 : 1) << c.what;
         EXPECT_EQ(host.count("wait"), c.waits) << c.what;

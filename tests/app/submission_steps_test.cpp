@@ -24,7 +24,7 @@ struct Fixture {
 
 TEST(SubmissionSteps, HistoryIsReadOnlyWhenTheOptionsNeedIt) {
     Fixture f;
-    f.ws.settings.einpreis = "0,60";
+    f.ws.settings.feeOneDayText = "0,60";
     ASSERT_TRUE(f.ws.prepareSubmission(f.prompts)) << "random Superzahl, random lot number: no file needed";
     EXPECT_TRUE(f.prompts.messages.empty());
     const SubmissionState& st = f.ws.submission;
@@ -66,7 +66,7 @@ TEST(SubmissionSteps, ButtonsAndClose) {
     f.ws.submission.price = 42.5;
     f.ws.submissionClosed(SubmissionRoute::ClickScript);
     EXPECT_EQ(f.ws.submission.losNr, "7654321");
-    EXPECT_DOUBLE_EQ(f.ws.settings.preis, 42.5);
+    EXPECT_DOUBLE_EQ(f.ws.settings.lastStake, 42.5);
 }
 
 TEST(SubmissionSteps, LotteryBoxesComeFromTheSettingsAndAreSavedAtClose) {

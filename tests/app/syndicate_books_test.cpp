@@ -35,7 +35,7 @@ protected:
 TEST_F(SyndicateBooksTest, AWinDistributionRelabelsTheAmountDialogForLaterStakes) {
     player("Anna", 1);
     player("Bernd", 1, false);
-    ws.settings.preis = 14.9;
+    ws.settings.lastStake = 14.9;
     answers = {std::string("12"), std::nullopt, std::string("3")};
     books.distribute(Distribution::Stake, ask, amountDialog());
     books.gewinnsumme = 7.5;
@@ -49,7 +49,7 @@ TEST_F(SyndicateBooksTest, AWinDistributionRelabelsTheAmountDialogForLaterStakes
     auto players = listPlayers(db);
     EXPECT_DOUBLE_EQ(players[0].Einsatz, 7.5);  // 6 + 1,5: half of each stake
     EXPECT_DOUBLE_EQ(players[1].Einsatz, 0);
-    EXPECT_DOUBLE_EQ(ws.settings.preis, 3);
+    EXPECT_DOUBLE_EQ(ws.settings.lastStake, 3);
     EXPECT_EQ(books.totals.sharesText(), "2");
     EXPECT_TRUE(ask.messages.empty());
 }
@@ -115,7 +115,7 @@ TEST_F(SyndicateBooksTest, LoadingSlipsFillsTheTipListLotNumbersAndSubmissionFie
     EXPECT_TRUE(books.loadActiveSlips(ask));
     EXPECT_DOUBLE_EQ(books.gewinnsumme, 0);
     EXPECT_EQ(ws.tipList, std::vector<std::string>{"13,14,15,16,17,18:Normal:S6"});
-    EXPECT_EQ(ws.settings.scheinnummer, "456");
+    EXPECT_EQ(ws.settings.slipLotNumbers, "456");
     EXPECT_EQ(books.slipForm.lotNumber(), "0000456");
     EXPECT_EQ(books.submission().digits[6], 6);
     EXPECT_TRUE(books.submission().super6);
@@ -124,13 +124,13 @@ TEST_F(SyndicateBooksTest, LoadingSlipsFillsTheTipListLotNumbersAndSubmissionFie
     ws.chosenDrawDate = day(2020, 6, 20);  // a Dauerspiel on Saturdays
     EXPECT_TRUE(books.loadActiveSlips(ask));
     EXPECT_EQ(ws.tipList.size(), 2u);
-    EXPECT_EQ(ws.settings.scheinnummer, "1111112");
+    EXPECT_EQ(ws.settings.slipLotNumbers, "1111112");
     // Nothing plays: the user is told, and the list and the lot numbers stay as they are.
     ws.chosenDrawDate = day(2020, 6, 17);
     ask.messages.clear();
     EXPECT_FALSE(books.loadActiveSlips(ask));
     EXPECT_EQ(ws.tipList.size(), 2u);
-    EXPECT_EQ(ws.settings.scheinnummer, "1111112");
+    EXPECT_EQ(ws.settings.slipLotNumbers, "1111112");
     ASSERT_EQ(ask.messages.size(), 1u);
     EXPECT_EQ(ask.messages[0], "Am 17.06.2020 spielt kein Spielschein. Die Tippliste bleibt, wie sie ist.");
 
@@ -160,7 +160,7 @@ TEST_F(SyndicateBooksTest, CreditingOffersTheSumOfTheSlipsOwnWinningsForDistribu
     quotas.resetForEvaluation();
     const std::vector<std::string> userList = {"07,08,09,10,11,12:Normal:S5", "13,14,15,16,17,18:Normal"};
     ws.tipList = userList;
-    ws.settings.scheinnummer = "7654321";
+    ws.settings.slipLotNumbers = "7654321";
     answers = {std::string("60")};
     auto r = books.creditWinnings(quotas, ask, amountDialog());
     ASSERT_EQ(r.slips.size(), 3u);
@@ -170,7 +170,7 @@ TEST_F(SyndicateBooksTest, CreditingOffersTheSumOfTheSlipsOwnWinningsForDistribu
     EXPECT_EQ(books.statistic.gewonnen, "60,00 \u20ac");
     // the user's list and lot numbers are as they were
     EXPECT_EQ(ws.tipList, userList);
-    EXPECT_EQ(ws.settings.scheinnummer, "7654321");
+    EXPECT_EQ(ws.settings.slipLotNumbers, "7654321");
     EXPECT_TRUE(ask.messages.empty());
 
     // The next draw, which none of the slips won: said in German, nothing offered or booked

@@ -125,7 +125,7 @@ void ShopHandOffViewTest::basketRouteOpensTheAddressAndSaysWhatToCheck() {
     QVERIFY(field("ShopNetworkEdit") && field("ShopHostEdit"));
     QTest::keyClicks(field("ShopNetworkEdit"), "https://partner.example");
     QTest::keyClicks(field("ShopHostEdit"), "shop.example");
-    app->workspace.settings.browser = false;
+    app->workspace.settings.showGameChoice = false;
     app->workspace.submission.boxes.saturday = true;
     app->workspace.submission.digits = {1, 2, 3, 4, 5, 6, 7};
     app->workspace.tipList = {"03,11,17,28,36,44:Normal:S7"};

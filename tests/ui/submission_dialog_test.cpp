@@ -117,7 +117,7 @@ void SubmissionDialogTest::tipAbgebenThroughTheRealButton() {
     QCOMPARE(shownDigits.back(), QChar('8'));
     const Workspace& ws = app->workspace;
     QCOMPARE(QString::fromStdString(ws.submission.losNr), shownDigits);
-    QCOMPARE(ws.settings.preis, 14.4 + 0.5);
+    QCOMPARE(ws.settings.lastStake, 14.4 + 0.5);
     QCOMPARE(basket, 1);
     QCOMPARE(clickScript, 0);
     QCOMPARE(f->tabs()->currentWidget(), f->tipListTab());

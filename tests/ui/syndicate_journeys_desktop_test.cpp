@@ -169,7 +169,7 @@ private slots:
         QVERIFY(j.players().empty());
 
         // a stake booked now finds no player at all, and says so
-        j.app->workspace.settings.preis = 26.4;
+        j.app->workspace.settings.lastStake = 26.4;
         QString said;
         {
             DialogScript script({[](QWidget* w) { QTest::mouseClick(buttonOf(w, "BitBtn1"), Qt::LeftButton); },
@@ -317,7 +317,7 @@ private slots:
         view->automationSettings = [automation] { return std::make_unique<QSettings>(automation, QSettings::IniFormat); };
         Workspace& ws = j.app->workspace;
         ws.settings.shop = ShopFallback{"https://partner.example", "r", "s", "t", "shop.example", "m"};
-        ws.settings.browser = true;  // the submission dialog comes up between the slips
+        ws.settings.showGameChoice = true;  // the submission dialog comes up between the slips
         ws.submission.boxes.saturday = true;
         ws.submission.superzahl = 7;
         auto* perSlip = j.app->mainWindow->tipListTab()->tipsPerSlip;

@@ -187,7 +187,7 @@ void TipListTest::bothListsAndThePositionFollowTheSelection() {
     auto* schein = form()->findChild<QLabel*>("Scheinnummer");
     QTest::mouseClick(schein, Qt::LeftButton);
     QCOMPARE(schein->text(), QString("1234567;7654321"));
-    QCOMPARE(ws.settings.scheinnummer, std::string("1234567;7654321"));
+    QCOMPARE(ws.settings.slipLotNumbers, std::string("1234567;7654321"));
 }
 
 void TipListTest::filesPrintoutAndSlipPrinter() {
