@@ -25,7 +25,7 @@ BacktestOutcome finish(Workspace& ws, Prompts& ask, BacktestEnd end, const std::
     BacktestOutcome o;
     o.end = end;
     o.asked = true;
-    if (end == BacktestEnd::Stopped) ws.panel1 = kBacktestStoppedText;
+    if (end == BacktestEnd::Stopped) ws.status.detail = kBacktestStoppedText;
     if (end != BacktestEnd::Completed) return o;
     std::string error;
     if (writeReport(ws.home, report, &error)) o.reportPath = ws.home + kReportFileName;
@@ -51,7 +51,7 @@ std::optional<BacktestJob> prepareHistoricalAnalysis(Workspace& ws, Prompts& ask
     ws.showDrawForChosenDate(ask);
     auto lucky = askAnalysisLuckyNumber(ask, random);
     if (!lucky) return std::nullopt;
-    ws.panel1 = luckyNumberStatus(*lucky);
+    ws.status.detail = luckyNumberStatus(*lucky);
 
     AnalysisInput in;
     in.historyPath = ws.historyPath();
@@ -74,7 +74,7 @@ std::optional<BacktestJob> prepareHistoricalAnalysis(Workspace& ws, Prompts& ask
         ws.tipList = r.tipList;
         ws.systemText = r.systemText;
         ws.settings.statisticsStart = r.statisticsStart;
-        if (!r.panel1.empty()) ws.panel1 = r.panel1;
+        if (!r.runMessage.empty()) ws.status.detail = r.runMessage;
         showDrawFor(ws, ask, r.shownDate);
         return finish(ws, ask, r.end, r.report);
     };
@@ -132,7 +132,7 @@ std::optional<BacktestJob> prepareTipSearch(Workspace& ws, Prompts& ask) {
             ws.current = showRecord(records, r.lastPosition);
             ws.evaluateTipList();
         }
-        if (r.end == BacktestEnd::Stopped) ws.panel1 = kBacktestStoppedText;
+        if (r.end == BacktestEnd::Stopped) ws.status.detail = kBacktestStoppedText;
         return o;
     };
     return job;

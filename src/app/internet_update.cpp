@@ -35,8 +35,7 @@ bool DatabaseQuotaStore::save(const QuotaRow& row) {
 }
 
 void applyQuotaDownload(EvaluationSheet& sheet, const QuotaDownload& download) {
-    sheet.panel0 = download.panel0;
-    sheet.panel1 = download.panel1;
+    sheet.status = download.status;
     if (download.caption) sheet.caption = *download.caption;
     if (download.edits) sheet.quota = *download.edits;
     sheet.recompute();
@@ -59,8 +58,7 @@ DrawUpdateInput InternetUpdate::drawUpdateInput(const Workspace& ws, const Servi
     in.picker = ws.chosenDrawDate;
     in.today = today ? *today : quintor::today();
     in.connection = connection;
-    in.panel0 = ws.panel0;
-    in.panel1 = ws.panel1;
+    in.status = ws.status;
     return in;
 }
 
@@ -69,8 +67,7 @@ InternetUpdateResult InternetUpdate::finish(Workspace& ws, const DrawUpdateResul
     InternetUpdateResult out;
     out.draws = draws;
     const DrawUpdateResult& d = out.draws;
-    ws.panel0 = d.panel0;
-    ws.panel1 = d.panel1;
+    ws.status = d.status;
     if (d.end == DrawUpdateResult::End::NoServer) return out;
     if (!d.appended.empty()) ws.workingDate = d.appended.back().date;
 

@@ -135,7 +135,7 @@ HandOffResult handOffToBasket(Workspace& ws, SyndicateBooks& books, HandOffHost&
             host.open(page);
         } else {
             host.open(address);
-            host.setStatus(kOpenLinkPageHint);
+            host.showHint(kOpenLinkPageHint);
         }
         ++r.slipsHandedOver;
         host.progress(r.slipsHandedOver, static_cast<int>(blocks.size()));
@@ -164,7 +164,7 @@ HandOffResult handOffToBasket(Workspace& ws, SyndicateBooks& books, HandOffHost&
             else books.distribute(Distribution::Stake, ask, amount);
             host.slipRecorded();  // the balances after the booking
         }
-        host.setStatus(kCheckBasketHint);
+        host.showHint(kCheckBasketHint);
         if (k + 1 < blocks.size() && !host.cancelled()) {
             ws.generateSubmissionLotNumber(ask);
             if (ws.settings.showGameChoice) {

@@ -38,7 +38,8 @@ public:
     virtual bool open(const std::string& addressOrFile) = 0;
     // Starts an outside program with an argument list, without waiting; false when it did not start.
     virtual bool start(const std::string& program, const std::vector<std::string>& arguments) = 0;
-    virtual void setStatus(const std::string& panel1) = 0;
+    // A hint for the user in the main window's status bar ("Überprüfen Sie die Tipps im Warenkorb!").
+    virtual void showHint(const std::string& hint) = 0;
     // The application to the front, showing the slip register's page "Spielschein" or "Mitspieler".
     virtual void showSlipPage() = 0;
     virtual void showPlayerPage() = 0;

@@ -34,9 +34,9 @@ const KomplettcheckResult& Workspace::evaluateTipList() {
     if (lastEvaluation.evaluated) {
         tipList = lastEvaluation.tipLines;
         resultList = lastEvaluation.entries;
-        panel0 = lastEvaluation.panel0;
+        status.summary = lastEvaluation.bestHitText;
         systemText = lastEvaluation.systemBoxText;
-        if (!lastEvaluation.error.empty()) panel1 = lastEvaluation.error;
+        if (!lastEvaluation.error.empty()) status.detail = lastEvaluation.error;
     }
     tipListChanged();
     return lastEvaluation;
@@ -48,17 +48,16 @@ SystemBoxState Workspace::systemBoxForSize() {
     settings.setSpin(Value::TipsPerSlip, st.tipsPerSlip);
     if (st.startDate) settings.statisticsStart = *st.startDate;
     systemText = st.text;
-    panel1 = st.panel1;
-    if (st.choice.panel1) panel1 = *st.choice.panel1;
-    panel0 = st.choice.panel0;
+    status.detail = st.message;
+    status.summary.clear();  // a new system: the best hit shown belongs to the one before
     return st;
 }
 
 SystemChoice Workspace::systemChosen() {
     SystemChoice c = chooseSystem(systemText, settings.spin(Value::TipSize), systems());
-    panel0 = c.panel0;
-    if (c.panel1) panel1 = *c.panel1;
-    if (!c.loadError.empty()) panel1 = c.loadError;
+    status.summary.clear();  // a new system: the best hit shown belongs to the one before
+    if (c.rowsText) status.detail = *c.rowsText;
+    if (!c.loadError.empty()) status.detail = c.loadError;
     if (c.evaluateList && evaluateList) evaluateList();
     return c;
 }
@@ -101,7 +100,7 @@ bool Workspace::tipListChanged() {
     if (storedTipList_ && *storedTipList_ == tipList) return true;
     std::string error;
     if (!saveTipList(&error)) {
-        panel1 = "Die Tippliste konnte nicht gespeichert werden: " + error;
+        status.detail = "Die Tippliste konnte nicht gespeichert werden: " + error;
         return false;
     }
     storedTipList_ = tipList;
@@ -129,7 +128,7 @@ std::optional<std::vector<DrawRecord>> Workspace::readHistory(Prompts& prompts, 
 void Workspace::show(const std::vector<DrawRecord>& records, int position) {
     if (position < 0) return;
     current = showRecord(records, position);
-    chosenDrawDate = current.datum1;
+    chosenDrawDate = current.date;
     drawsOutOfDate = outOfDateNotice(records, today());
 }
 
@@ -151,7 +150,7 @@ void Workspace::showSteppedDraw(Prompts& prompts, StepRule step) {
     if (!records || records->empty()) return;
     int pos = step(*records, current.position < 0 ? 0 : current.position, days);
     show(*records, pos);
-    workingDate = current.datum1;
+    workingDate = current.date;
     if (evaluateList) evaluateList();
 }
 
@@ -219,7 +218,7 @@ void Workspace::deleteShownDraw(Prompts& prompts) {
     if (!records) return;
     if (current.valid()) {
         std::vector<DrawRecord> all = *records;
-        if (removeDate(all, current.datum1) > 0) {
+        if (removeDate(all, current.date) > 0) {
             std::string err;
             if (!writeHistory(historyPath(), all, &err)) prompts.message(err);
         }

@@ -8,6 +8,7 @@
 
 #include "app/settings_model.h"
 #include "base/prompts.h"
+#include "base/status_report.h"
 #include "draws/current_draw.h"
 #include "draws/day_filter.h"
 #include "draws/draw_record.h"
@@ -51,9 +52,11 @@ public:
     CurrentDraw current;
     // Set with the current draw: the notice when the newest stored draw is out of date, else empty.
     std::string drawsOutOfDate;
-    std::string panel0, panel1;             // status bar
-    // What the start has to tell (the shipped draws taken, shipped files not copied): shown in
-    // panel 1 once the first activation has set its own texts.
+    // The status bar: the summary (best hit of the list, tested rows, state of a transfer) and
+    // the detail (the message of the action that ran last).
+    StatusReport status;
+    // What the start has to tell (the shipped draws taken, shipped files not copied): shown as
+    // the status detail once the first activation has set its own texts.
     std::string startNotice;
 
     // Called after the current draw changed, to evaluate the tip list against it
@@ -83,7 +86,7 @@ public:
     bool saveTipList(std::string* error = nullptr) const;
     // Call after every change of `tipList` (a run, an edit, a load): writes "tipps.txt"
     // atomically when the list differs from what was last read or written, so a crash never
-    // loses it. The list evaluation calls it; a failure is reported in panel 1.
+    // loses it. The list evaluation calls it; a failure is reported in the status detail.
     bool tipListChanged();
 
     // The draw history as read from disk; damaged files are reported through `prompts`.

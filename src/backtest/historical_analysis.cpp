@@ -26,9 +26,7 @@ public:
     GeneratorOptions options() override { return options_; }
     void pump() override { outer_.pump(); }
     bool stopRequested() override { return outer_.stopRequested(); }
-    void setStatus(int panel, const std::string& text) override {
-        if (panel == 1) panel1 = text;
-    }
+    void showRunMessage(const std::string& text) override { runMessage = text; }
     void clearTipList() override { list_.clear(); }
     void appendTip(const std::string& line) override { list_.push_back(line); }
     void setPairRule(bool on) override { options_.setFlag(Switch::ForcePair, on); }
@@ -38,7 +36,7 @@ public:
         if (said_.insert(text).second) outer_.message(text);
     }
 
-    std::string panel1;
+    std::string runMessage;
 
 private:
     BacktestHost& outer_;
@@ -177,7 +175,7 @@ AnalysisResult runHistoricalAnalysis(BacktestHost& host, const AnalysisInput& in
     }
     result.shownPosition = shown;
     result.shownDate = picker;
-    result.panel1 = passHost.panel1;
+    result.runMessage = passHost.runMessage;
     if (result.end == BacktestEnd::Completed) result.report = reportLines(kAnalysisTitle, result.counters);
     return result;
 }

@@ -64,7 +64,7 @@ struct AnalysisResult {
     int shownPosition = -1;               // the draw shown last
     DayNumber shownDate = 0;
     DayNumber statisticsStart = 0;  // start of the statistics window after the runs (a run may correct it)
-    std::string panel1;                   // the last status text of a run
+    std::string runMessage;               // the last message of a generator run
     std::vector<AnalysisPass> passes;
 };
 

@@ -123,7 +123,7 @@ int runEvaluate(Context& ctx, const std::vector<std::string>& argv) {
                   {"classes", std::move(classes)},
                   {"statistik", std::move(statistik)},
                   {"best", r.best},
-                  {"panel0", r.panel0},
+                  {"panel0", r.bestHitText},
                   {"lot_text", r.lotText},
                   {"lot_colour", colourName(r.lotColour)}};
         ctx.out << jsonCompact(j) << "\n";
@@ -137,7 +137,7 @@ int runEvaluate(Context& ctx, const std::vector<std::string>& argv) {
         for (size_t k = 0; k < r.statistik.size(); ++k)
             ctx.out << "  " << k << ": " << r.statistik[k][0] << " / " << r.statistik[k][1] << "\n";
         ctx.out << "Bester Treffer: " << r.best << "\n";
-        ctx.out << "Statuszeile: " << r.panel0 << "\n";
+        ctx.out << "Statuszeile: " << r.bestHitText << "\n";
         ctx.out << "Losnummern:" << (r.lotText.empty() ? " -" : r.lotText);
         if (r.lotColour == LotColour::Red) ctx.out << " (Gewinn)";
         ctx.out << "\n";

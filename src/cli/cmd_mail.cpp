@@ -73,7 +73,7 @@ int runMail(Context& ctx, const std::vector<std::string>& argv) {
         }
     }
     PlayerMailInput in;
-    in.shownDraw = ws.current.datum1;
+    in.shownDraw = ws.current.date;
     in.tips = ws.tipList;
     in.tipsTotal = ws.settings.spin(Value::TipsTotal);
     in.tipsPerSlip = ws.settings.spin(Value::TipsPerSlip);

@@ -27,12 +27,13 @@ namespace {
 struct CliHost : RunHost {
     GeneratorOptions opts;
     std::vector<std::string> list;
-    std::string panel0, panel1;
+    StatusReport status;  // the texts the run reported last
     std::ostream& err;
 
     explicit CliHost(std::ostream& e) : err(e) {}
     GeneratorOptions options() override { return opts; }
-    void setStatus(int panel, const std::string& text) override { (panel == 0 ? panel0 : panel1) = text; }
+    void showTestedRows(const std::string& text) override { status.summary = text; }
+    void showRunMessage(const std::string& text) override { status.detail = text; }
     void clearTipList() override { list.clear(); }
     void appendTip(const std::string& line) override { list.push_back(line); }
     void setPairRule(bool on) override { opts.setFlag(Switch::ForcePair, on); }
@@ -83,7 +84,9 @@ int runTips(Context& ctx, const std::vector<std::string>& argv) {
     if (r.end == RunEnd::NoHistory) return 1;
 
     std::vector<std::string> list = host.list;
-    std::string panel0 = host.panel0;
+    // The status texts as the window shows them at the end: after the list evaluation the best
+    // hit replaces the tested rows.
+    StatusReport status = host.status;
     if (r.evaluateList) {
         // The current draw for the reference date, and the whole list evaluated against it.
         KomplettcheckInput k;
@@ -93,16 +96,16 @@ int runTips(Context& ctx, const std::vector<std::string>& argv) {
         k.systems = &systems;
         KomplettcheckResult kc = Komplettcheck(k);
         list = kc.tipLines;
-        panel0 = kc.panel0;
+        status.summary = kc.bestHitText;
     }
 
     if (a.has("json")) {
-        Json j = {{"tips", list}, {"panel0", panel0}, {"panel1", host.panel1}, {"attempts", r.attempts}};
+        Json j = {{"tips", list}, {"panel0", status.summary}, {"panel1", status.detail}, {"attempts", r.attempts}};
         ctx.out << jsonSpaced(j) << "\n";
     } else {
         // Standard output is the list alone, so that it can be saved as a tip file.
         for (const auto& line : list) ctx.out << line << "\n";
-        ctx.err << panel0 << "\n" << host.panel1 << "\n";
+        ctx.err << status.summary << "\n" << status.detail << "\n";
     }
     switch (r.end) {
         case RunEnd::Completed: return 0;

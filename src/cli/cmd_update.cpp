@@ -88,20 +88,20 @@ int runUpdate(Context& ctx, const std::vector<std::string>& argv) {
         j["requests"] = nlohmann::json::array();
         for (const auto& q : d.requests)
             j["requests"].push_back(
-                {{"date", formatDate(q.date)}, {"url", q.url}, {"panel0", q.panel0}, {"panel1", q.panel1}});
+                {{"date", formatDate(q.date)}, {"url", q.url}, {"panel0", q.status.summary}, {"panel1", q.status.detail}});
         j["appended"] = nlohmann::json::array();
         for (const auto& rec : d.appended) j["appended"].push_back(exportLine(rec));
         if (d.end == DrawUpdateResult::End::Failed)
             j["failure"] = {{"date", formatDate(d.failureDate.value_or(0))}, {"message", d.failureMessage}};
         else if (d.end == DrawUpdateResult::End::NoServer)
-            j["failure"] = {{"date", formatDate(todayDate)}, {"message", d.panel0}};
+            j["failure"] = {{"date", formatDate(todayDate)}, {"message", d.status.summary}};
         else
             j["failure"] = nullptr;
         ctx.out << j.dump(2) << "\n";
     } else {
-        for (const auto& q : d.requests) ctx.out << formatDate(q.date) << "  " << q.panel0 << "\n";
+        for (const auto& q : d.requests) ctx.out << formatDate(q.date) << "  " << q.status.summary << "\n";
         if (d.end == DrawUpdateResult::End::NoServer)
-            ctx.err << "Fehler: " << d.panel0 << " (--server ADRESSE angeben).\n";
+            ctx.err << "Fehler: " << d.status.summary << " (--server ADRESSE angeben).\n";
         if (d.end == DrawUpdateResult::End::Failed)
             ctx.err << "Fehler am " << formatDate(d.failureDate.value_or(0)) << ": " << d.failureMessage << "\n";
     }
@@ -145,15 +145,15 @@ int runQuota(Context& ctx, const std::vector<std::string>& argv) {
         nlohmann::json klassen;
         j["einsatz"] = quotaRowJson(stored, klassen);
         j["klassen"] = klassen;
-        j["panel0"] = sheet.panel0;
-        j["panel1"] = sheet.panel1;
+        j["panel0"] = sheet.status.summary;
+        j["panel1"] = sheet.status.detail;
         ctx.out << j.dump(2) << "\n";
     } else {
         ctx.out << sheet.caption << "\n";
         for (size_t k = 0; k < sheet.quota.size(); ++k)
             ctx.out << kPrizeClassCaptions[k] << ": " << sheet.quota[k] << "\n";
         // The status bar's texts are no result: standard error.
-        ctx.err << sheet.panel0 << "  " << sheet.panel1 << "\n";
+        ctx.err << sheet.status.summary << "  " << sheet.status.detail << "\n";
     }
     if (!d.problem.empty()) ctx.err << "Fehler: " << d.problem << "\n";
     return d.caption ? 0 : 1;

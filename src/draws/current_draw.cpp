@@ -79,16 +79,16 @@ CurrentDraw showRecord(const std::vector<DrawRecord>& records, int position) {
     const DrawRecord& r = records[static_cast<size_t>(position)];
     c.position = position;
     c.record = r;
-    c.datum1 = r.date;
-    for (size_t i = 0; i < 6; ++i) c.zahl[i + 1] = r.numbers[i];
-    c.zahl[7] = r.zusatz;
-    c.zahl[8] = r.superzahl;
+    c.date = r.date;
+    for (size_t i = 0; i < 6; ++i) c.numbers[i] = r.numbers[i];
+    c.zusatz = r.zusatz;
+    c.superzahl = r.superzahl;
     c.spiel77Zahl = r.spiel77Text();
     c.super6Zahl = r.super6Text();
-    c.label29 = drawLabel(r);
-    c.label13 = crossSumLabel(r);
-    c.label77 = super6Label(r);
-    c.label79 = spiel77Label(r);
+    c.drawLabel = drawLabel(r);
+    c.crossSum = crossSumLabel(r);
+    c.super6Label = super6Label(r);
+    c.spiel77Label = spiel77Label(r);
     return c;
 }
 

@@ -28,11 +28,16 @@ int stepNext(const std::vector<DrawRecord>& records, int position, const DrawDay
 // What the main window shows for the current draw.
 struct CurrentDraw {
     int position = -1;                // index in the history
-    DayNumber datum1 = 0;             // date of the shown record
-    std::array<int, 9> zahl{};        // [1..6] numbers, [7] Zusatzzahl, [8] Superzahl
-    std::string spiel77Zahl;
-    std::string super6Zahl;
-    std::string label29, label13, label77, label79;
+    DayNumber date = 0;               // date of the shown record
+    std::array<int, 6> numbers{};     // the six numbers as stored
+    int zusatz = 0;                   // 0: none
+    int superzahl = 0;
+    std::string spiel77Zahl;          // the seven digits of Spiel 77
+    std::string super6Zahl;           // the six digits of Super 6
+    std::string drawLabel;            // date, numbers, Zusatzzahl and Superzahl
+    std::string crossSum;             // "Quersumme: 139"
+    std::string super6Label;          // date and the Super 6 digits
+    std::string spiel77Label;         // date and the Spiel 77 digits
     DrawRecord record;
     bool valid() const { return position >= 0; }
 };

@@ -52,24 +52,24 @@ std::string failedText(const HttpResponse& r) {
     return "Failed : " + std::to_string(r.status) + " " + r.statusText;
 }
 
-// Sets the proxy, shows "Loading" and sends the request; on success the panels tell the bytes
-// received. Nothing is sent, and panel 1 tells why, when the proxy port is unusable.
+// Sets the proxy, shows "Loading" and sends the request; on success the summary tells the bytes
+// received. Nothing is sent, and the detail tells why, when the proxy port is unusable.
 std::optional<HttpResponse> sendRequest(const std::string& url, const ServiceConnection& c, HttpClient& client,
-                                        UpdateProgress& progress, std::string& panel0, std::string& panel1) {
+                                        UpdateProgress& progress, StatusReport& status) {
     std::string why;
     auto proxy = proxyOf(c, &why);
     if (!proxy) {
-        panel1 = why;
-        progress.status(panel0, panel1);
+        status.detail = why;
+        progress.status(status);
         return std::nullopt;
     }
     client.setProxy(*proxy);
-    panel0 = "Loading";
-    progress.status(panel0, panel1);
+    status.summary = "Loading";
+    progress.status(status);
     HttpResponse resp = progress.fetch(client, url);
     if (resp.success) {
-        panel0 = receivedText(resp);
-        panel1 = kNoWarrantyText;
+        status.summary = receivedText(resp);
+        status.detail = kNoWarrantyText;
     }
     return resp;
 }
@@ -184,9 +184,8 @@ DrawUpdateResult updateDraws(const DrawUpdateInput& in, HttpClient& client, Upda
                              Prompts& prompts) {
     DrawUpdateResult out;
     out.picker = in.picker;
-    out.panel0 = in.panel0;
-    out.panel1 = in.panel1;
-    auto show = [&] { progress.status(out.panel0, out.panel1); };
+    out.status = in.status;
+    auto show = [&] { progress.status(out.status); };
     auto fail = [&](DayNumber date, const std::string& message) {
         out.end = DrawUpdateResult::End::Failed;
         out.failureDate = date;
@@ -196,7 +195,7 @@ DrawUpdateResult updateDraws(const DrawUpdateInput& in, HttpClient& client, Upda
 
     if (in.connection.server.empty()) {
         out.end = DrawUpdateResult::End::NoServer;
-        out.panel0 = kNoServerText;
+        out.status.summary = kNoServerText;
         show();
         return out;
     }
@@ -229,13 +228,13 @@ DrawUpdateResult updateDraws(const DrawUpdateInput& in, HttpClient& client, Upda
         UpdateRequest req;
         req.date = picker;
         req.url = drawRequestUrl(in.connection.server, picker, kDrawProgram);
-        auto sent = sendRequest(req.url, in.connection, client, progress, out.panel0, out.panel1);
-        if (!sent) return fail(picker, out.panel1);
+        auto sent = sendRequest(req.url, in.connection, client, progress, out.status);
+        if (!sent) return fail(picker, out.status.detail);
         const HttpResponse& resp = *sent;
-        if (!resp.success) out.panel0 = resp.status == 500 ? formatDate(picker) + " noch nicht da!" : failedText(resp);
+        if (!resp.success)
+            out.status.summary = resp.status == 500 ? formatDate(picker) + " noch nicht da!" : failedText(resp);
         show();
-        req.panel0 = out.panel0;
-        req.panel1 = out.panel1;
+        req.status = out.status;
         out.requests.push_back(req);
 
         if (!resp.success && resp.status != 500)
@@ -282,20 +281,20 @@ QuotaDownload downloadQuotas(DayNumber date, const ServiceConnection& connection
                              QuotaStore& store, UpdateProgress& progress) {
     QuotaDownload out;
     const double day = std::floor(date);
-    auto show = [&] { progress.status(out.panel0, out.panel1); };
+    auto show = [&] { progress.status(out.status); };
     if (connection.server.empty()) {
-        out.panel0 = kNoServerText;
-        out.panel1 = kQuotaFailedText;
+        out.status.summary = kNoServerText;
+        out.status.detail = kQuotaFailedText;
         show();
         return out;
     }
     out.url = drawRequestUrl(connection.server, day, kQuotaProgram);
-    auto sent = sendRequest(out.url, connection, client, progress, out.panel0, out.panel1);
+    auto sent = sendRequest(out.url, connection, client, progress, out.status);
     if (!sent) return out;
     const HttpResponse& resp = *sent;
-    if (!resp.success) out.panel0 = failedText(resp);
+    if (!resp.success) out.status.summary = failedText(resp);
     if (!resp.success || resp.text.find(';') == std::string::npos) {
-        out.panel1 = kQuotaFailedText;
+        out.status.detail = kQuotaFailedText;
         show();
         return out;
     }
@@ -311,7 +310,7 @@ QuotaDownload downloadQuotas(DayNumber date, const ServiceConnection& connection
     stake = removeDots(stake, 3);
     dropThrough(w, ';');
     if (auto v = parseNumber(stake); v && !isQuotaAmount(*v)) {
-        out.panel1 = kQuotaFailedText;
+        out.status.detail = kQuotaFailedText;
         out.problem = "Der Spieleinsatz vom " + formatDate(day) + " (" + stake +
                       ") ist kein gültiger Betrag. Die Quoten wurden nicht gespeichert.";
         show();
@@ -332,7 +331,7 @@ QuotaDownload downloadQuotas(DayNumber date, const ServiceConnection& connection
         if (t == "unbesetzt") {
             edits[k] = "0";
         } else if (auto v = parseNumber(t); v && !isQuotaAmount(*v)) {
-            out.panel1 = kQuotaFailedText;
+            out.status.detail = kQuotaFailedText;
             out.problem = "Die Quote der Klasse " + std::to_string(k + 1) + " vom " + formatDate(day) + " (" + t +
                           ") ist kein gültiger Betrag (0 bis 100.000.000 EUR). Die Quoten wurden nicht gespeichert.";
             show();
@@ -350,8 +349,8 @@ QuotaDownload downloadQuotas(DayNumber date, const ServiceConnection& connection
     out.edits = edits;
     out.row = row;
     out.saved = store.save(row);
-    out.panel0 = "Angabe ohne Gewähr";
-    out.panel1 = "Quote für den " + formatDateShortYear(day) + " geladen";
+    out.status.summary = "Angabe ohne Gewähr";
+    out.status.detail = "Quote für den " + formatDateShortYear(day) + " geladen";
     show();
     return out;
 }

@@ -9,6 +9,7 @@
 
 #include "base/dates.h"
 #include "base/prompts.h"
+#include "base/status_report.h"
 #include "draws/draw_record.h"
 #include "net/http_client.h"
 
@@ -62,7 +63,8 @@ std::optional<ParsedDrawLine> parseDrawLine(const std::string& line, DayNumber d
 class UpdateProgress {
 public:
     virtual ~UpdateProgress() = default;
-    virtual void status(const std::string& /*panel0*/, const std::string& /*panel1*/) {}
+    // The status texts as they are now (summary: the state of the transfer; detail: its note).
+    virtual void status(const StatusReport& /*status*/) {}
     virtual void pickerChanged(DayNumber /*date*/) {}
     virtual void drawRead(const ParsedDrawLine& /*draw*/) {}
     // Read before each request: true ends the update before it.
@@ -73,7 +75,7 @@ public:
 struct UpdateRequest {
     DayNumber date = 0;
     std::string url;
-    std::string panel0, panel1;  // as shown after the reply
+    StatusReport status;         // as shown after the reply
     std::string problem;         // German: the request failed or its reply was refused ("" otherwise)
 };
 
@@ -90,7 +92,7 @@ struct DrawUpdateResult {
     std::optional<DayNumber> failureDate;
     std::string failureMessage;
     DayNumber picker = 0;   // the date picker after the loop
-    std::string panel0, panel1;
+    StatusReport status;    // the status texts after the loop
     // The quota check follows a loop that was not ended by a failure.
     bool quotaCheckDue() const { return end == End::Finished || end == End::Stopped; }
 };
@@ -100,7 +102,7 @@ struct DrawUpdateInput {
     DayNumber picker = 0;  // the chosen date; the start when the history is empty
     DayNumber today = 0;
     ServiceConnection connection;
-    std::string panel0, panel1;  // the status bar before the update
+    StatusReport status;   // the status texts before the update
 };
 
 // Asks the service for every draw date after the last stored draw up to today and appends the
@@ -129,7 +131,7 @@ public:
 
 struct QuotaDownload {
     std::string url;
-    std::string panel0, panel1;
+    StatusReport status;                               // the evaluation window's status texts
     std::optional<std::string> caption;                // set when the reply was used
     std::optional<std::array<std::string, 9>> edits;   // quota fields, class 1 first
     std::optional<QuotaRow> row;                       // what was read (and saved when `saved`)

@@ -25,9 +25,9 @@ const char* const kPoolFullSuffix =
 
 DrawValues valuesOf(const CurrentDraw& c) {
     DrawValues v;
-    for (size_t i = 0; i < 6; ++i) v.numbers[i] = c.zahl[i + 1];
-    v.zusatz = c.zahl[7];
-    v.superzahl = c.zahl[8];
+    v.numbers = c.numbers;
+    v.zusatz = c.zusatz;
+    v.superzahl = c.superzahl;
     return v;
 }
 
@@ -93,6 +93,9 @@ private:
     long every_ = 1;
 };
 
+// "1234 Reihen getestet"
+std::string testedRowsText(long rows) { return std::to_string(rows) + " Reihen getestet"; }
+
 }  // namespace
 
 GeneratorRun::GeneratorRun(RunHost& host, RunInput input)
@@ -100,9 +103,14 @@ GeneratorRun::GeneratorRun(RunHost& host, RunInput input)
 
 GeneratorRun::~GeneratorRun() = default;
 
-void GeneratorRun::status(int panel, const std::string& text) {
-    (panel == 0 ? result_.panel0 : result_.panel1) = text;
-    host_->setStatus(panel, text);
+void GeneratorRun::reportTestedRows(long rows) {
+    result_.status.summary = testedRowsText(rows);
+    host_->showTestedRows(result_.status.summary);
+}
+
+void GeneratorRun::reportMessage(const std::string& text) {
+    result_.status.detail = text;
+    host_->showRunMessage(text);
 }
 
 void GeneratorRun::endEarly(RunEnd why, const std::string& message, bool showStatisticsOptions) {
@@ -145,7 +153,7 @@ bool GeneratorRun::prepare() {
     refs_.previous = valuesOf(showRecord(records, previous));
     refs_.beforePrevious = valuesOf(showRecord(records, beforePrevious));
     // Showing the current draw sets the chosen date to the draw's own date.
-    result_.referenceDate = shown.datum1;
+    result_.referenceDate = shown.date;
 
     // Step 3: the tips already in the list.
     rows_.clear();
@@ -182,7 +190,7 @@ bool GeneratorRun::prepare() {
     pool_.clear();
     StatsContext ctx{result_.referenceDate, input_.statisticsStart, days};
     HistoryPoolStatistics stats(records, ctx, *host_, input_.reuse);
-    StatusSink sink = [this](const std::string& t) { status(1, t); };
+    StatusSink sink = [this](const std::string& t) { reportMessage(t); };
     addStatisticsSources(pool_, options_, stats, sink);
     result_.statisticsStart = ctx.start;
 
@@ -226,7 +234,7 @@ bool GeneratorRun::prepare() {
     }
 
     // Step 9: hand-over to the search.
-    status(1, "Beginn der Tippberechnung");
+    reportMessage("Beginn der Tippberechnung");
     host_->showPage(RunPage::TipList);
     GeneratorOptions now = host_->options();
     options_ = now;
@@ -269,8 +277,8 @@ void GeneratorRun::search() {
                 o = host_->options();
                 if (o.attemptsPerTip <= 0) o.attemptsPerTip = attemptsBefore;
                 search.setOptions(o);
-                if (lastRejected >= 0) host_->setStatus(0, std::to_string(lastRejected) + " Reihen getestet");
-                host_->setStatus(1, candidateStatus(k, search.candidate()));
+                if (lastRejected >= 0) host_->showTestedRows(testedRowsText(lastRejected));
+                host_->showRunMessage(candidateStatus(k, search.candidate()));
                 host_->progress(RunProgress{k, total, l, o.attemptsPerTip});
                 if (l >= o.attemptsPerTip) break;
             }
@@ -290,7 +298,7 @@ void GeneratorRun::search() {
         }
         if (stopped) l = o.attemptsPerTip;
         result_.attempts.push_back(l);
-        if (lastRejected >= 0) status(0, std::to_string(lastRejected) + " Reihen getestet");
+        if (lastRejected >= 0) reportTestedRows(lastRejected);
         host_->progress(RunProgress{k, total, l, o.attemptsPerTip});
         if (l >= o.attemptsPerTip) continue;
 
@@ -312,7 +320,7 @@ void GeneratorRun::finish() {
     host_->setBusy(false);
     std::string text = lastL_ < options_.attemptsPerTip ? kRunCompletedText : kRunIncompleteText;
     if (result_.poolTruncated) text += kPoolFullSuffix;
-    status(1, text);
+    reportMessage(text);
     host_->restoreOptions(saved_.pairRule, saved_.currentDrawHits, saved_.previousDrawHits, saved_.windowHits);
     result_.evaluateList = true;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/random.h"
+#include "base/status_report.h"
 #include "draws/history_file.h"
 #include "generator/number_choice.h"
 #include "generator/options.h"
@@ -46,8 +47,11 @@ struct RunHost {
     virtual void pump() {}
     // The user pressed stop.
     virtual bool stopRequested() { return false; }
-    // Status bar: panel 0 (tested rows), panel 1 (messages of the run).
-    virtual void setStatus(int panel, const std::string& text) { (void)panel, (void)text; }
+    // The rows the search has tested for the tip being searched ("1234 Reihen getestet").
+    virtual void showTestedRows(const std::string& text) { (void)text; }
+    // What the run does or did: the statistics it reads, "Beginn der Tippberechnung", the tip being
+    // searched, how the run ended.
+    virtual void showRunMessage(const std::string& text) { (void)text; }
     virtual void progress(const RunProgress&) {}
     // "Löschen vor neuer Berechnung": the tip list and the result list beside it are emptied.
     virtual void clearTipList() {}
@@ -101,8 +105,9 @@ struct RunResult {
     RunEnd end = RunEnd::Completed;
     std::vector<std::string> added;      // the new lines, in order
     std::vector<long> attempts;          // attempt counter of each tip searched
-    std::string panel0;                  // last texts the run wrote (before the list evaluation)
-    std::string panel1;
+    // The last texts the run reported (before the list evaluation): the tested rows as the
+    // summary, the run's message as the detail.
+    StatusReport status;
     // The search ran to its end: the caller shows the current draw for referenceDate and
     // evaluates the whole list against it.
     bool evaluateList = false;
@@ -140,7 +145,8 @@ private:
         int currentDrawHits = 0, previousDrawHits = 0, windowHits = 0;
     };
     void endEarly(RunEnd why, const std::string& message, bool showStatisticsOptions);
-    void status(int panel, const std::string& text);
+    void reportTestedRows(long rows);
+    void reportMessage(const std::string& text);
     void search();
     void finish();
 

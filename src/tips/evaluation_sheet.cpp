@@ -69,13 +69,13 @@ std::string EvaluationSheet::fillEstimatedQuotas() {
 
 void EvaluationSheet::loadQuotasFor(DayNumber date, const QuotaSource* quotas) {
     datum = date;
-    panel0 = "Angabe ohne Gewähr";
-    panel1.clear();
+    status.summary = "Angabe ohne Gewähr";
+    status.detail.clear();
     std::optional<DrawQuotas> q = quotas ? quotas->quotaFor(date) : std::nullopt;
     if (q) {
         for (size_t i = 0; i < 8; ++i) quota[i] = formatGeneral(q->klasse[i]);
         caption = "Spieleinsatz: " + formatThousands(q->einsatz, 0) + " \u20ac";
-        panel1 = "Quote vom " + formatDate(date);
+        status.detail = "Quote vom " + formatDate(date);
     } else {
         caption = "keine Daten vorhanden";
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/dates.h"
+#include "base/status_report.h"
 #include "tips/prize_classes.h"
 
 namespace quintor {
@@ -39,7 +40,7 @@ struct EvaluationSheet {
     std::array<bool, kPrizeClasses> quotaInvalid{}; // the quota is not a number
     std::string total = "Summe";  // the total of the sums
     std::string caption = "Auswertung und Gewinnberechnung";
-    std::string panel0, panel1;
+    StatusReport status;  // the window's status bar
     DayNumber datum = 0;  // date of the draw shown
 
     EvaluationSheet();

@@ -119,7 +119,7 @@ KomplettcheckResult Komplettcheck(const KomplettcheckInput& in) {
     r.lotText = lots.text;
     r.lotColour = lots.colour;
 
-    if (r.best >= 3) r.panel0 = "Max-Gewinn " + std::to_string(r.best) + "er";
+    if (r.best >= 3) r.bestHitText = "Max-Gewinn " + std::to_string(r.best) + "er";
     // Lines name their own systems only for their own evaluation; the system the user chose is
     // what new tips get.
     r.systemBoxText = in.systemBoxText;

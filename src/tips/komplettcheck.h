@@ -43,7 +43,7 @@ struct KomplettcheckResult {
     std::vector<std::string> entries;  // the result list, one per evaluated line ("3 + Z", "2 + S", "0")
     PrizeClassCounts counters;          // the count fields of the evaluation window
     HitHistogram statistik{};
-    std::string panel0;                 // "Max-Gewinn 4er" or empty
+    std::string bestHitText;            // "Max-Gewinn 4er" or empty
     std::string lotText;  // the text about the lot-number games
     LotColour lotColour = LotColour::Unchanged;
     bool playSound = false;             // a win with the sound switched on

@@ -10,7 +10,7 @@ SystemChoice chooseSystem(const std::string& boxText, int numbersPerTip, const R
     if (colon == std::string::npos) {
         if (boxText == "Vollsystem") {
             c.reihen = static_cast<int>(binomial(numbersPerTip, 6));
-            c.panel1 = std::to_string(c.reihen) + " Tippreihen pro Tipp!";
+            c.rowsText = std::to_string(c.reihen) + " Tippreihen pro Tipp!";
         } else if (boxText == "Normal") {
             c.reihen = 1;
         }
@@ -19,7 +19,7 @@ SystemChoice chooseSystem(const std::string& boxText, int numbersPerTip, const R
     const ReducedSystem& sys = systems.system(boxText.substr(colon + 1));
     c.reihen = sys.reihen();
     c.loadError = sys.error;
-    c.panel1 = std::to_string(c.reihen) + "Tippreihen pro Tipp!";
+    c.rowsText = std::to_string(c.reihen) + "Tippreihen pro Tipp!";
     c.evaluateList = true;
     return c;
 }
@@ -36,12 +36,12 @@ SystemBoxState systemBoxState(int numbersPerTip, int tipsPerSlip, DayNumber endD
 
     s.entries = systemBoxEntries(numbersPerTip);
     s.enabled = !s.entries.empty();
-    s.panel1 = s.enabled ? "Wählen Sie Ihre Spielsystem"
+    s.message = s.enabled ? "Wählen Sie Ihre Spielsystem"
                          : std::to_string(numbersPerTip) + "-Zahlentipp bei Lotto nicht möglich";
     if (s.enabled) s.text = s.entries.front();
 
     s.choice = chooseSystem(s.text, numbersPerTip, systems);
-    if (s.choice.panel1) s.panel1 = *s.choice.panel1;
+    if (s.choice.rowsText) s.message = *s.choice.rowsText;
     s.printEnabled = numbersPerTip == 6;
     return s;
 }

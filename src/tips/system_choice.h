@@ -11,8 +11,9 @@ namespace quintor {
 
 // What `chooseSystem` leaves behind.
 struct SystemChoice {
-    std::string panel0;                 // status panel 0: always cleared
-    std::optional<std::string> panel1;  // new text of status panel 1; nullopt keeps it
+    // The rows per tip of a system with more than one ("28 Tippreihen pro Tipp!"); nullopt for
+    // "Normal". A choice always clears the best hit shown before it.
+    std::optional<std::string> rowsText;
     int reihen = 0;                     // rows of six per tip of the chosen system (1 for "Normal")
     // German message when the rows of a reduced system could not be loaded (the system then
     // has no rows); the window shows it.
@@ -27,7 +28,9 @@ struct SystemBoxState {
     std::vector<std::string> entries;  // the box's list
     bool enabled = false;
     std::string text;                  // first entry, or empty
-    std::string panel1;                // status panel 1 after the click
+    // What the click tells the user: the rows per tip of the chosen system, else "Wählen Sie
+    // Ihre Spielsystem", or that there is no system for that many numbers.
+    std::string message;
     SystemChoice choice;
     int tipsPerSlip = 1;  // "Tipps pro Schein" after the click
     int tipsPerSlipMax = 14;

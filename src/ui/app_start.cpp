@@ -101,7 +101,7 @@ void mailThePlayers(Application& a, MainWindow& mainWindow, MailWindow& mail) {
         return;
     }
     PlayerMailInput in;
-    in.shownDraw = ws.current.datum1;
+    in.shownDraw = ws.current.date;
     in.tips = ws.tipList;
     in.tipsTotal = mainWindow.tipListTab()->tipsTotal->value();
     in.tipsPerSlip = mainWindow.tipListTab()->tipsPerSlip->value();
@@ -203,7 +203,7 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
                      [evaluationWindow](const PrizeClassCounts& c) { evaluationWindow->showEvaluation(c); });
     QObject::connect(mainWindow->tipListTab()->quotaButton, &QPushButton::clicked, mainWindow, [a, evaluationWindow] {
         Workspace& ws = a->workspace;
-        evaluationWindow->showForDraw(ws.current.valid() ? ws.current.datum1 : ws.chosenDrawDate, a->quotas.get(),
+        evaluationWindow->showForDraw(ws.current.valid() ? ws.current.date : ws.chosenDrawDate, a->quotas.get(),
                                QString::fromStdString(ws.settings.proxyHost),
                                QString::fromStdString(ws.settings.proxyPort));
     });
@@ -214,9 +214,9 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
         controls.updateButton = mainWindow->optionsTab()->drawDataPage->updateButton;
         controls.quickButton = mainWindow->tipListTab()->updateButton;
         controls.stopButton = mainWindow->tipListTab()->stopUpdateButton;
-        controls.setPanels = [mainWindow](const std::string& p0, const std::string& p1) {
-            mainWindow->setPanel(0, qs(p0));
-            mainWindow->setPanel(1, qs(p1));
+        controls.setPanels = [mainWindow](const StatusReport& status) {
+            mainWindow->setPanel(0, qs(status.summary));
+            mainWindow->setPanel(1, qs(status.detail));
         };
         controls.setMessage = [mainWindow](const std::string& text) { mainWindow->setPanel(1, qs(text)); };
         controls.setPicker = [mainWindow](DayNumber d) { mainWindow->optionsTab()->drawDataPage->chosenDate->setDay(d); };

@@ -117,8 +117,8 @@ void EvaluationWindow::pushFields() {
     }
     pushing_ = false;
     setWindowTitle(qs(sheet_.caption));
-    panel0_->setText(qs(sheet_.panel0));
-    panel1_->setText(qs(sheet_.panel1));
+    panel0_->setText(qs(sheet_.status.summary));
+    panel1_->setText(qs(sheet_.status.detail));
 }
 
 void EvaluationWindow::recompute() {
@@ -182,12 +182,12 @@ namespace {
 // The window's status bar shows the download; the request runs while the window keeps painting.
 class WindowProgress : public UpdateProgress {
 public:
-    explicit WindowProgress(std::function<void(const std::string&, const std::string&)> show) : show_(std::move(show)) {}
-    void status(const std::string& p0, const std::string& p1) override { show_(p0, p1); }
+    explicit WindowProgress(std::function<void(const StatusReport&)> show) : show_(std::move(show)) {}
+    void status(const StatusReport& status) override { show_(status); }
     HttpResponse fetch(HttpClient& client, const std::string& url) override { return fetchWhilePainting(client, url); }
 
 private:
-    std::function<void(const std::string&, const std::string&)> show_;
+    std::function<void(const StatusReport&)> show_;
 };
 
 }  // namespace
@@ -203,9 +203,9 @@ QuotaDownload EvaluationWindow::downloadQuotas() {
     QuotaService svc = quotaService_();
     if (!svc.client || !svc.store) return d;
     downloadButton_->setEnabled(false);
-    WindowProgress progress([this](const std::string& p0, const std::string& p1) {
-        panel0_->setText(qs(p0));
-        panel1_->setText(qs(p1));
+    WindowProgress progress([this](const StatusReport& status) {
+        panel0_->setText(qs(status.summary));
+        panel1_->setText(qs(status.detail));
     });
     ServiceConnection connection{svc.server, ss(proxyHost_), ss(proxyPort_)};
     d = quintor::downloadQuotas(drawDate, connection, *svc.client, *svc.store, progress);

@@ -52,8 +52,12 @@ bool GeneratorHost::stopRequested() {
     return stopPressed_;
 }
 
-void GeneratorHost::setStatus(int panel, const std::string& text) {
-    if (window_) window_->setPanel(panel, qs(text));
+void GeneratorHost::showTestedRows(const std::string& text) {
+    if (window_) window_->setPanel(0, qs(text));
+}
+
+void GeneratorHost::showRunMessage(const std::string& text) {
+    if (window_) window_->setPanel(1, qs(text));
 }
 
 void GeneratorHost::progress(const RunProgress& p) {
@@ -174,8 +178,11 @@ public:
 
     GeneratorOptions options() override { return options_; }
     bool stopRequested() override { return stop_; }
-    void setStatus(int panel, const std::string& text) override {
-        post([h = &host_, panel, text] { h->setStatus(panel, text); });
+    void showTestedRows(const std::string& text) override {
+        post([h = &host_, text] { h->showTestedRows(text); });
+    }
+    void showRunMessage(const std::string& text) override {
+        post([h = &host_, text] { h->showRunMessage(text); });
     }
     void progress(const RunProgress& p) override {
         post([h = &host_, p] { h->progress(p); });

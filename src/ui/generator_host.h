@@ -35,7 +35,8 @@ public:
 
     GeneratorOptions options() override;
     bool stopRequested() override;
-    void setStatus(int panel, const std::string& text) override;
+    void showTestedRows(const std::string& text) override;  // panel 0
+    void showRunMessage(const std::string& text) override;  // panel 1
     void progress(const RunProgress& p) override;
     void clearTipList() override;
     void appendTip(const std::string& line) override;

@@ -117,7 +117,7 @@ QSpinBox* MainWindow::spinBox(Value option) const { return spins_.at(option); }
 
 void MainWindow::setPanel(int index, const QString& text) {
     (index == 0 ? panel0_ : panel1_)->setText(text);
-    (index == 0 ? ws_.panel0 : ws_.panel1) = ss(text);
+    (index == 0 ? ws_.status.summary : ws_.status.detail) = ss(text);
 }
 
 // ---------------------------------------------------------------------------------------- layout
@@ -357,11 +357,11 @@ void MainWindow::showUpdatedDraw(const ParsedDrawLine& d) {
 
 void MainWindow::showCurrentDraw() {
     const CurrentDraw& c = ws_.current;
-    if (c.valid()) showDrawLabels(c.label29, c.label13, c.label77, c.label79);
+    if (c.valid()) showDrawLabels(c.drawLabel, c.crossSum, c.super6Label, c.spiel77Label);
     tipListTab_->showDrawsOutOfDate(qs(ws_.drawsOutOfDate));
     optionsTab_->drawDataPage->chosenDate->setDay(ws_.chosenDrawDate);
-    panel0_->setText(qs(ws_.panel0));
-    panel1_->setText(qs(ws_.panel1));
+    panel0_->setText(qs(ws_.status.summary));
+    panel1_->setText(qs(ws_.status.detail));
 }
 
 void MainWindow::showLists() {
@@ -415,7 +415,7 @@ void MainWindow::runActivationSequence(Activation why) {
     if (ws_.settings.systemIndex >= 0 && ws_.settings.systemIndex < combo->count()) combo->setCurrentIndex(ws_.settings.systemIndex);
     applyChosenSystem();
     // Restoring the system clears panel 0; the best hit of the evaluation just done stays visible.
-    if (ws_.panel0.empty() && ws_.lastEvaluation.evaluated) setPanel(0, qs(ws_.lastEvaluation.panel0));
+    if (ws_.status.summary.empty() && ws_.lastEvaluation.evaluated) setPanel(0, qs(ws_.lastEvaluation.bestHitText));
     emit submissionBoxesDue();
     // As its caption says: at the start only, never over the list the user has worked on since.
     if (why == Activation::Start && ws_.settings.flag(Switch::LoadActiveSlipsAtStart)) emit activeSlipsDue();
@@ -595,8 +595,8 @@ void MainWindow::rebuildSystemBox() {
     if (st.startDate) diagramTab_->statisticsStart->setDay(*st.startDate);
     if (!st.choice.loadError.empty()) prompts_.message(st.choice.loadError);
     if (st.choice.evaluateList) evaluateTipList();
-    setPanel(0, qs(ws_.panel0));
-    setPanel(1, qs(ws_.panel1));
+    setPanel(0, qs(ws_.status.summary));
+    setPanel(1, qs(ws_.status.detail));
 }
 
 void MainWindow::applyChosenSystem() {
@@ -604,8 +604,8 @@ void MainWindow::applyChosenSystem() {
     ws_.systemText = ss(tipListTab_->systemBox->currentText());
     SystemChoice c = ws_.systemChosen();
     if (!c.loadError.empty()) prompts_.message(c.loadError);
-    setPanel(0, qs(ws_.panel0));
-    setPanel(1, qs(ws_.panel1));
+    setPanel(0, qs(ws_.status.summary));
+    setPanel(1, qs(ws_.status.detail));
 }
 
 void MainWindow::evaluateTipList() {
@@ -619,7 +619,7 @@ void MainWindow::showEvaluation() {
     emit listEvaluated(r.counters);
     if (!r.evaluated) return;
     showLists();
-    setPanel(0, qs(r.panel0));
+    setPanel(0, qs(r.bestHitText));
     if (!r.error.empty()) setPanel(1, qs(r.error));
     QLabel* gs = tipListTab_->lotResultLabel;
     gs->setText(qs(r.lotText));

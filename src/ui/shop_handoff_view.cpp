@@ -110,7 +110,7 @@ bool ShopHandOffView::start(const std::string& program, const std::vector<std::s
     return starter.start(program, arguments);
 }
 
-void ShopHandOffView::setStatus(const std::string& text) { app_.mainWindow->setPanel(1, qs(text)); }
+void ShopHandOffView::showHint(const std::string& hint) { app_.mainWindow->setPanel(1, qs(hint)); }
 
 void ShopHandOffView::showSyndicatePage(int page) {
     MainWindow* f = app_.mainWindow;

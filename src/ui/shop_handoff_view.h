@@ -34,7 +34,7 @@ public:
     HttpResponse fetch(HttpClient& client, const std::string& url) override;
     bool open(const std::string& addressOrFile) override;
     bool start(const std::string& program, const std::vector<std::string>& arguments) override;
-    void setStatus(const std::string& panel1) override;
+    void showHint(const std::string& hint) override;  // panel 1
     void showSlipPage() override;
     void showPlayerPage() override;
     bool runSlipDialog(SlipForm& form) override;

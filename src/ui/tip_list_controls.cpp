@@ -221,7 +221,7 @@ void TipListControls::loadTipFile() {
 }
 
 std::vector<PrintLine> TipListControls::printout() const {
-    const DayNumber drawDate = ws_.current.valid() ? ws_.current.datum1 : ws_.chosenDrawDate;
+    const DayNumber drawDate = ws_.current.valid() ? ws_.current.date : ws_.chosenDrawDate;
     return printoutLines(printoutDate(drawDate, ws_.days), ws_.tipList, w_.tipsPerSlip->value(), ws_.drawsOutOfDate);
 }
 

@@ -59,8 +59,8 @@ public:
         : window_(window), stop_(stop), closing_(closing) {}
     std::vector<std::string> messages;
 
-    void status(const std::string& panel0, const std::string& panel1) override {
-        QMetaObject::invokeMethod(&window_, [w = &window_, panel0, panel1] { w->status(panel0, panel1); },
+    void status(const StatusReport& status) override {
+        QMetaObject::invokeMethod(&window_, [w = &window_, status] { w->status(status); },
                                   Qt::QueuedConnection);
     }
     void pickerChanged(DayNumber date) override {
@@ -118,8 +118,8 @@ void UpdateController::drawsUpdated(const DrawUpdateResult& draws, const std::ve
     emit finished();
 }
 
-void UpdateController::status(const std::string& panel0, const std::string& panel1) {
-    if (controls_.setPanels) controls_.setPanels(panel0, panel1);
+void UpdateController::status(const StatusReport& status) {
+    if (controls_.setPanels) controls_.setPanels(status);
 }
 
 void UpdateController::pickerChanged(DayNumber date) {

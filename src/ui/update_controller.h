@@ -27,7 +27,7 @@ struct UpdateControls {
     QPointer<QAbstractButton> updateButton;  // "Datenbank aktualisieren" on "Ziehungsdaten"
     QPointer<QAbstractButton> quickButton;   // the small update button of "Lottotipp"
     QPointer<QAbstractButton> stopButton;    // visible only while the update runs
-    std::function<void(const std::string&, const std::string&)> setPanels;
+    std::function<void(const StatusReport&)> setPanels;  // summary and detail
     std::function<void(const std::string&)> setMessage;  // panel 1 alone
     std::function<void(DayNumber)> setPicker;             // the date picker of "Lottotipp"
     std::function<void(const ParsedDrawLine&)> showDraw;  // the draw labels while a draw is read
@@ -52,7 +52,7 @@ public:
     void setToday(std::optional<DayNumber> day) { update_.today = day; }
 
     // UpdateProgress, on the window's thread (the worker's reports are queued here)
-    void status(const std::string& panel0, const std::string& panel1) override;
+    void status(const StatusReport& status) override;
     void pickerChanged(DayNumber date) override;
     void drawRead(const ParsedDrawLine& draw) override;
     bool stopRequested() override;

@@ -84,7 +84,7 @@ struct UpdateFixture : ::testing::Test {
 TEST_F(UpdateFixture, RefreshesTheDrawAndChecksItsQuotasOncePerDate) {
     InternetUpdateResult r = run(kSat1204);
     EXPECT_EQ(r.draws.appended.size(), 1u);
-    EXPECT_EQ(ws.current.datum1, kWed0904) << "the refresh shows the draw just appended";
+    EXPECT_EQ(ws.current.date, kWed0904) << "the refresh shows the draw just appended";
     EXPECT_EQ(ws.chosenDrawDate, kWed0904);
     ASSERT_TRUE(r.quotaCheckDate);
     EXPECT_EQ(*r.quotaCheckDate, kWed0904);
@@ -124,12 +124,12 @@ TEST_F(UpdateFixture, NoQuotaCheckAfterAFailureOrWithoutServer) {
         update.run(ws, {broken.base(), "", "80"}, client, progress, *store, window, prompts);
     EXPECT_EQ(r.draws.end, DrawUpdateResult::End::Failed);
     EXPECT_FALSE(r.quotaCheckDate);
-    EXPECT_EQ(ws.current.datum1, kSat0504) << "the current draw is refreshed after a failure too";
+    EXPECT_EQ(ws.current.date, kSat0504) << "the current draw is refreshed after a failure too";
 
-    ws.panel0 = "vorher";
+    ws.status.summary = "vorher";
     InternetUpdateResult none = update.run(ws, {"", "", "80"}, client, progress, *store, window, prompts);
     EXPECT_EQ(none.draws.end, DrawUpdateResult::End::NoServer);
-    EXPECT_EQ(ws.panel0, "Kein Update-Server eingestellt");
+    EXPECT_EQ(ws.status.summary, "Kein Update-Server eingestellt");
     EXPECT_TRUE(window.calls.empty());
 }
 

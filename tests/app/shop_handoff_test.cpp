@@ -39,7 +39,7 @@ public:
         calls.push_back("start " + std::to_string(args.size()));
         return starter.start(program, args);
     }
-    void setStatus(const std::string& text) override { calls.push_back("status " + text); }
+    void showHint(const std::string& text) override { calls.push_back("status " + text); }
     void showSlipPage() override {}
     void showPlayerPage() override {}
     bool runSlipDialog(SlipForm& form) override {

@@ -142,7 +142,7 @@ TEST(Workspace, DeleteShownDrawAndExport) {
     auto rs = f.records();
     ASSERT_EQ(rs.size(), 2u);
     EXPECT_EQ(rs[1].day(), dayFromCivil(2025, 4, 9));
-    EXPECT_EQ(f.ws.current.datum1, dayFromCivil(2025, 4, 9)) << "shows the first draw on or after the chosen date";
+    EXPECT_EQ(f.ws.current.date, dayFromCivil(2025, 4, 9)) << "shows the first draw on or after the chosen date";
 
     f.ws.chosenDrawDate = dayFromCivil(2025, 4, 6);
     f.prompts.savePath = f.dir.file("leer.txt");
@@ -199,6 +199,43 @@ TEST(Workspace, TheTipListIsStoredWheneverItChanges) {
     f.ws.home = f.dir.path() + "missing/";
     f.ws.tipList.push_back("13,14,15,16,17,18:Normal");
     EXPECT_FALSE(f.ws.tipListChanged());
-    EXPECT_NE(f.ws.panel1.find("Die Tippliste konnte nicht gespeichert werden"), std::string::npos) << f.ws.panel1;
+    EXPECT_NE(f.ws.status.detail.find("Die Tippliste konnte nicht gespeichert werden"), std::string::npos) << f.ws.status.detail;
     EXPECT_EQ(f.ws.tipList.size(), 3u);
+}
+
+TEST(Workspace, StatusTextsOfTheEvaluationAndTheSystemChoice) {
+    Fixture f;
+    f.ws.evaluateList = [&f] { f.ws.evaluateTipList(); };
+    f.ws.sortieren = true;
+    f.history({draw(2025, 4, 5, {3, 11, 17, 28, 36, 44}, 7)});
+    f.ws.tipList = {"03,11,17,28,40,41:Normal"};
+    f.ws.chosenDrawDate = dayFromCivil(2025, 4, 5);
+    f.ws.status.detail = "vorher";
+    f.ws.showDrawForChosenDate(f.prompts);
+    EXPECT_EQ(f.ws.status, (StatusReport{"Max-Gewinn 4er", "vorher"})) << "the evaluation sets the best hit alone";
+
+    // A system chosen: the best hit belonged to the one before; a system of several rows says how many.
+    f.ws.settings.setSpin(Value::TipSize, 7);
+    f.ws.systemText = "Vollsystem";
+    f.ws.systemChosen();
+    EXPECT_EQ(f.ws.status, (StatusReport{"", "7 Tippreihen pro Tipp!"}));
+    f.ws.status.summary = "Max-Gewinn 4er";
+    f.ws.settings.setSpin(Value::TipSize, 6);
+    f.ws.systemText = "Normal";
+    f.ws.systemChosen();
+    EXPECT_EQ(f.ws.status, (StatusReport{"", "7 Tippreihen pro Tipp!"})) << "\"Normal\" leaves the detail as it was";
+
+    // "Zahlen pro Tipp" changed: the box is rebuilt and says what it offers.
+    const std::vector<std::pair<int, StatusReport>> sizes = {
+        {6, {"", "Wählen Sie Ihre Spielsystem"}},
+        {8, {"", "28 Tippreihen pro Tipp!"}},
+        {14, {"", "14-Zahlentipp bei Lotto nicht möglich"}},
+    };
+    for (const auto& [size, expected] : sizes) {
+        SCOPED_TRACE(size);
+        f.ws.status.summary = "Max-Gewinn 4er";
+        f.ws.settings.setSpin(Value::TipSize, size);
+        f.ws.systemBoxForSize();
+        EXPECT_EQ(f.ws.status, expected);
+    }
 }

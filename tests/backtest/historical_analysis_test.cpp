@@ -183,7 +183,7 @@ void expectSameAsPlain(const AnalysisInput& in, const std::string& what,
     EXPECT_EQ(fast.report, slow.report) << what;
     EXPECT_EQ(fast.tipList, slow.tipList) << what;
     EXPECT_EQ(fast.statisticsStart, slow.statisticsStart) << what;
-    EXPECT_EQ(fast.panel1, slow.panel1) << what;
+    EXPECT_EQ(fast.runMessage, slow.runMessage) << what;
 }
 
 struct Variant {

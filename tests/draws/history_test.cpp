@@ -250,12 +250,20 @@ TEST(CurrentDraw, ChooseByDateAndLabels) {
     EXPECT_EQ(drawIndexForDate(rs, dayFromCivil(2026, 1, 1)), 1);   // after the last
     EXPECT_EQ(drawIndexForDate({}, 0), -1);
     CurrentDraw c = showRecord(rs, 1);
-    EXPECT_EQ(c.label29, "Sa 05.04.25     3  11  17  28  36  44     S:7");
-    EXPECT_EQ(c.label13, "Quersumme: 139");
-    EXPECT_EQ(showRecord(rs, 0).label29, "Mi 02.04.25     1  2  3  4  5  6 Z:9 S:1");
-    EXPECT_EQ(c.label77, "Sa 05.04.25    0  0  0  0  0  0");
-    EXPECT_EQ(c.zahl[8], 7);
+    EXPECT_EQ(c.drawLabel, "Sa 05.04.25     3  11  17  28  36  44     S:7");
+    EXPECT_EQ(c.crossSum, "Quersumme: 139");
+    EXPECT_EQ(showRecord(rs, 0).drawLabel, "Mi 02.04.25     1  2  3  4  5  6 Z:9 S:1");
+    EXPECT_EQ(c.super6Label, "Sa 05.04.25    0  0  0  0  0  0");
+    EXPECT_EQ(c.spiel77Label, "Sa 05.04.25    0  0  0  0  0  0  0");
+    EXPECT_EQ(c.date, dayFromCivil(2025, 4, 5));
+    EXPECT_EQ(c.superzahl, 7);
     EXPECT_EQ(c.super6Zahl, "000000");
+    // numbers, Zusatzzahl and Superzahl each in their own field
+    CurrentDraw first = showRecord(rs, 0);
+    EXPECT_EQ(first.numbers, (std::array<int, 6>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(first.zusatz, 9);
+    EXPECT_EQ(first.superzahl, 1);
+    EXPECT_EQ(c.zusatz, 0);
 }
 
 TEST(CurrentDraw, SteppingWithTheWeekdaySelection) {

@@ -130,9 +130,9 @@ public:
 struct StopAfter : UpdateProgress {
     int requestsBeforeStop = 1000;
     int asked = 0;
-    std::vector<std::string> panels;
+    std::vector<StatusReport> reports;
     bool stopRequested() override { return asked++ >= requestsBeforeStop; }
-    void status(const std::string& p0, const std::string& p1) override { panels.push_back(p0 + " | " + p1); }
+    void status(const StatusReport& s) override { reports.push_back(s); }
 };
 
 class DrawUpdate : public ::testing::Test {
@@ -175,9 +175,9 @@ TEST_F(DrawUpdate, AfterASaturdayAsksForWednesdayAndSkipsA500) {
     EXPECT_EQ(service.dates(), (std::vector<std::string>{"20250409", "20250412"}));
     EXPECT_EQ(r.end, DrawUpdateResult::End::Finished);
     ASSERT_EQ(r.requests.size(), 2u);
-    EXPECT_EQ(r.requests[0].panel0, "09.04.2025 noch nicht da!");
-    EXPECT_EQ(r.requests[1].panel0, "Received 45 bytes");
-    EXPECT_EQ(r.requests[1].panel1, "Keine Gewähr für die Richtigkeit der Zahlen!");
+    EXPECT_EQ(r.requests[0].status.summary, "09.04.2025 noch nicht da!");
+    EXPECT_EQ(r.requests[1].status.summary, "Received 45 bytes");
+    EXPECT_EQ(r.requests[1].status.detail, "Keine Gewähr für die Richtigkeit der Zahlen!");
     EXPECT_EQ(r.requests[1].url,
               service.server.base() + "/zahlen/lotto_neu.asp?Programm=Varello&Datum=20250412");
     const DrawRecord sat = test::makeDraw(kSat1204, {49, 1, 2, 3, 4, 5}, 0, 9, {7, 6, 5, 4, 3, 2, 1}, {1, 2, 3, 4, 5, 6});
@@ -259,7 +259,7 @@ TEST_F(DrawUpdate, HostileRepliesPassTheDateOverAndKeepTheFileExact) {
     struct Case {
         const char* name;
         WireReply reply;
-        const char* panel0Start;
+        const char* summaryStart;
     };
     const std::vector<Case> cases = {
         {"truncated", truncated, "Failed : 200 Die Antwort des Servers ist unvollständig"},
@@ -276,7 +276,7 @@ TEST_F(DrawUpdate, HostileRepliesPassTheDateOverAndKeepTheFileExact) {
         service.replies["20250412"] = httpReply(200, "OK", "x,5,6,7,8,9,10,0,3;");
         DrawUpdateResult r = run(kSat1204);
         ASSERT_EQ(r.requests.size(), 2u);
-        EXPECT_EQ(r.requests[0].panel0.rfind(c.panel0Start, 0), 0u) << r.requests[0].panel0;
+        EXPECT_EQ(r.requests[0].status.summary.rfind(c.summaryStart, 0), 0u) << r.requests[0].status.summary;
         EXPECT_EQ(r.end, DrawUpdateResult::End::Finished);
         expectFileHolds({kSaturday, test::makeDraw(kSat1204, {5, 6, 7, 8, 9, 10}, 0, 3)});
     }
@@ -330,7 +330,7 @@ TEST_F(DrawUpdate, UnusableProxyPortSendsNothing) {
     DrawUpdateResult r = run(kSat1204, kSat0504, "80a");
     EXPECT_EQ(r.end, DrawUpdateResult::End::Failed);
     EXPECT_TRUE(service.dates().empty());
-    EXPECT_NE(r.panel1.find("Proxy-Port \"80a\""), std::string::npos) << r.panel1;
+    EXPECT_NE(r.status.detail.find("Proxy-Port \"80a\""), std::string::npos) << r.status.detail;
     expectFileHolds({});
 }
 
@@ -340,7 +340,7 @@ TEST_F(DrawUpdate, NoServerAndDamagedHistorySendNothing) {
     in.today = kSat1204;
     DrawUpdateResult none = updateDraws(in, client, progress, prompts);
     EXPECT_EQ(none.end, DrawUpdateResult::End::NoServer);
-    EXPECT_EQ(none.panel0, "Kein Update-Server eingestellt");
+    EXPECT_EQ(none.status.summary, "Kein Update-Server eingestellt");
     EXPECT_FALSE(fileExists(path()));
 
     const std::string damaged = encodeHistory({kSaturday}) + "abc";
@@ -391,8 +391,8 @@ TEST_F(QuotaDownloadTest, ReadsStakeAndNineClasses) {
     const QuotaRow& row = store.rows[static_cast<long>(kSat0504)];
     EXPECT_EQ(row.einsatz, 39834657.0);
     EXPECT_EQ(row.klasse, (std::array<double, 8>{0, 1234567.5, 12345.6, 3456.7, 190.6, 0, 22.3, 11}));
-    EXPECT_EQ(d.panel0, "Angabe ohne Gewähr");
-    EXPECT_EQ(d.panel1, "Quote für den 05.04.25 geladen");
+    EXPECT_EQ(d.status.summary, "Angabe ohne Gewähr");
+    EXPECT_EQ(d.status.detail, "Quote für den 05.04.25 geladen");
     EXPECT_EQ(d.url, service.server.base() + "/zahlen/lotto_neu.asp?Programm=Tessaro&Datum=20250405");
 }
 
@@ -409,7 +409,7 @@ TEST_F(QuotaDownloadTest, UnconvertibleFieldsAndUnusableReplies) {
                                                                         {"x,1;2;3;4;5;", 500}}) {
         QuotaDownload bad = download(body, status);
         EXPECT_FALSE(bad.caption);
-        EXPECT_EQ(bad.panel1, "konnte Quote nicht laden");
+        EXPECT_EQ(bad.status.detail, "konnte Quote nicht laden");
         EXPECT_TRUE(store.rows.empty());
     }
 
@@ -420,7 +420,7 @@ TEST_F(QuotaDownloadTest, UnconvertibleFieldsAndUnusableReplies) {
         SCOPED_TRACE(body);
         QuotaDownload bad = download(body);
         EXPECT_FALSE(bad.caption);
-        EXPECT_EQ(bad.panel1, "konnte Quote nicht laden");
+        EXPECT_EQ(bad.status.detail, "konnte Quote nicht laden");
         EXPECT_NE(bad.problem.find("kein gültiger Betrag"), std::string::npos) << bad.problem;
         EXPECT_TRUE(store.rows.empty());
     }
@@ -428,7 +428,7 @@ TEST_F(QuotaDownloadTest, UnconvertibleFieldsAndUnusableReplies) {
     store.failSave = true;
     QuotaDownload unsaved = download("x,1,2,3,4,5,6,0,1;1;2;100,00;1,00;2,00;3,00;4,00;5,00;6,00;7,00;8,00;9,00;");
     EXPECT_FALSE(unsaved.saved);
-    EXPECT_EQ(unsaved.panel1, "Quote für den 05.04.25 geladen");
+    EXPECT_EQ(unsaved.status.detail, "Quote für den 05.04.25 geladen");
 }
 
 }  // namespace

@@ -52,8 +52,8 @@ struct FakeHost : RunHost {
     GeneratorOptions opts;
     std::vector<std::string> list;
     std::vector<std::string> messages;
-    std::vector<std::string> panel1Log;
-    std::string panel0, panel1;
+    std::vector<std::string> runMessages;  // every message of the run, in order
+    StatusReport status;                   // the tested rows and the run's message, as shown last
     std::vector<RunPage> pages;
     int pumps = 0;
     bool stop = false;
@@ -69,13 +69,10 @@ struct FakeHost : RunHost {
         if (onPump) onPump(*this);
     }
     bool stopRequested() override { return stop; }
-    void setStatus(int panel, const std::string& text) override {
-        if (panel == 0) {
-            panel0 = text;
-        } else {
-            panel1 = text;
-            panel1Log.push_back(text);
-        }
+    void showTestedRows(const std::string& text) override { status.summary = text; }
+    void showRunMessage(const std::string& text) override {
+        status.detail = text;
+        runMessages.push_back(text);
     }
     void clearTipList() override { list.clear(); }
     void appendTip(const std::string& line) override {

@@ -64,8 +64,8 @@ TEST(GeneratorRun, DefaultRunFillsTheListWithFilteredTips) {
         EXPECT_GE(sum, 125);
         EXPECT_LE(sum, 175);
     }
-    EXPECT_EQ(o.result.panel1, kRunCompletedText);
-    EXPECT_EQ(o.host.panel1, kRunCompletedText);
+    EXPECT_EQ(o.result.status.detail, kRunCompletedText);
+    EXPECT_EQ(o.host.status.detail, kRunCompletedText);
     EXPECT_TRUE(o.result.evaluateList);
     EXPECT_TRUE(o.host.restored);
     EXPECT_EQ(o.result.referenceDate, current.date);
@@ -109,7 +109,7 @@ TEST(GeneratorRun, ImpossibleOverlapRulesEndTheRunEarly) {
         EXPECT_EQ(o.result.end, RunEnd::Exhausted) << c.name;
         EXPECT_LT(o.host.list.size(), 12u) << c.name;
         EXPECT_EQ(o.result.attempts.back(), 1000) << c.name;
-        EXPECT_EQ(o.host.panel1, kRunIncompleteText) << c.name;
+        EXPECT_EQ(o.host.status.detail, kRunIncompleteText) << c.name;
         EXPECT_TRUE(o.result.evaluateList) << c.name;
     }
     FakeHost host;
@@ -129,7 +129,7 @@ TEST(GeneratorRun, StopKeepsTheTipsBeforeIt) {
     Outcome a = runWith(between, defaultInput());
     EXPECT_EQ(a.host.list.size(), 2u);
     EXPECT_EQ(a.result.end, RunEnd::Stopped);
-    EXPECT_EQ(a.host.panel1, kRunIncompleteText);
+    EXPECT_EQ(a.host.status.detail, kRunIncompleteText);
     EXPECT_EQ(a.result.attempts.size(), 3u);
     EXPECT_EQ(a.result.attempts.back(), a.host.opts.attemptsPerTip);
 
@@ -141,7 +141,7 @@ TEST(GeneratorRun, StopKeepsTheTipsBeforeIt) {
     Outcome b = runWith(during, std::move(in));
     EXPECT_EQ(b.host.list.size(), 3u);
     EXPECT_EQ(b.result.end, RunEnd::Stopped);
-    EXPECT_EQ(b.host.panel1, kRunIncompleteText);
+    EXPECT_EQ(b.host.status.detail, kRunIncompleteText);
     // The same first three tips as an undisturbed run.
     Outcome full = runWith(FakeHost{}, defaultInput());
     EXPECT_EQ(std::vector<std::string>(full.result.added.begin(), full.result.added.begin() + 3), b.result.added);
@@ -159,7 +159,7 @@ TEST(GeneratorRun, ChangedOptionsApplyFromTheNextCandidate) {
     Outcome o = runWith(host, std::move(in));
     EXPECT_TRUE(o.host.list.empty());
     EXPECT_EQ(o.result.end, RunEnd::Exhausted);
-    EXPECT_EQ(o.host.panel1, kRunIncompleteText);
+    EXPECT_EQ(o.host.status.detail, kRunIncompleteText);
 }
 
 TEST(GeneratorRun, NothingToComputeWhenTheListIsAlreadyFull) {
@@ -174,7 +174,7 @@ TEST(GeneratorRun, NothingToComputeWhenTheListIsAlreadyFull) {
         Outcome o = runWith(host, std::move(in));
         EXPECT_TRUE(o.result.added.empty());
         EXPECT_EQ(o.host.list.size(), static_cast<size_t>(c.existing));
-        EXPECT_EQ(o.host.panel1, kRunCompletedText);
+        EXPECT_EQ(o.host.status.detail, kRunCompletedText);
         EXPECT_TRUE(o.result.evaluateList);
     }
 }
@@ -322,8 +322,8 @@ TEST(GeneratorRun, FullPoolIsSaidInTheStatusBar) {
     in.review = &dialog;
     Outcome o = runWith(host, std::move(in));
     EXPECT_TRUE(o.result.poolTruncated);
-    EXPECT_EQ(o.host.panel1.rfind(kRunCompletedText, 0), 0u);
-    EXPECT_NE(o.host.panel1.find("540"), std::string::npos);
+    EXPECT_EQ(o.host.status.detail.rfind(kRunCompletedText, 0), 0u);
+    EXPECT_NE(o.host.status.detail.find("540"), std::string::npos);
 }
 
 TEST(GeneratorRun, WithoutHistoryNothingChanges) {

@@ -90,8 +90,8 @@ TEST(EvaluationSheet, QuotasOfTheChosenDraw) {
     s.count[row(8)] = "2";
     s.loadQuotasFor(45752, &src);
     EXPECT_EQ(s.caption, "Spieleinsatz: 45.123.457 \u20ac");
-    EXPECT_EQ(s.panel0, "Angabe ohne Gewähr");
-    EXPECT_EQ(s.panel1, "Quote vom 05.04.2025");
+    EXPECT_EQ(s.status.summary, "Angabe ohne Gewähr");
+    EXPECT_EQ(s.status.detail, "Quote vom 05.04.2025");
     EXPECT_EQ(s.quota[row(1)], "9876543,2");
     EXPECT_EQ(s.quota[row(8)], "11,2");
     EXPECT_EQ(s.sum[row(8)], "22,40");
@@ -99,7 +99,7 @@ TEST(EvaluationSheet, QuotasOfTheChosenDraw) {
     s.resetForEvaluation();
     s.loadQuotasFor(45755, &src);
     EXPECT_EQ(s.caption, "keine Daten vorhanden");
-    EXPECT_EQ(s.panel1, "");
+    EXPECT_EQ(s.status.detail, "");
     EXPECT_EQ(s.quota[row(8)], "10");
     s.loadQuotasFor(45752, nullptr);
     EXPECT_EQ(s.caption, "keine Daten vorhanden");

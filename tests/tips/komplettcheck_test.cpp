@@ -30,7 +30,7 @@ TEST(Komplettcheck, EmptyListReportsNothing) {
     KomplettcheckResult r = Komplettcheck(input({}));
     EXPECT_TRUE(r.evaluated);
     EXPECT_EQ(r.best, 0);
-    EXPECT_EQ(r.panel0, "");
+    EXPECT_EQ(r.bestHitText, "");
     EXPECT_EQ(r.counters, PrizeClassCounts{});
     EXPECT_FALSE(r.playSound);
     EXPECT_TRUE(r.entries.empty());
@@ -61,7 +61,7 @@ TEST(Komplettcheck, EntriesCountersHistogramAndBest) {
     h[0][0] = 1;
     EXPECT_EQ(r.statistik, h);
     EXPECT_EQ(r.best, 4);
-    EXPECT_EQ(r.panel0, "Max-Gewinn 4er");
+    EXPECT_EQ(r.bestHitText, "Max-Gewinn 4er");
     EXPECT_TRUE(r.playSound);
     EXPECT_EQ(r.systemBoxText, "Normal");
 }
@@ -83,7 +83,7 @@ TEST(Komplettcheck, SoundOnlyForAWinAndOnlyWhenSwitchedOn) {
         in.winSound = c.soundOn;
         KomplettcheckResult r = Komplettcheck(in);
         EXPECT_EQ(r.playSound, c.plays) << c.line;
-        EXPECT_EQ(r.panel0, r.best >= 3 ? "Max-Gewinn 3er" : "") << c.line;
+        EXPECT_EQ(r.bestHitText, r.best >= 3 ? "Max-Gewinn 3er" : "") << c.line;
     }
 }
 

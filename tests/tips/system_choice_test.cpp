@@ -14,7 +14,7 @@ TEST(SystemBox, BoxPanelAndPrintButtonPerCount) {
         int n;
         bool enabled;
         const char* text;
-        const char* panel1;
+        const char* message;
         int reihen;
         bool print;
     };
@@ -31,9 +31,8 @@ TEST(SystemBox, BoxPanelAndPrintButtonPerCount) {
         SystemBoxState s = systemBoxState(c.n, 1, 100, 50, systems);
         EXPECT_EQ(s.enabled, c.enabled);
         EXPECT_EQ(s.text, c.text);
-        EXPECT_EQ(s.panel1, c.panel1);
+        EXPECT_EQ(s.message, c.message);
         EXPECT_EQ(s.choice.reihen, c.reihen);
-        EXPECT_EQ(s.choice.panel0, "");
         EXPECT_EQ(s.printEnabled, c.print);
         EXPECT_EQ(s.entries, systemBoxEntries(c.n));
     }
@@ -63,17 +62,17 @@ TEST(SystemChoice, ReducedSystemLoadsItsRowsAndAsksForAnEvaluation) {
     ReducedSystemLibrary systems(home.path());
     SystemChoice c = chooseSystem("VEW:609", 9, systems);
     EXPECT_EQ(c.reihen, 3);
-    EXPECT_EQ(c.panel1, "3Tippreihen pro Tipp!");
+    EXPECT_EQ(c.rowsText, "3Tippreihen pro Tipp!");
     EXPECT_TRUE(c.evaluateList);
     EXPECT_EQ(c.loadError, "");
 
     c = chooseSystem("VEW:610", 10, systems);
     EXPECT_EQ(c.reihen, 0);
-    EXPECT_EQ(c.panel1, "0Tippreihen pro Tipp!");
+    EXPECT_EQ(c.rowsText, "0Tippreihen pro Tipp!");
     EXPECT_NE(c.loadError.find("fehlt"), std::string::npos) << c.loadError;
 
     c = chooseSystem("Normal", 6, systems);
-    EXPECT_FALSE(c.panel1);
+    EXPECT_FALSE(c.rowsText);
     EXPECT_FALSE(c.evaluateList);
 }
 

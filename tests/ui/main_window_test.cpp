@@ -151,11 +151,11 @@ void MainWindowTest::currentDrawAndStepping() {
     QCOMPARE(f->findChild<QLabel*>("Label35")->text(), QString("Sa 05.04.25     3  11  17  28  36  44     S:7"));
     QCOMPARE(f->findChild<QLabel*>("Label13")->text(), QString("Quersumme: 139"));
     QTest::mouseClick(f->findChild<QToolButton*>("SpeedButton7"), Qt::LeftButton);
-    QCOMPARE(f->workspace().current.datum1, double(dayFromCivil(2025, 4, 9)));
+    QCOMPARE(f->workspace().current.date, double(dayFromCivil(2025, 4, 9)));
     QCOMPARE(f->findChild<DatePicker*>("DateTimePicker1")->day(), double(dayFromCivil(2025, 4, 9)));
     f->findChild<QCheckBox*>("CheckBox16")->setChecked(false);
     QTest::mouseClick(f->findChild<QToolButton*>("SpeedButton30"), Qt::LeftButton);  // previous on "Super 6"
-    QCOMPARE(f->workspace().current.datum1, double(dayFromCivil(2025, 4, 2)));
+    QCOMPARE(f->workspace().current.date, double(dayFromCivil(2025, 4, 2)));
     QVERIFY(f->findChild<QLabel*>("Label79")->text().startsWith("Mi 02.04.25"));
 
     // The newest draw is long past: the header says so, until a recent draw is stored.
@@ -214,6 +214,11 @@ void MainWindowTest::tipListIsEvaluatedAgainstTheShownDraw() {
     QCOMPARE(lb2->item(2)->text(), QString("3 + S"));
     // The update at the end of the activation has no server to ask: panel 0 keeps the best hit,
     // and only an update the user asks for says that no server is set, in panel 1.
+    QVERIFY(f->findChild<QLabel*>("Panel0")->text().contains("Max-Gewinn 4er"));
+    QVERIFY(!f->findChild<QLabel*>("Panel1")->text().contains("Kein Update-Server"));
+    // The same when the window becomes active again: the sequence restores the system, which
+    // clears the best hit, and the evaluation shows it again.
+    f->runActivationSequence();
     QVERIFY(f->findChild<QLabel*>("Panel0")->text().contains("Max-Gewinn 4er"));
     QVERIFY(!f->findChild<QLabel*>("Panel1")->text().contains("Kein Update-Server"));
     QTest::mouseClick(f->findChild<QToolButton*>("SpeedButton10"), Qt::LeftButton);
