@@ -40,7 +40,7 @@ std::optional<BacktestJob> prepareTipSearch(Workspace& ws, Prompts& ask);
 // The three steps one after the other on the calling thread.
 BacktestOutcome runBacktest(std::optional<BacktestJob> job, Workspace& ws, Prompts& ask, BacktestHost& host);
 
-// Panel 1 after a stopped back-test.
+// The status detail after a stopped back-test.
 extern const char* const kBacktestStoppedText;
 
 }  // namespace quintor

@@ -73,7 +73,7 @@ AnalysisResult runHistoricalAnalysis(BacktestHost& host, const AnalysisInput& in
 // "Ihre GlücksZahl (1-99999999)?" with a random proposal 0..99998: the lucky number, or nullopt
 // after the message "Fehler bei Eingabe der ZufallsZahl" when the answer is not a whole number.
 std::optional<std::uint32_t> askAnalysisLuckyNumber(Prompts& ask, RandomGenerator& random);
-// Panel 1 after the lucky number was set: "GlücksZahl 12345 gesetzt".
+// The status detail after the lucky number was set: "GlücksZahl 12345 gesetzt".
 std::string luckyNumberStatus(std::uint32_t luckyNumber);
 
 extern const char* const kLuckyNumberError;  // "Fehler bei Eingabe der ZufallsZahl"

@@ -72,7 +72,7 @@ struct PoolStatistics {
 using StatusSink = std::function<void(const std::string&)>;
 
 // The nine statistics sources in their order, each only when its option is on. Shows what it
-// computes and each band through `status` (panel 1).
+// computes and each band through `status` (the run's message).
 void addStatisticsSources(NumberPool& pool, const GeneratorOptions& options, PoolStatistics& stats,
                           const StatusSink& status);
 
@@ -97,7 +97,7 @@ void compactPool(NumberPool& pool);
 // stays empty); last := the number of entries appended.
 void rebuildPool(NumberPool& pool, const std::array<std::int64_t, 50>& counts);
 
-// Texts of panel 1 while the pool is built.
+// The run's message while the pool is built.
 std::string bandStatus(int lower, int upper, int entries, bool singleBlank);
 
 }  // namespace quintor

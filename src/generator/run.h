@@ -166,12 +166,12 @@ private:
 
 // "Ihre Glückszahl (1-99999999)?": asks for the seed of the random generator
 // with its current value as the preset. A whole number in the signed 32-bit range becomes the seed
-// and the returned text "GlücksZahl <n> gesetzt" goes to panel 1; anything else changes nothing.
+// and the returned text "GlücksZahl <n> gesetzt" is the status detail; anything else changes nothing.
 std::optional<std::string> askLuckyNumber(Prompts& ask, RandomGenerator& random);
 // The seed for a text, or nullopt when it is not a whole number in the signed 32-bit range.
 std::optional<std::uint32_t> luckyNumberSeed(const std::string& text);
 
-// Panel 1 at the end of a run.
+// The run's message at its end.
 extern const char* const kRunCompletedText;  // "Tipps wurden neu berechnet"
 extern const char* const kRunIncompleteText; // "Ändern Sie die Parameter um alle Tipps zuberechnen"
 

@@ -36,7 +36,7 @@ int scaledCrossSum(int sum, int size);
 // How many of the 15 primes below 50 the mask holds.
 int primeCount(std::uint64_t mask);
 
-// Panel 1 while the search runs: "3.Tipp:   5 12 17 23 34 41 QS: 140".
+// The run's message while the search runs: "3.Tipp:   5 12 17 23 34 41 QS: 140".
 std::string candidateStatus(int tip, const Candidate& c);
 // The line a candidate is checked as ("5,12,17,23,34,41:Normal").
 std::string checkLine(const Candidate& c, const std::string& systemText);
