@@ -86,6 +86,9 @@ void TipSearch::compile() {
     primePositions_ = std::min(o.spin(Value::TipSize), size_);
     indexes_ = historyIndexesFor(o, history_);
     history_.retainOnly({indexes_.recent1, indexes_.recent2, indexes_.window});
+    recentPeriods_ = indexes_.recent1 && indexes_.recent2 && !reduced_
+                         ? RecentPeriodsIndex(*indexes_.recent1, *indexes_.recent2)
+                         : RecentPeriodsIndex();
     updateOccurrenceMasks();
 }
 
@@ -250,8 +253,16 @@ Filter TipSearch::filter() {
     auto reaches = [&](const HitIndex& index) {
         return reduced_ ? reachesInHistory(index) : index.anyReaches(cand_.sorted.data(), cand_.size, m);
     };
-    if (indexes_.recent1 && reaches(*indexes_.recent1)) return Filter::FirstRecentPeriod;
-    if (indexes_.recent2 && reaches(*indexes_.recent2)) return Filter::SecondRecentPeriod;
+    if (recentPeriods_.usable()) {
+        switch (recentPeriods_.reaches(cand_.sorted.data(), cand_.size)) {
+            case 1: return Filter::FirstRecentPeriod;
+            case 2: return Filter::SecondRecentPeriod;
+            default: break;
+        }
+    } else {
+        if (indexes_.recent1 && reaches(*indexes_.recent1)) return Filter::FirstRecentPeriod;
+        if (indexes_.recent2 && reaches(*indexes_.recent2)) return Filter::SecondRecentPeriod;
+    }
     if (indexes_.window) {
         ++reachedLast_;
         if (reaches(*indexes_.window)) return Filter::StatisticsWindow;

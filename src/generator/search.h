@@ -112,6 +112,7 @@ private:
     std::vector<std::uint32_t> systemRows_;  // positions of each row of the reduced system
     int primePositions_ = 0;
     HistoryIndexes indexes_;
+    RecentPeriodsIndex recentPeriods_;  // both recent periods at once, when usable
     std::string checkCode_;
 
     // Occurrence counts of the earlier rows of the current tip.
