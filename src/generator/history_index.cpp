@@ -197,15 +197,31 @@ RecentPeriodsIndex::RecentPeriodsIndex(const HitIndex& first, const HitIndex& se
 template <int Words>
 int RecentPeriodsIndex::reachesIn(const std::uint8_t* sorted, int count) const {
     std::uint64_t c0[Words] = {}, c1[Words] = {}, c2[Words] = {};
-    for (int i = 0; i < count; ++i) {
-        const std::uint64_t* row = &drawsWith_[static_cast<size_t>(sorted[i] * Words)];
+    if (count == 6) {
+        // Six numbers, the usual tip: the counters from two full adders and one more stage.
+        const std::uint64_t* r[6];
+        for (int i = 0; i < 6; ++i) r[i] = &drawsWith_[static_cast<size_t>(sorted[i] * Words)];
         for (int w = 0; w < Words; ++w) {
-            std::uint64_t x = row[w];
-            std::uint64_t carry0 = c0[w] & x;
-            c0[w] ^= x;
-            std::uint64_t carry1 = c1[w] & carry0;
-            c1[w] ^= carry0;
-            c2[w] |= carry1;
+            const std::uint64_t a = r[0][w], b = r[1][w], c = r[2][w], d = r[3][w], e = r[4][w], f = r[5][w];
+            const std::uint64_t abc = a ^ b, def = d ^ e;
+            const std::uint64_t s1 = abc ^ c, k1 = (a & b) | (abc & c);
+            const std::uint64_t s2 = def ^ f, k2 = (d & e) | (def & f);
+            const std::uint64_t k = s1 & s2, kk = k1 ^ k2;
+            c0[w] = s1 ^ s2;
+            c1[w] = kk ^ k;
+            c2[w] = (k1 & k2) | (kk & k);
+        }
+    } else {
+        for (int i = 0; i < count; ++i) {
+            const std::uint64_t* row = &drawsWith_[static_cast<size_t>(sorted[i] * Words)];
+            for (int w = 0; w < Words; ++w) {
+                std::uint64_t x = row[w];
+                std::uint64_t carry0 = c0[w] & x;
+                c0[w] ^= x;
+                std::uint64_t carry1 = c1[w] & carry0;
+                c1[w] ^= carry0;
+                c2[w] |= carry1;
+            }
         }
     }
     std::uint64_t second = 0;
