@@ -250,13 +250,12 @@ Filter TipSearch::filter() {
                 if (refHitsAbove(r.set, r.count - 1)) return r.filter;
                 break;
             case SetRule::PrimesInFirstPositions: {
+                // Counted number by number: a count of the whole mask here would be computed
+                // for every candidate, ahead of the loop.
+                const int positions = std::min(primePositions_, cand_.size);
                 int primes = 0;
-                if (primePositions_ >= cand_.size) {
-                    primes = primeCount(m);
-                } else {
-                    for (int k = 0; k < primePositions_; ++k)
-                        primes += primeCount(numberBit(cand_.sorted[static_cast<size_t>(k)]));
-                }
+                for (int k = 0; k < positions; ++k)
+                    primes += (kPrimeNumbers >> cand_.sorted[static_cast<size_t>(k)]) & 1;
                 if (primes < r.count) return r.filter;
                 break;
             }
