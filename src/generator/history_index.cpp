@@ -140,18 +140,8 @@ bool HitIndex::slicedReach(const std::uint8_t* sorted, int count) const {
             c2[w] |= carry1;
         }
     }
-    for (int w = 0; w < words_; ++w) {
-        std::uint64_t reach;
-        switch (hits_) {
-            case 1: reach = c0[w] | c1[w] | c2[w]; break;
-            case 2: reach = c1[w] | c2[w]; break;
-            case 3: reach = c2[w] | (c1[w] & c0[w]); break;
-            case 4: reach = c2[w]; break;
-            case 5: reach = c2[w] & (c1[w] | c0[w]); break;
-            default: reach = c2[w] & c1[w]; break;
-        }
-        if (reach) return true;
-    }
+    for (int w = 0; w < words_; ++w)
+        if (reachingDraws(hits_, c0[w], c1[w], c2[w])) return true;
     return false;
 }
 
@@ -182,6 +172,75 @@ const std::uint64_t* HitIndex::completionTable() const {
 }
 
 std::uint64_t HitIndex::subsetRank(const std::uint8_t* sorted, int k) { return rankOf(sorted, k); }
+
+RecentPeriodsIndex::RecentPeriodsIndex(const HitIndex& first, const HitIndex& second) {
+    const auto& a = first.drawMasks();
+    const auto& b = second.drawMasks();
+    const auto& longer = a.size() >= b.size() ? a : b;
+    const auto& shorter = a.size() >= b.size() ? b : a;
+    if (longer.empty() || longer.size() > 64u * kMaxWords) return;
+    if (!std::equal(shorter.begin(), shorter.end(), longer.end() - static_cast<std::ptrdiff_t>(shorter.size())))
+        return;
+    words_ = static_cast<int>((longer.size() + 63) / 64);
+    drawsWith_.assign(50u * static_cast<size_t>(words_), 0);
+    for (size_t i = 0; i < longer.size(); ++i)
+        for (std::uint64_t dm = longer[i] & kAllNumbers; dm; dm &= dm - 1)
+            drawsWith_[static_cast<size_t>(std::countr_zero(dm) * words_) + i / 64] |= std::uint64_t{1} << (i % 64);
+    const HitIndex* lists[2] = {&first, &second};
+    for (int k = 0; k < 2; ++k) {
+        hits_[k] = lists[k]->hits();
+        for (size_t i = longer.size() - lists[k]->drawMasks().size(); i < longer.size(); ++i)
+            member_[k][i / 64] |= std::uint64_t{1} << (i % 64);
+    }
+}
+
+template <int Words>
+int RecentPeriodsIndex::reachesIn(const std::uint8_t* sorted, int count) const {
+    std::uint64_t c0[Words] = {}, c1[Words] = {}, c2[Words] = {};
+    if (count == 6) {
+        // Six numbers, the usual tip: the counters from two full adders and one more stage.
+        const std::uint64_t* r[6];
+        for (int i = 0; i < 6; ++i) r[i] = &drawsWith_[static_cast<size_t>(sorted[i] * Words)];
+        for (int w = 0; w < Words; ++w) {
+            const std::uint64_t a = r[0][w], b = r[1][w], c = r[2][w], d = r[3][w], e = r[4][w], f = r[5][w];
+            const std::uint64_t abc = a ^ b, def = d ^ e;
+            const std::uint64_t s1 = abc ^ c, k1 = (a & b) | (abc & c);
+            const std::uint64_t s2 = def ^ f, k2 = (d & e) | (def & f);
+            const std::uint64_t k = s1 & s2, kk = k1 ^ k2;
+            c0[w] = s1 ^ s2;
+            c1[w] = kk ^ k;
+            c2[w] = (k1 & k2) | (kk & k);
+        }
+    } else {
+        for (int i = 0; i < count; ++i) {
+            const std::uint64_t* row = &drawsWith_[static_cast<size_t>(sorted[i] * Words)];
+            for (int w = 0; w < Words; ++w) {
+                std::uint64_t x = row[w];
+                std::uint64_t carry0 = c0[w] & x;
+                c0[w] ^= x;
+                std::uint64_t carry1 = c1[w] & carry0;
+                c1[w] ^= carry0;
+                c2[w] |= carry1;
+            }
+        }
+    }
+    std::uint64_t second = 0;
+    for (int w = 0; w < Words; ++w) {
+        if (reachingDraws(hits_[0], c0[w], c1[w], c2[w]) & member_[0][w]) return 1;
+        second |= reachingDraws(hits_[1], c0[w], c1[w], c2[w]) & member_[1][w];
+    }
+    return second ? 2 : 0;
+}
+
+int RecentPeriodsIndex::reaches(const std::uint8_t* sorted, int count) const {
+    switch (words_) {
+        case 1: return reachesIn<1>(sorted, count);
+        case 2: return reachesIn<2>(sorted, count);
+        case 3: return reachesIn<3>(sorted, count);
+        case 4: return reachesIn<4>(sorted, count);
+        default: return 0;
+    }
+}
 
 HistoryChecks::HistoryChecks(const std::vector<DrawRecord>& records, DayNumber reference, DayNumber start)
     : records_(records), ordered_(inDateOrder(records_)), reference_(std::floor(reference)), start_(std::floor(start)) {}

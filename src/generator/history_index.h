@@ -89,6 +89,9 @@ public:
     // One more draw; the answers are then those of an index built with it.
     void add(std::uint64_t draw);
 
+    // The draws, in the order given.
+    const std::vector<std::uint64_t>& drawMasks() const { return masks_; }
+
 private:
 
     int hits_;
@@ -105,6 +108,42 @@ private:
     static constexpr int kMaxWords = 4;
     int words_ = 0;                                   // > 0: counted by the draw bits below
     std::vector<std::uint64_t> drawsWith_;            // [number * words_ + w]: draws holding it
+};
+
+// Draws holding n or more of the counted numbers, from per-draw three-bit counters (at most six).
+inline std::uint64_t reachingDraws(int hits, std::uint64_t c0, std::uint64_t c1, std::uint64_t c2) {
+    switch (hits) {
+        case 1: return c0 | c1 | c2;
+        case 2: return c1 | c2;
+        case 3: return c2 | (c1 & c0);
+        case 4: return c2;
+        case 5: return c2 & (c1 | c0);
+        default: return c2 & c1;
+    }
+}
+
+// The two recent periods in one count. Both end at the reference date, so the draws of the
+// shorter are the last draws of the longer: one pass over the longer list's draw bits counts the
+// hits in every draw of both, and each period looks at its own draws with its own n.
+class RecentPeriodsIndex {
+public:
+    RecentPeriodsIndex() = default;
+    // Usable only when both lists are short and one is the end of the other.
+    RecentPeriodsIndex(const HitIndex& first, const HitIndex& second);
+    bool usable() const { return words_ > 0; }
+    // 1 when a draw of the first list reaches its n, else 2 when one of the second does, else 0.
+    // `sorted` as for HitIndex::anyReaches.
+    int reaches(const std::uint8_t* sorted, int count) const;
+
+private:
+    static constexpr int kMaxWords = 4;
+    template <int Words>
+    int reachesIn(const std::uint8_t* sorted, int count) const;
+
+    int words_ = 0;
+    int hits_[2] = {};
+    std::uint64_t member_[2][kMaxWords] = {};  // the draws of each list among the longer one's
+    std::vector<std::uint64_t> drawsWith_;     // [number * words_ + w]: draws holding it
 };
 
 // The draws a run checks its candidates against, loaded once, with an index per question.

@@ -282,7 +282,7 @@ void GeneratorRun::search() {
                 host_->progress(RunProgress{k, total, l, o.attemptsPerTip});
                 if (l >= o.attemptsPerTip) break;
             }
-            if (l == o.attemptsPerTip / 2 && o.flag(Switch::ForcePair)) {
+            if (o.flag(Switch::ForcePair) && l == o.attemptsPerTip / 2) {
                 o.setFlag(Switch::ForcePair, false);
                 host_->setPairRule(false);
                 search.setOptions(o);

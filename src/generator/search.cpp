@@ -84,8 +84,36 @@ void TipSearch::compile() {
     systemRows_.clear();
     if (reduced_ && systems_) systemRows_ = systems_->system(codeForSystemBox(box, size_)).masks;
     primePositions_ = std::min(o.spin(Value::TipSize), size_);
+    plan_ = Plan{};
+    plan_.maxOverlap = o.flag(Switch::LimitOverlap);
+    plan_.minOverlap = o.flag(Switch::RequireOverlap);
+    plan_.maxOverlapValue = o.spin(Value::MaxOverlap);
+    plan_.minOverlapValue = o.spin(Value::MinOverlap);
+    plan_.occurrences = o.flag(Switch::LimitNumberOccurrences);
+    plan_.pair = o.flag(Switch::ForcePair);
+    plan_.runOfThree = o.flag(Switch::NoRunOfThree);
+    plan_.crossSumMin = o.spin(Value::CrossSumMin);
+    plan_.crossSumMax = o.spin(Value::CrossSumMax);
+    auto addRule = [this](SetRule::Kind kind, Filter f, int count, std::uint64_t set) {
+        plan_.setRules[static_cast<size_t>(plan_.setRuleCount++)] = SetRule{kind, f, count, set};
+    };
+    if (o.flag(Switch::RequireOdd)) addRule(SetRule::AtLeast, Filter::Odd, o.spin(Value::MinOdd), kOddNumbers);
+    if (o.flag(Switch::RequirePrimes))
+        addRule(SetRule::PrimesInFirstPositions, Filter::Primes, o.spin(Value::MinPrimes), kPrimeNumbers);
+    const std::pair<Switch, Value> refRules[] = {{Switch::LimitCurrentDrawHits, Value::CurrentDrawHits},
+                                                 {Switch::LimitPreviousDrawHits, Value::PreviousDrawHits},
+                                                 {Switch::LimitBeforePreviousDrawHits, Value::BeforePreviousDrawHits}};
+    const Filter refFilters[] = {Filter::CurrentDrawHits, Filter::PreviousDrawHits, Filter::BeforePreviousDrawHits};
+    for (size_t i = 0; i < 3; ++i)
+        if (o.flag(refRules[i].first))
+            addRule(reduced_ ? SetRule::RowsAtMost : SetRule::AtMost, refFilters[i], o.spin(refRules[i].second) + 1,
+                    refs_[i]);
+    if (o.flag(Switch::RequireEven)) addRule(SetRule::AtLeast, Filter::Even, o.spin(Value::MinEven), kEvenNumbers);
     indexes_ = historyIndexesFor(o, history_);
     history_.retainOnly({indexes_.recent1, indexes_.recent2, indexes_.window});
+    recentPeriods_ = indexes_.recent1 && indexes_.recent2 && !reduced_
+                         ? RecentPeriodsIndex(*indexes_.recent1, *indexes_.recent2)
+                         : RecentPeriodsIndex();
     updateOccurrenceMasks();
 }
 
@@ -194,44 +222,45 @@ bool TipSearch::reachesInHistory(const HitIndex& index) {
 
 Filter TipSearch::filter() {
     const GeneratorOptions& o = options_;
+    const Plan& p = plan_;
     const std::uint64_t m = cand_.mask;
-    const bool maxOverlap = o.flag(Switch::LimitOverlap), minOverlap = o.flag(Switch::RequireOverlap);
-    if (maxOverlap || minOverlap) {
-        const int hi = o.spin(Value::MaxOverlap), lo = o.spin(Value::MinOverlap);
-        if (minOverlap && cand_.size < lo) return Filter::MinOverlap;  // minOv starts at the tip size
+    if ((p.maxOverlap || p.minOverlap) && (p.minOverlap || !rows_.empty())) {
+        const int hi = p.maxOverlapValue, lo = p.minOverlapValue;
+        if (p.minOverlap && cand_.size < lo) return Filter::MinOverlap;  // minOv starts at the tip size
         for (const Row& r : rows_) {
             int ov = overlap(r);
-            if (maxOverlap && ov > hi) return Filter::MaxOverlap;
-            if (minOverlap && ov < lo) return Filter::MinOverlap;
+            if (p.maxOverlap && ov > hi) return Filter::MaxOverlap;
+            if (p.minOverlap && ov < lo) return Filter::MinOverlap;
         }
     }
-    if (o.flag(Switch::LimitNumberOccurrences) && (occurrenceOver_ || (m & occurrenceFull_)))
-        return Filter::NumberOccurrences;
-    if (o.flag(Switch::ForcePair) && !(m & (m >> 1))) return Filter::Pair;
-    if (o.flag(Switch::NoRunOfThree) && (m & (m >> 1) & (m >> 2))) return Filter::RunOfThree;
-    if (cand_.crossSum < o.spin(Value::CrossSumMin) || cand_.crossSum > o.spin(Value::CrossSumMax))
-        return Filter::CrossSum;
-    if (o.flag(Switch::RequireOdd) && !atLeastBits(m & kOddNumbers, o.spin(Value::MinOdd))) return Filter::Odd;
-    if (o.flag(Switch::RequirePrimes)) {
-        int primes;
-        if (primePositions_ >= cand_.size) {
-            primes = primeCount(m);
-        } else {
-            primes = 0;
-            for (int i = 0; i < primePositions_; ++i) primes += primeCount(numberBit(cand_.sorted[static_cast<size_t>(i)]));
+    if (p.occurrences && (occurrenceOver_ || (m & occurrenceFull_))) return Filter::NumberOccurrences;
+    if (p.pair && !(m & (m >> 1))) return Filter::Pair;
+    if (p.runOfThree && (m & (m >> 1) & (m >> 2))) return Filter::RunOfThree;
+    if (cand_.crossSum < p.crossSumMin || cand_.crossSum > p.crossSumMax) return Filter::CrossSum;
+    for (int i = 0; i < p.setRuleCount; ++i) {
+        const SetRule& r = p.setRules[static_cast<size_t>(i)];
+        switch (r.kind) {
+            case SetRule::AtLeast:
+                if (!atLeastBits(m & r.set, r.count)) return r.filter;
+                break;
+            case SetRule::AtMost:
+                if (atLeastBits(m & r.set, r.count)) return r.filter;
+                break;
+            case SetRule::RowsAtMost:
+                if (refHitsAbove(r.set, r.count - 1)) return r.filter;
+                break;
+            case SetRule::PrimesInFirstPositions: {
+                // Counted number by number: a count of the whole mask here would be computed
+                // for every candidate, ahead of the loop.
+                const int positions = std::min(primePositions_, cand_.size);
+                int primes = 0;
+                for (int k = 0; k < positions; ++k)
+                    primes += (kPrimeNumbers >> cand_.sorted[static_cast<size_t>(k)]) & 1;
+                if (primes < r.count) return r.filter;
+                break;
+            }
         }
-        if (primes < o.spin(Value::MinPrimes)) return Filter::Primes;
     }
-    auto above = [&](std::uint64_t draw, int limit) {
-        return reduced_ ? refHitsAbove(draw, limit) : atLeastBits(m & draw, limit + 1);
-    };
-    if (o.flag(Switch::LimitCurrentDrawHits) && above(refs_[0], o.spin(Value::CurrentDrawHits)))
-        return Filter::CurrentDrawHits;
-    if (o.flag(Switch::LimitPreviousDrawHits) && above(refs_[1], o.spin(Value::PreviousDrawHits)))
-        return Filter::PreviousDrawHits;
-    if (o.flag(Switch::LimitBeforePreviousDrawHits) && above(refs_[2], o.spin(Value::BeforePreviousDrawHits)))
-        return Filter::BeforePreviousDrawHits;
-    if (o.flag(Switch::RequireEven) && !atLeastBits(m & kEvenNumbers, o.spin(Value::MinEven))) return Filter::Even;
     if (plain_) {
         std::string line = checkLine(cand_, o.systemText);
         if (o.flag(Switch::AvoidFirstRecentHits) &&
@@ -250,8 +279,16 @@ Filter TipSearch::filter() {
     auto reaches = [&](const HitIndex& index) {
         return reduced_ ? reachesInHistory(index) : index.anyReaches(cand_.sorted.data(), cand_.size, m);
     };
-    if (indexes_.recent1 && reaches(*indexes_.recent1)) return Filter::FirstRecentPeriod;
-    if (indexes_.recent2 && reaches(*indexes_.recent2)) return Filter::SecondRecentPeriod;
+    if (recentPeriods_.usable()) {
+        switch (recentPeriods_.reaches(cand_.sorted.data(), cand_.size)) {
+            case 1: return Filter::FirstRecentPeriod;
+            case 2: return Filter::SecondRecentPeriod;
+            default: break;
+        }
+    } else {
+        if (indexes_.recent1 && reaches(*indexes_.recent1)) return Filter::FirstRecentPeriod;
+        if (indexes_.recent2 && reaches(*indexes_.recent2)) return Filter::SecondRecentPeriod;
+    }
     if (indexes_.window) {
         ++reachedLast_;
         if (reaches(*indexes_.window)) return Filter::StatisticsWindow;

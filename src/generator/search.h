@@ -107,11 +107,34 @@ private:
     GeneratorOptions options_;
     bool compiled_ = false;
 
+    // The rules that compare numbers with a fixed set (odd, primes, the three reference draws,
+    // even), in the order of Filter: a rule rejects when the candidate (for a reduced system the
+    // best of its rows, for the primes the first positions) holds at least `count` of `set`
+    // (AtMost, RowsAtMost) or fewer (AtLeast, PrimesInFirstPositions).
+    struct SetRule {
+        enum Kind : std::uint8_t { AtLeast, AtMost, RowsAtMost, PrimesInFirstPositions } kind;
+        Filter filter;
+        int count;
+        std::uint64_t set;
+    };
+    // The filters the options switch on, read once per change of the options.
+    struct Plan {
+        bool maxOverlap = false, minOverlap = false;
+        int maxOverlapValue = 0, minOverlapValue = 0;
+        bool occurrences = false;
+        bool pair = false, runOfThree = false;
+        int crossSumMin = 0, crossSumMax = 0;
+        std::array<SetRule, 6> setRules{};
+        int setRuleCount = 0;
+    };
+
     // Derived from the options.
+    Plan plan_;
     bool reduced_ = false;
     std::vector<std::uint32_t> systemRows_;  // positions of each row of the reduced system
     int primePositions_ = 0;
     HistoryIndexes indexes_;
+    RecentPeriodsIndex recentPeriods_;  // both recent periods at once, when usable
     std::string checkCode_;
 
     // Occurrence counts of the earlier rows of the current tip.

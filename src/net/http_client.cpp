@@ -148,24 +148,32 @@ std::string buildUrl(const std::string& base, const std::string& path, const Que
 
 struct HttpClient::Impl {
     CURL* handle = nullptr;
+    bool started = false;
     ~Impl() {
         if (handle) curl_easy_cleanup(handle);
     }
+    // The library and its TLS start with the first request, not with the program: most starts
+    // never go online, and starting them costs time and several megabytes.
+    CURL* start() {
+        if (!started) {
+            started = true;
+            initCurlOnce();
+            handle = curl_easy_init();
+            // The cookie engine lives in the handle: cookies the server sets are sent back later.
+            if (handle) curl_easy_setopt(handle, CURLOPT_COOKIEFILE, "");
+        }
+        return handle;
+    }
 };
 
-HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
-    initCurlOnce();
-    impl_->handle = curl_easy_init();
-    // The cookie engine lives in the handle: cookies the server sets are sent back later.
-    if (impl_->handle) curl_easy_setopt(impl_->handle, CURLOPT_COOKIEFILE, "");
-}
+HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
 
 HttpClient::~HttpClient() = default;
 
 HttpResponse HttpClient::get(const std::string& url) {
     HttpResponse r;
     r.url = url;
-    CURL* h = impl_->handle;
+    CURL* h = impl_->start();
     if (!h) {
         r.statusText = "Die Netzwerkbibliothek konnte nicht gestartet werden";
         return r;

@@ -61,6 +61,35 @@ TEST(HitIndex, AgreesWithCountingDrawByDraw) {
     }
 }
 
+TEST(RecentPeriodsIndex, AnswersAsBothPeriodsAskedOneByOne) {
+    // Two lists ending with the same draws, in either order, across the word boundaries; the
+    // first period's answer comes before the second's.
+    std::vector<std::uint64_t> all;
+    for (const auto& r : test::syntheticHistory(256)) all.push_back(r.mask());
+    auto last = [&](int n) { return std::vector<std::uint64_t>(all.end() - n, all.end()); };
+    struct Case { int firstDraws, firstHits, secondDraws, secondHits; };
+    const Case cases[] = {{80, 4, 20, 3}, {6, 2, 60, 3}, {64, 3, 65, 3}, {256, 5, 1, 2},
+                          {20, 3, 20, 4}, {0, 2, 30, 3}, {128, 6, 200, 1}};
+    for (const auto& c : cases) {
+        const HitIndex first(c.firstHits, last(c.firstDraws)), second(c.secondHits, last(c.secondDraws));
+        const RecentPeriodsIndex both(first, second);
+        ASSERT_TRUE(both.usable()) << c.firstDraws << "/" << c.secondDraws;
+        for (int size : {6, 9}) {
+            for (std::uint64_t m : candidates(last(std::max(c.firstDraws, c.secondDraws)), size, 400,
+                                              static_cast<std::uint32_t>(c.firstDraws * 7 + size))) {
+                const int expected = first.anyReachesByScan(m) ? 1 : second.anyReachesByScan(m) ? 2 : 0;
+                auto s = sortedOf(m);
+                ASSERT_EQ(both.reaches(s.data(), size), expected)
+                    << c.firstDraws << "/" << c.secondDraws << " draws, size " << size;
+            }
+        }
+    }
+    // Lists that do not end alike, or a long one, are asked one by one.
+    EXPECT_FALSE(RecentPeriodsIndex(HitIndex(3, {all.begin(), all.begin() + 20}), HitIndex(3, last(40))).usable());
+    all.push_back(all.front());
+    EXPECT_FALSE(RecentPeriodsIndex(HitIndex(3, all), HitIndex(3, last(10))).usable());
+}
+
 TEST(HitIndex, GrownDrawByDrawAnswersAsBuiltAtOnce) {
     // Across the word boundaries of the short form and its change to the subset table at 256 draws.
     std::vector<std::uint64_t> draws;

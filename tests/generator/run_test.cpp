@@ -85,6 +85,103 @@ TEST(GeneratorRun, SameLuckyNumberGivesTheSameTipsWhateverTheTimeSlice) {
     EXPECT_NE(first.result.added, other.result.added);
 }
 
+// The tips of a lucky number are the user's to keep: a faster search must draw the same
+// candidates and judge each the same way, so the tips and the attempts they took stay as they are.
+// Reference date on the last draw of the history, so that the recent periods hold draws.
+TEST(GeneratorRun, LuckyNumberKeepsItsTipsAndAttempts) {
+    struct Case {
+        const char* name;
+        std::uint32_t seed;
+        bool statistics;  // false: every number once in the pool
+        int windowDraws;  // the draws of the statistics window, 0 for all
+        std::vector<std::pair<Value, int>> spins;
+        std::vector<std::pair<Switch, bool>> flags;
+        std::string systemText;
+        std::vector<std::string> tips;
+        std::vector<long> attempts;
+    };
+    const Case cases[] = {
+        {"defaults",
+         4711,
+         true,
+         0,
+         {{Value::TipsTotal, 4}},
+         {},
+         "Normal",
+         {"03,20,22,36,40,48:Normal", "10,18,24,29,30,39:Normal", "03,04,24,33,40,46:Normal", "03,22,24,38,40,43:Normal"},
+         {8, 2, 2, 3}},
+        {"three hits in the window",
+         9,
+         false,
+         200,
+         {{Value::TipsTotal, 3}, {Value::WindowHits, 3}, {Value::AttemptsInThousands, 200}},
+         {},
+         "Normal",
+         {"17,20,25,26,36,45:Normal", "01,12,28,34,45,48:Normal", "09,11,20,28,42,48:Normal"},
+         {148, 62, 71}},
+        {"recent periods, the first the shorter",
+         77,
+         true,
+         0,
+         {{Value::TipsTotal, 3},
+          {Value::FirstRecentHits, 2},
+          {Value::FirstRecentDraws, 6},
+          {Value::SecondRecentHits, 3},
+          {Value::SecondRecentDraws, 60},
+          {Value::WindowHits, 6}},
+         {},
+         "Normal",
+         {"03,14,19,24,46,49:Normal", "12,14,19,21,23,36:Normal", "03,04,22,24,42,45:Normal"},
+         {96, 299, 20}},
+        {"every rule on",
+         2024,
+         false,
+         0,
+         {{Value::TipsTotal, 5},
+          {Value::MinOverlap, 1},
+          {Value::MaxOverlap, 2},
+          {Value::MaxOccurrences, 2},
+          {Value::MinOdd, 2},
+          {Value::MinEven, 2},
+          {Value::MinPrimes, 1},
+          {Value::CurrentDrawHits, 1},
+          {Value::PreviousDrawHits, 1},
+          {Value::BeforePreviousDrawHits, 1},
+          {Value::WindowHits, 4}},
+         {{Switch::RequireOverlap, true},
+          {Switch::LimitNumberOccurrences, true},
+          {Switch::ForcePair, true},
+          {Switch::RequireOdd, true},
+          {Switch::RequireEven, true},
+          {Switch::RequirePrimes, true},
+          {Switch::LimitBeforePreviousDrawHits, true}},
+         "Normal",
+         {"02,11,25,33,37,38:Normal", "13,17,18,20,33,38:Normal", "07,11,18,21,22,46:Normal", "15,20,21,25,29,46:Normal", "07,13,29,30,34,37:Normal"},
+         {12, 43, 222, 609, 23195}},
+        {"full system of eight",
+         31,
+         true,
+         0,
+         {{Value::TipsTotal, 3}, {Value::TipSize, 8}},
+         {},
+         "Vollsystem",
+         {"06,11,15,18,31,36,48,49:008", "01,03,12,20,24,33,40,45:008", "13,18,22,24,29,30,38,45:008"},
+         {4, 5, 4}},
+    };
+    const DrawRecord& last = history().back();
+    for (const auto& c : cases) {
+        FakeHost host;
+        if (!c.statistics) host.opts = statisticsOff();
+        for (auto [v, n] : c.spins) host.opts.setSpin(v, n);
+        for (auto [b, on] : c.flags) host.opts.setFlag(b, on);
+        host.opts.systemText = c.systemText;
+        const DayNumber start = c.windowDraws ? history()[history().size() - 1 - static_cast<size_t>(c.windowDraws)].date : 0;
+        Outcome o = runWith(host, test::inputFor(history(), formatDate(last.date), c.windowDraws ? formatDate(start) : "02.04.2005"), c.seed);
+        EXPECT_EQ(o.result.added, c.tips) << c.name;
+        EXPECT_EQ(o.result.attempts, c.attempts) << c.name;
+    }
+}
+
 struct EarlyEndCase {
     const char* name;
     std::vector<std::pair<Value, int>> spins;
