@@ -146,8 +146,9 @@ ShopHandOffView::ShopHandOffView(Application& app, QObject* parent)
 }
 
 ShopHandOffView::~ShopHandOffView() {
-    closing_ = true;  // a question the route waits for gets no answer: it ends
-    delete task_;     // stops the route and waits for its worker, before the client goes
+    task_->stop();    // no further slip starts, a running request ends
+    closing_ = true;  // a question the route waits for gets no answer
+    delete task_;     // waits for the worker, before the client goes
 }
 
 bool ShopHandOffView::running() const { return task_->running(); }
