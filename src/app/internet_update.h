@@ -29,8 +29,9 @@ public:
     virtual ~QuotaWindow() = default;
     // The window's copies and status texts, the stored quotas of `date` or "keine Daten vorhanden".
     virtual void prepare(DayNumber date, const std::optional<QuotaRow>& stored) = 0;
-    // The window's own download of the quotas of `date`.
-    virtual QuotaDownload download(DayNumber date) = 0;
+    // The window's own download of the quotas of `date`; nullopt when the window downloads in
+    // the background and shows the outcome itself.
+    virtual std::optional<QuotaDownload> download(DayNumber date) = 0;
     virtual void showModal() = 0;
 };
 

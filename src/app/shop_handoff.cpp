@@ -104,7 +104,10 @@ HandOffResult handOffToBasket(Workspace& ws, SyndicateBooks& books, HandOffHost&
         host.open(page);
         return r;
     }
-    if (prefix.kind == ShopPrefix::Kind::Failed) return failed(r, ask, prefix.error);
+    if (prefix.kind == ShopPrefix::Kind::Failed) {
+        if (host.cancelled()) return r;  // the user stopped the request: no message about it
+        return failed(r, ask, prefix.error);
+    }
 
     // The dialog is prepared once: what the user chooses for one slip stays for the next.
     SlipForm& form = books.slipForm;

@@ -29,7 +29,7 @@ public:
     StoringQuotaWindow(const ServiceConnection& c, HttpClient& client, QuotaStore& store, UpdateProgress& progress)
         : connection_(c), client_(client), store_(store), progress_(progress) {}
     void prepare(DayNumber, const std::optional<QuotaRow>&) override {}
-    QuotaDownload download(DayNumber date) override {
+    std::optional<QuotaDownload> download(DayNumber date) override {
         return downloadQuotas(date, connection_, client_, store_, progress_);
     }
     void showModal() override {}

@@ -121,6 +121,11 @@ size_t onRead(char* buffer, size_t size, size_t count, void* user) {
     return n;
 }
 
+// Asked by libcurl about once a second and at every transfer step: non-zero ends the session.
+int onProgress(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
+}
+
 std::string errorText(CURLcode code, const Session& s, const SmtpServer& server, const char* detail) {
     const std::string where = server.host + ":" + portText(server.port);
     const std::string why = (detail && *detail) ? std::string(" (") + detail + ")" : std::string();
@@ -138,6 +143,7 @@ std::string errorText(CURLcode code, const Session& s, const SmtpServer& server,
             return "Die Zertifikatsdatei \"" + server.caFile + "\" kann nicht gelesen werden.";
         case CURLE_SSL_CONNECT_ERROR: return "Die verschlüsselte Verbindung zu " + where + " kam nicht zustande" + why + ".";
         case CURLE_LOGIN_DENIED: return "Der Server hat die Anmeldung abgelehnt: Benutzername oder Passwort falsch.";
+        case CURLE_ABORTED_BY_CALLBACK: return kMailStoppedText;
         default: break;
     }
     if (!s.refused.empty()) return "Kein Empfänger wurde angenommen: " + s.refused.front();
@@ -164,7 +170,7 @@ std::string addressRefusal(const std::string& from, const std::vector<std::strin
 }
 
 SendResult sendMail(const SmtpServer& server, const std::string& from, const std::vector<std::string>& recipients,
-                    const std::string& messageText, const SmtpStatus& status) {
+                    const std::string& messageText, const SmtpStatus& status, const std::atomic<bool>* stop) {
     SendResult result;
     if (!isUsableHost(server.host)) {
         result.error = server.host.empty() ? "Kein SMTP-Server angegeben." : "Ungültiger SMTP-Server \"" + server.host + "\".";
@@ -223,6 +229,11 @@ SendResult sendMail(const SmtpServer& server, const std::string& from, const std
     curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &s);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    if (stop) {
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, stop);
+    }
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, std::min(server.timeoutSeconds, 30L));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, server.timeoutSeconds);
 
@@ -242,8 +253,9 @@ SendResult sendMail(const SmtpServer& server, const std::string& from, const std
     return result;
 }
 
-SendResult sendMail(const SmtpServer& server, const MailMessage& message, const SmtpStatus& status) {
-    return sendMail(server, message.from.address, envelopeRecipients(message), renderMessage(message), status);
+SendResult sendMail(const SmtpServer& server, const MailMessage& message, const SmtpStatus& status,
+                    const std::atomic<bool>* stop) {
+    return sendMail(server, message.from.address, envelopeRecipients(message), renderMessage(message), status, stop);
 }
 
 }  // namespace quintor

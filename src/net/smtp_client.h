@@ -5,6 +5,7 @@
 // without STARTTLS or with a certificate that does not verify is refused, before the login.
 //
 // Status texts and errors are German texts for the user. Neither ever holds the password.
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,10 +44,15 @@ std::string addressRefusal(const std::string& from, const std::vector<std::strin
 
 // Connects, sends `messageText` (as renderMessage made it) from `from` to every recipient, and
 // disconnects. Refused recipients are reported in `refused`; the mail still goes to the others.
+// Once `stop` is set (from any thread), the session ends at once, the mail not sent.
 SendResult sendMail(const SmtpServer& server, const std::string& from, const std::vector<std::string>& recipients,
-                    const std::string& messageText, const SmtpStatus& status = {});
+                    const std::string& messageText, const SmtpStatus& status = {},
+                    const std::atomic<bool>* stop = nullptr);
 
 // The same for a composed message: its envelope recipients, its rendered text.
-SendResult sendMail(const SmtpServer& server, const MailMessage& message, const SmtpStatus& status = {});
+SendResult sendMail(const SmtpServer& server, const MailMessage& message, const SmtpStatus& status = {},
+                    const std::atomic<bool>* stop = nullptr);
+
+inline constexpr const char* kMailStoppedText = "Senden abgebrochen; die Nachricht wurde nicht gesendet.";
 
 }  // namespace quintor

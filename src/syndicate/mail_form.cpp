@@ -44,9 +44,9 @@ SmtpServer MailForm::server() const {
     return s;
 }
 
-FormSendResult sendForm(const MailForm& form, const SmtpStatus& status) {
+FormSendResult sendForm(const MailForm& form, const SmtpStatus& status, const std::atomic<bool>* stop) {
     FormSendResult r;
-    r.result = sendMail(form.server(), form.message(), status);
+    r.result = sendMail(form.server(), form.message(), status, stop);
     for (const auto& text : r.result.refused) r.refusedMessages.push_back("ERROR: " + text);
     return r;
 }

@@ -61,6 +61,7 @@ struct FormSendResult {
 
 // Sends the message of `form` (copied, so the window may go on repainting while this runs on
 // another thread); `status` gets each step as the status memo shows it.
-FormSendResult sendForm(const MailForm& form, const SmtpStatus& status);
+// Once `stop` is set, the session ends at once (kMailStoppedText).
+FormSendResult sendForm(const MailForm& form, const SmtpStatus& status, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace quintor

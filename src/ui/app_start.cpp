@@ -53,9 +53,11 @@ public:
         const Workspace& ws = app_.workspace;
         window_.prepareQuotas(date, app_.quotas.get(), qs(ws.settings.proxyHost), qs(ws.settings.proxyPort));
     }
-    QuotaDownload download(DayNumber date) override {
+    std::optional<QuotaDownload> download(DayNumber date) override {
+        // runs on while the window is shown, which then shows its outcome
         window_.drawDate = date;
-        return window_.downloadQuotas();
+        window_.downloadQuotas();
+        return std::nullopt;
     }
     void showModal() override { window_.exec(); }
 
@@ -107,8 +109,8 @@ void mailThePlayers(Application& a, MainWindow& mainWindow, MailWindow& mail) {
     in.tipsPerSlip = mainWindow.tipListTab()->tipsPerSlip->value();
     in.outOfDateNotice = ws.drawsOutOfDate;
     const auto mails = playerMails(players, in);
-    const int sent = mail.mailPlayers(mails, mainWindow.checkBox(Switch::SendDirectly)->isChecked());
-    mainWindow.setPanel(1, QString("E-Mails gesendet: %1 von %2").arg(sent).arg(mails.size()));
+    // the count reaches panel 1 when the walk has ended (playersMailed)
+    mail.mailPlayers(mails, mainWindow.checkBox(Switch::SendDirectly)->isChecked());
 }
 
 // The tab "Spielschein/Mitspieler" takes the place of the main window's placeholder page.
@@ -230,7 +232,7 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
         QObject::connect(mainWindow, &MainWindow::updateDue, a->update,
                          [a] { a->update->run(UpdateController::Asked::ByActivation); });
         evaluationWindow->setQuotaService([a] {
-            return EvaluationWindow::QuotaService{&a->update->client(), a->quotaStore.get(), a->workspace.settings.updateServer};
+            return EvaluationWindow::QuotaService{a->quotaStore.get(), a->workspace.settings.updateServer};
         });
     }
     app->submissionDialog = new SubmissionDialog(app->workspace, *app->prompts);
@@ -256,6 +258,12 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
         add(mail);
         QObject::connect(mainWindow->mailButton(), &QPushButton::clicked, mail,
                          [a, mainWindow, mail] { mailThePlayers(*a, *mainWindow, *mail); });
+        QObject::connect(mail, &MailWindow::playersMailed, mainWindow, [mainWindow](int sent, int total) {
+            mainWindow->setPanel(1, QString("E-Mails gesendet: %1 von %2").arg(sent).arg(total));
+        });
+        // one walk over the players at a time
+        QObject::connect(mail, &MailWindow::busyChanged, mainWindow,
+                         [mainWindow](bool busy) { mainWindow->mailButton()->setEnabled(!busy); });
     }
     app->handOff = new ShopHandOffView(*app, mainWindow);
     add(app->handOff->scriptDialog());

@@ -2,7 +2,9 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QCloseEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -10,7 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "ui/update_controller.h"
+#include "ui/background_task.h"
 #include "ui/widgets.h"
 
 namespace quintor::ui {
@@ -79,10 +81,23 @@ EvaluationWindow::EvaluationWindow(QWidget* parent, Prompts* prompts) : QDialog(
     download->setEnabled(false);  // until the program names the update service
     downloadButton_ = download;
     connect(download, &QToolButton::clicked, this, [this] { downloadQuotas(); });
+    estimateButton_ = estimate;
+    auto* stop = new QToolButton(this);
+    stop->setText("Abbrechen");
+    stop->setToolTip("Bricht das Laden der Quoten ab");
+    stop->setVisible(false);  // only while a download runs
+    stopButton_ = stop;
+    download_ = new BackgroundTask(this);
+    connect(stop, &QToolButton::clicked, this, [this] { download_->stop(); });
+    connect(download_, &BackgroundTask::runningChanged, this, [this](bool busy) {
+        setDownloadBusy(busy);
+        emit downloadRunning(busy);
+    });
     auto* close = new QPushButton("Schließen", this);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(estimate);
     buttons->addWidget(download);
+    buttons->addWidget(stop);
     buttons->addStretch(1);
     buttons->addWidget(close);
     outer->addLayout(buttons);
@@ -96,6 +111,7 @@ EvaluationWindow::EvaluationWindow(QWidget* parent, Prompts* prompts) : QDialog(
                     {total_, "Label20"},
                     {estimate, "SpeedButton1"},
                     {download, "SpeedButton2"},
+                    {stop, "StopDownload"},
                     {close, "BitBtn1"},
                     {status.bar, "StatusBar1"},
                     {panel0_, "StatusPanel0"},
@@ -127,7 +143,7 @@ void EvaluationWindow::recompute() {
     sheet_.recompute();
     for (size_t k = 0; k < count_.size(); ++k) {
         sum_[k]->setText(qs(sheet_.sum[k]));
-        quota_[k]->setEnabled(sheet_.quotaEnabled[k]);
+        quota_[k]->setEnabled(sheet_.quotaEnabled[k] && !(download_ && downloading()));  // a download fills them
         auto mark = [](QLineEdit* e, bool bad) {
             e->setStyleSheet(bad ? "QLineEdit { background: #ffc0c0; }" : "");
             e->setToolTip(bad ? "Keine gültige Zahl" : "");
@@ -179,42 +195,89 @@ int EvaluationWindow::showForDraw(DayNumber datum, const QuotaSource* quotas, co
 namespace quintor::ui {
 namespace {
 
-// The window's status bar shows the download; the request runs while the window keeps painting.
-class WindowProgress : public UpdateProgress {
+// The download on the worker thread: its status texts go to the window's thread, and the row
+// it would store is kept for the window, which stores it (the database belongs to that thread).
+class WorkerQuotaProgress : public UpdateProgress, public QuotaStore {
 public:
-    explicit WindowProgress(std::function<void(const StatusReport&)> show) : show_(std::move(show)) {}
-    void status(const StatusReport& status) override { show_(status); }
-    HttpResponse fetch(HttpClient& client, const std::string& url) override { return fetchWhilePainting(client, url); }
+    WorkerQuotaProgress(BackgroundTask& task, QPointer<EvaluationWindow> window, QLabel* panel0, QLabel* panel1)
+        : task_(task), window_(std::move(window)), panel0_(panel0), panel1_(panel1) {}
+    std::optional<QuotaRow> toStore;
+
+    void status(const StatusReport& status) override {
+        task_.post([w = window_, l0 = panel0_, l1 = panel1_, status] {
+            if (!w) return;
+            l0->setText(qs(status.summary));
+            l1->setText(qs(status.detail));
+        });
+    }
+    std::optional<QuotaRow> find(DayNumber) override { return std::nullopt; }
+    bool save(const QuotaRow& row) override {
+        toStore = row;
+        return true;
+    }
 
 private:
-    std::function<void(const StatusReport&)> show_;
+    BackgroundTask& task_;
+    QPointer<EvaluationWindow> window_;
+    QLabel* panel0_;
+    QLabel* panel1_;
 };
 
 }  // namespace
 
 void EvaluationWindow::setQuotaService(std::function<QuotaService()> service) {
     quotaService_ = std::move(service);
-    downloadButton_->setEnabled(static_cast<bool>(quotaService_));
+    downloadButton_->setEnabled(static_cast<bool>(quotaService_) && !downloading());
 }
 
-QuotaDownload EvaluationWindow::downloadQuotas() {
-    QuotaDownload d;
-    if (!quotaService_) return d;
+bool EvaluationWindow::downloading() const { return download_->running(); }
+
+void EvaluationWindow::setDownloadBusy(bool busy) {
+    downloadButton_->setEnabled(!busy && static_cast<bool>(quotaService_));
+    estimateButton_->setEnabled(!busy);
+    stopButton_->setVisible(busy);
+    if (busy) {
+        for (QLineEdit* q : quota_) q->setEnabled(false);
+    } else {
+        recompute();  // the quota fields as the counts allow
+    }
+}
+
+bool EvaluationWindow::downloadQuotas() {
+    if (!quotaService_ || downloading()) return false;
     QuotaService svc = quotaService_();
-    if (!svc.client || !svc.store) return d;
-    downloadButton_->setEnabled(false);
-    WindowProgress progress([this](const StatusReport& status) {
-        panel0_->setText(qs(status.summary));
-        panel1_->setText(qs(status.detail));
+    if (!svc.store) return false;
+    const ServiceConnection connection{svc.server, ss(proxyHost_), ss(proxyPort_)};
+    const DayNumber date = drawDate;
+    QuotaStore* store = svc.store;
+    BackgroundTask* task = download_;
+    return download_->start([this, task, connection, date, store,
+                             self = QPointer<EvaluationWindow>(this), l0 = panel0_, l1 = panel1_]() -> BackgroundTask::Then {
+        WorkerQuotaProgress progress(*task, self, l0, l1);
+        HttpClient client;
+        client.setCancelFlag(&task->stopFlag());
+        QuotaDownload d = quintor::downloadQuotas(date, connection, client, progress, progress);
+        return [this, d, row = progress.toStore, store] { downloadEnded(d, row, store); };
     });
-    ServiceConnection connection{svc.server, ss(proxyHost_), ss(proxyPort_)};
-    d = quintor::downloadQuotas(drawDate, connection, *svc.client, *svc.store, progress);
+}
+
+void EvaluationWindow::downloadEnded(QuotaDownload d, std::optional<QuotaRow> toStore, QuotaStore* store) {
+    if (toStore) d.saved = store->save(*toStore);
     pullFields();
     applyQuotaDownload(sheet_, d);
     pushFields();
     recompute();
-    downloadButton_->setEnabled(true);
-    return d;
+    lastDownload_ = d;
+}
+
+void EvaluationWindow::done(int result) {
+    download_->stop();  // the window goes: a download still running ends
+    QDialog::done(result);
+}
+
+void EvaluationWindow::closeEvent(QCloseEvent* e) {
+    download_->stop();
+    QDialog::closeEvent(e);
 }
 
 }  // namespace quintor::ui

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "app/internet_update.h"
 #include "base/prompts.h"
@@ -13,6 +14,8 @@ class QLineEdit;
 class QToolButton;
 
 namespace quintor::ui {
+
+class BackgroundTask;
 
 class EvaluationWindow : public QDialog {
     Q_OBJECT
@@ -34,25 +37,45 @@ public:
     // Where the quota download fetches from and stores into; until it is set the download
     // button stays disabled.
     struct QuotaService {
-        HttpClient* client = nullptr;
         QuotaStore* store = nullptr;
         std::string server;  // base address of the update service
     };
     void setQuotaService(std::function<QuotaService()> service);
-    // The download button: fetches and stores the quotas of `drawDate` and shows them.
-    QuotaDownload downloadQuotas();
+    // The download button: fetches the quotas of `drawDate` on a worker thread, then (on the
+    // window's thread) stores and shows them. False when none started: no service, or one runs.
+    // While it runs, the status bar shows its progress, the stop button ends the request, and the
+    // download and estimate buttons and the quota fields are disabled. Closing the window stops it.
+    bool downloadQuotas();
+    bool downloading() const;
+    // The outcome of the last download that ended.
+    const std::optional<QuotaDownload>& lastDownload() const { return lastDownload_; }
 
     const EvaluationSheet& sheet() const { return sheet_; }
     const QString& proxyPort() const { return proxyPort_; }
     DayNumber drawDate = 0;  // the draw whose quotas are shown and downloaded
+
+signals:
+    // A download started (true) or has ended and its outcome is shown (false).
+    void downloadRunning(bool running);
+
+protected:
+    void done(int result) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void pullFields();
     QString proxyHost_, proxyPort_;
     void pushFields();
 
+    void setDownloadBusy(bool busy);
+    void downloadEnded(QuotaDownload d, std::optional<QuotaRow> toStore, QuotaStore* store);
+
     std::function<QuotaService()> quotaService_;
+    BackgroundTask* download_ = nullptr;
+    std::optional<QuotaDownload> lastDownload_;
     QToolButton* downloadButton_ = nullptr;
+    QToolButton* estimateButton_ = nullptr;
+    QToolButton* stopButton_ = nullptr;
     EvaluationSheet sheet_;
     Prompts* prompts_;
     bool pushing_ = false;

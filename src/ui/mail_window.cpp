@@ -1,9 +1,7 @@
 #include "ui/mail_window.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,11 +11,11 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
-#include <thread>
 
 #include "app/mail_settings.h"
 #include "app/secret_store.h"
 #include "base/prompts.h"
+#include "ui/background_task.h"
 
 namespace quintor::ui {
 namespace {
@@ -59,6 +57,10 @@ MailWindow::MailWindow(SecretStore& secrets, Prompts& prompts, QString settingsF
     status_ = new QPlainTextEdit(this);
     status_->setReadOnly(true);
     send_ = new QPushButton("Send Mail", this);
+    stop_ = new QPushButton("Abbrechen", this);
+    stop_->setToolTip("Bricht das Senden ab");
+    stop_->setVisible(false);  // only while a mail is sent
+    task_ = new BackgroundTask(this);
     auto* htmlButton = new QPushButton("Text in HTML übernehmen", this);
     auto* attachButton = new QPushButton("...", this);
     auto* caButton = new QPushButton("...", this);
@@ -73,7 +75,7 @@ MailWindow::MailWindow(SecretStore& secrets, Prompts& prompts, QString settingsF
         {bcc_, "BCCEmail"},            {subject_, "ledSubject"},     {readReceipt_, "Bestaetigung"},
         {body_, "Body"},               {htmlButton, "MailFormHTMLButton"}, {html_, "HTMLBody"},
         {attachLabel, "MailFormAttachLabel"}, {attachments_, "ledAttachment"}, {attachButton, "btnAttachment"},
-        {status_, "StatusMemo"},       {send_, "btnSendMail"},
+        {status_, "StatusMemo"},       {send_, "btnSendMail"},       {stop_, "btnStopMail"},
     };
     for (const auto& [w, name] : names) w->setObjectName(name);
 
@@ -120,10 +122,24 @@ MailWindow::MailWindow(SecretStore& secrets, Prompts& prompts, QString settingsF
     lay->addWidget(attachLabel);
     lay->addLayout(attachRow);
     lay->addWidget(status_);
-    lay->addWidget(send_, 0, Qt::AlignRight);
+    auto* sendRow = new QHBoxLayout;
+    sendRow->addStretch(1);
+    sendRow->addWidget(stop_);
+    sendRow->addWidget(send_);
+    lay->addLayout(sendRow);
     resize(820, 640);
 
     connect(send_, &QPushButton::clicked, this, [this] { sendMail(); });
+    connect(stop_, &QPushButton::clicked, this, [this] { stopSending(); });
+    connect(task_, &BackgroundTask::runningChanged, this, [this](bool busy) {
+        send_->setEnabled(!busy);
+        stop_->setVisible(busy);
+        if (!walk_) emit busyChanged(busy);
+    });
+    // A player's mail shown to the user: the next one follows when the window closes.
+    connect(this, &QDialog::finished, this, [this](int result) {
+        if (walk_ && !walk_->direct) walkStep(result == QDialog::Accepted);
+    });
     connect(htmlButton, &QPushButton::clicked, this, [this] { htmlFromBody(); });
     connect(attachButton, &QPushButton::clicked, this, [this] { chooseAttachment(); });
     connect(caButton, &QPushButton::clicked, this, [this] { chooseCaFile(); });
@@ -206,64 +222,84 @@ void MailWindow::chooseCaFile() {
     if (auto path = prompts_.openFile(dialog)) caFile_->setText(q(*path));
 }
 
+bool MailWindow::sending() const { return task_->running(); }
+
 bool MailWindow::sendMail() {
-    if (sending_) return false;
+    if (sending()) return false;
     readForm();
-    if (!walkingDirect_) form_.status.clear();
+    if (!(walk_ && walk_->direct)) form_.status.clear();
     showStatus();
-    sending_ = true;
-    send_->setEnabled(false);
-
-    // The worker gets its own copy of the form; status texts come back through the event loop.
-    QEventLoop wait;
-    FormSendResult result;
-    QPointer<MailWindow> self(this);
-    std::thread worker([&, copy = form_] {
-        result = sendForm(copy, [&](const std::string& text) {
-            QMetaObject::invokeMethod(
-                this,
-                [self, text] {
-                    if (!self) return;
-                    self->form_.addStatus(text);
-                    self->showStatus();
-                },
-                Qt::QueuedConnection);
-        });
-        QMetaObject::invokeMethod(&wait, "quit", Qt::QueuedConnection);
+    // The worker gets its own copy of the form; its steps and its outcome come back queued, in order.
+    BackgroundTask* task = task_;
+    return task_->start([this, task, copy = form_]() -> BackgroundTask::Then {
+        FormSendResult result = sendForm(
+            copy,
+            [this, task](const std::string& text) {
+                task->post([this, text] {
+                    form_.addStatus(text);
+                    showStatus();
+                });
+            },
+            &task->stopFlag());
+        return [this, result] { sendFinished(result); };
     });
-    wait.exec();
-    worker.join();
-    QCoreApplication::sendPostedEvents(this);  // the last status texts before the result
+}
 
-    sending_ = false;
-    send_->setEnabled(true);
+void MailWindow::sendFinished(const FormSendResult& result) {
     for (const auto& m : result.refusedMessages) prompts_.message(m);
-    if (!result.result.sent) {
-        form_.addError(result.result.error);
-        showStatus();
-        return false;
-    }
+    const bool sent = result.result.sent;
+    if (!sent) form_.addError(result.result.error);
     showStatus();
     // A sent mail closes the window, as the end of the connection did; closing writes the settings.
-    done(QDialog::Accepted);
+    if (sent) done(QDialog::Accepted);
+    emit sendEnded(sent);
+    if (walk_ && walk_->direct) walkStep(sent);
+}
+
+void MailWindow::stopSending() {
+    task_->stop();
+    if (walk_) walk_->stopped = true;
+}
+
+bool MailWindow::mailPlayers(const std::vector<PlayerMail>& mails, bool direct) {
+    if (walk_ || sending()) return false;
+    readForm();
+    if (direct) form_.status.clear();  // the memo keeps the steps and errors of every mail of the walk
+    walk_ = Walk{mails, direct, 0, 0, false};
+    emit busyChanged(true);
+    nextPlayer();
     return true;
 }
 
-int MailWindow::mailPlayers(const std::vector<PlayerMail>& mails, bool direct) {
-    int sent = 0;
-    readForm();
-    if (direct) form_.status.clear();
-    walkingDirect_ = direct;  // the status memo keeps the steps and errors of every mail of the walk
-    for (const auto& mail : mails) {
-        // each player's window starts without the steps and errors of the mail before
-        if (!direct) form_.status = MailForm{}.status;
-        form_.fillForPlayer(mail);
-        showForm();
-        if (direct ? sendMail() : exec() == QDialog::Accepted) ++sent;
-        readForm();
+void MailWindow::nextPlayer() {
+    if (!walk_) return;
+    if (walk_->stopped || walk_->next >= walk_->mails.size()) {
+        const int sent = walk_->sent, total = static_cast<int>(walk_->mails.size());
+        walk_.reset();
+        emit busyChanged(false);
+        emit playersMailed(sent, total);
+        return;
     }
-    walkingDirect_ = false;
-    return sent;
+    const PlayerMail& mail = walk_->mails[walk_->next++];
+    // each player's window starts without the steps and errors of the mail before
+    if (!walk_->direct) form_.status = MailForm{}.status;
+    form_.fillForPlayer(mail);
+    showForm();
+    if (walk_->direct) {
+        sendMail();
+    } else {
+        setWindowModality(Qt::ApplicationModal);
+        show();
+        raise();
+        activateWindow();
+    }
+}
+
+void MailWindow::walkStep(bool sent) {
+    if (sent) ++walk_->sent;
+    readForm();
+    // the next player after the outcome of this one has been shown
+    QMetaObject::invokeMethod(this, [this] { nextPlayer(); }, Qt::QueuedConnection);
 }
 
 void MailWindow::saveSettings() {
@@ -277,7 +313,7 @@ void MailWindow::saveSettings() {
 }
 
 void MailWindow::closeEvent(QCloseEvent* e) {
-    if (sending_) {
+    if (sending()) {
         e->ignore();
         return;
     }
@@ -285,7 +321,7 @@ void MailWindow::closeEvent(QCloseEvent* e) {
 }
 
 void MailWindow::done(int r) {
-    if (sending_) return;
+    if (sending()) return;
     saveSettings();
     QDialog::done(r);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The mail window: an SMTP client for one message at a time, and the mails to the players.
 // Its fields and rules live in MailForm; this view binds the controls to it and runs the sending
-// on a worker thread, so the window keeps repainting and shows each step in its status memo.
+// on a worker thread: the window stays responsive, shows each step in its status memo, and its
+// stop button ends the session. The outcome comes back to the window's thread by a queued call.
 #include <QDialog>
+#include <optional>
 #include <vector>
 
 #include "syndicate/mail_form.h"
@@ -21,6 +23,8 @@ class SecretStore;
 
 namespace quintor::ui {
 
+class BackgroundTask;
+
 class MailWindow : public QDialog {
     Q_OBJECT
 public:
@@ -32,16 +36,29 @@ public:
     void showForm();  // model -> controls
     void readForm();  // controls -> model
 
-    // One mail per active player: sent at once when `direct`, else shown modally for the user.
-    // Returns how many mails went out.
-    int mailPlayers(const std::vector<PlayerMail>& mails, bool direct);
+    // One mail per active player, one after the other: sent at once when `direct`, else the
+    // window is shown modally for each. playersMailed tells how many went out. False (nothing
+    // started) while a walk or a sending runs.
+    bool mailPlayers(const std::vector<PlayerMail>& mails, bool direct);
+    bool walking() const { return walk_.has_value(); }
 
-    // Builds and sends the message of the window; closes the window when it went out.
+    // Starts sending the message of the window on a worker thread; false when none started
+    // (one runs already). sendEnded follows; a sent mail closes the window.
     bool sendMail();
+    // The stop button: the running session ends at once, the mail not sent; a walk ends too.
+    void stopSending();
     void htmlFromBody();
     void chooseAttachment();
     void chooseCaFile();
-    bool sending() const { return sending_; }
+    bool sending() const;
+
+signals:
+    // A sending started (true) or ended (false), a walk over the players included.
+    void busyChanged(bool busy);
+    // After the outcome of one sending is shown.
+    void sendEnded(bool sent);
+    // A walk over the players has ended: `sent` of `total` mails went out.
+    void playersMailed(int sent, int total);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -50,13 +67,24 @@ protected:
 private:
     void saveSettings();
     void showStatus();
+    void sendFinished(const FormSendResult& result);
+    void nextPlayer();
+    void walkStep(bool sent);
+
+    struct Walk {
+        std::vector<PlayerMail> mails;
+        bool direct = false;
+        size_t next = 0;
+        int sent = 0;
+        bool stopped = false;
+    };
 
     SecretStore& secrets_;
     Prompts& prompts_;
     QString settingsFile_;
     MailForm form_;
-    bool sending_ = false;
-    bool walkingDirect_ = false;
+    BackgroundTask* task_;
+    std::optional<Walk> walk_;
 
     QLineEdit* host_;
     QSpinBox* port_;
@@ -76,6 +104,7 @@ private:
     QPlainTextEdit* attachments_;
     QPlainTextEdit* status_;
     QPushButton* send_;
+    QPushButton* stop_;
 };
 
 }  // namespace quintor::ui

@@ -50,10 +50,8 @@ ScriptDialog::ScriptDialog(QWidget* parent) : QDialog(parent) {
     QPushButton* ok = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
     ok->setDefault(true);
     QPushButton* cancel = buttons->addButton("Abbrechen", QDialogButtonBox::RejectRole);
-    connect(ok, &QPushButton::clicked, this, [this] {
-        if (beforeAccept_) beforeAccept_(ss(scriptField_->currentText()));
-        accept();
-    });
+    // the template update from the service follows OK on the route's worker
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     lay->addWidget(buttons);
     setObjectNames({{this, "VKSForm"},

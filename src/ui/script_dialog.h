@@ -18,8 +18,6 @@ public:
 
     // The folder "Script" of Home: the templates offered and where the browse dialog starts.
     void setScriptFolder(const QString& folder) { scriptFolder_ = folder; }
-    // Runs on OK before the dialog closes: the template update from the service.
-    void setBeforeAccept(std::function<void(const std::string& templatePath)> f) { beforeAccept_ = std::move(f); }
 
     // Shows the settings, waits for the user; the values entered when closed with OK.
     std::optional<ClickScriptSettings> run(const ClickScriptSettings& settings);
@@ -29,7 +27,6 @@ private:
     void browse();
 
     QString scriptFolder_;
-    std::function<void(const std::string&)> beforeAccept_;
     QComboBox* scriptField_;
     QLineEdit* zahl1_;
     QLineEdit* zahl2_;

@@ -2,58 +2,205 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <QSettings>
 #include <QTabWidget>
-#include <QTimer>
 #include <QUrl>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "app/program_starter.h"
-#include "ui/main_window.h"
+#include "app/secret_store.h"
 #include "ui/app_start.h"
+#include "ui/background_task.h"
+#include "ui/main_window.h"
 #include "ui/script_dialog.h"
 #include "ui/slip_dialog.h"
 #include "ui/submission_dialog.h"
 #include "ui/syndicate_tab.h"
-#include "ui/update_controller.h"
 #include "ui/widgets.h"
 
 namespace quintor::ui {
 
+// The route's side on its worker thread: requests and pauses run here; everything the route
+// shows or asks runs on the window's thread while the route waits for the answer.
+class RouteHost : public HandOffHost, public Prompts {
+public:
+    RouteHost(ShopHandOffView& view, const Workspace& ws, HttpClient& client)
+        : view_(view), ws_(ws), client_(client) {}
+
+    // HandOffHost
+    HttpResponse fetch(HttpClient& client, const std::string& url) override { return client.get(url); }
+    bool open(const std::string& what) override {
+        return onWindow([&] { return view_.open(what); });
+    }
+    bool start(const std::string& program, const std::vector<std::string>& arguments) override {
+        return onWindow([&] { return view_.start(program, arguments); });
+    }
+    void showHint(const std::string& hint) override {
+        onWindow([&] { return view_.showHint(hint), true; });
+    }
+    void showSlipPage() override {
+        onWindow([&] { return view_.showSyndicatePage(0), true; });
+    }
+    void showPlayerPage() override {
+        onWindow([&] { return view_.showSyndicatePage(1), true; });
+    }
+    bool runSlipDialog(SlipForm& form) override {
+        return onWindow([&] { return view_.runSlipDialog(form); });
+    }
+    void slipRecorded() override {
+        onWindow([&] { return view_.slipRecorded(), true; });
+    }
+    bool showSubmissionDialog() override {
+        return onWindow([&] { return view_.showSubmissionDialog(); });
+    }
+    void wait(int milliseconds) override {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (!cancelled() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    void progress(int done, int total) override {
+        view_.task_->post([v = &view_, done, total] { v->progress(done, total); });
+    }
+    bool cancelled() override { return view_.task_->stopRequested() || view_.closing_; }
+    std::optional<ClickScriptSettings> runScriptDialog(const ClickScriptSettings& settings) override {
+        auto chosen = onWindow([&] { return view_.runScriptDialog(settings); });
+        // its OK: a newer template from the service replaces the chosen one before it is read
+        if (chosen) updateClickScriptTemplate(ws_, *this, client_, chosen->script);
+        return chosen;
+    }
+
+    // Prompts
+    void message(const std::string& text) override {
+        onWindow([&] { return view_.app_.prompts->message(text), true; });
+    }
+    bool yesNo(const std::string& text, const std::string& title) override {
+        return onWindow([&] { return view_.app_.prompts->yesNo(text, title); });
+    }
+    std::string input(const std::string& title, const std::string& prompt, const std::string& preset) override {
+        return onWindow([&] { return view_.app_.prompts->input(title, prompt, preset); });
+    }
+    std::optional<std::string> askInput(const std::string& title, const std::string& prompt,
+                                        const std::string& preset) override {
+        return onWindow([&] { return view_.app_.prompts->askInput(title, prompt, preset); });
+    }
+    std::optional<std::string> saveFile(const FileDialogSpec& spec) override {
+        return onWindow([&] { return view_.app_.prompts->saveFile(spec); });
+    }
+    std::optional<std::string> openFile(const FileDialogSpec& spec) override {
+        return onWindow([&] { return view_.app_.prompts->openFile(spec); });
+    }
+    bool messageOffering(const std::string& text, const std::string& action) override {
+        return onWindow([&] { return view_.app_.prompts->messageOffering(text, action); });
+    }
+
+    std::optional<std::string> askAmount(const AmountDialogTexts& texts, const std::string& preset) {
+        return onWindow([&] { return view_.app_.syndicateTab->askAmount(texts, preset); });
+    }
+
+    // Runs `f` on the window's thread and waits for its result. The route's references stay valid
+    // meanwhile; when the view goes first, the route gets the empty answer and ends.
+    template <class F>
+    auto onWindow(F f) -> decltype(f()) {
+        using R = decltype(f());
+        struct Call {
+            std::mutex mutex;
+            std::condition_variable answered;
+            std::optional<R> value;
+        };
+        auto call = std::make_shared<Call>();
+        QMetaObject::invokeMethod(
+            &view_,
+            [call, f]() mutable {
+                R r = f();
+                std::lock_guard<std::mutex> lock(call->mutex);
+                call->value = std::move(r);
+                call->answered.notify_all();
+            },
+            Qt::QueuedConnection);
+        std::unique_lock<std::mutex> lock(call->mutex);
+        while (!call->value) {
+            if (view_.closing_) return R{};
+            call->answered.wait_for(lock, std::chrono::milliseconds(50));
+        }
+        return std::move(*call->value);
+    }
+
+private:
+    ShopHandOffView& view_;
+    const Workspace& ws_;
+    HttpClient& client_;
+};
+
 ShopHandOffView::ShopHandOffView(Application& app, QObject* parent)
-    : QObject(parent), app_(app), scriptDialog_(new ScriptDialog(nullptr)) {
+    : QObject(parent), app_(app), scriptDialog_(new ScriptDialog(nullptr)), task_(new BackgroundTask(this)) {
     automationSettings = [] {
         return std::make_unique<QSettings>(kClickScriptOrganisation, kClickScriptApplication);
     };
     scriptDialog_->setScriptFolder(qs(app_.workspace.home + kScriptFolderName));
-    scriptDialog_->setBeforeAccept(
-        [this](const std::string& path) { updateClickScriptTemplate(app_.workspace, *this, client_, path); });
+    client_.setCancelFlag(&task_->stopFlag());  // "Abbrechen" ends a running request at once
+}
+
+ShopHandOffView::~ShopHandOffView() {
+    task_->stop();    // no further slip starts, a running request ends
+    closing_ = true;  // a question the route waits for gets no answer
+    delete task_;     // waits for the worker, before the client goes
+}
+
+bool ShopHandOffView::running() const { return task_->running(); }
+
+void ShopHandOffView::startRoute(const QString& text, Route route) {
+    beginRoute(text);
+    task_->start([this, route = std::move(route)]() -> BackgroundTask::Then {
+        RouteHost host(*this, app_.workspace, client_);
+        HandOffResult r = route(host, host, [&host](const AmountDialogTexts& t, const std::string& p) {
+            return host.askAmount(t, p);
+        });
+        return [this, r] {
+            last_ = r;
+            routeSettings_.reset();
+            endRoute();
+            app_.syndicateTab->refresh();
+            emit routeEnded();
+        };
+    });
 }
 
 void ShopHandOffView::toBasket() {
+    if (running()) return;
     app_.mainWindow->listToWorkspace();
     SyndicateBooks& books = *app_.books;
     if (!books.db.isOpen() && !books.open(*app_.prompts)) return;
-    beginRoute("Die Tipps gehen Schein für Schein in den Warenkorb …");
-    handOffToBasket(app_.workspace, books, *this, client_, *app_.prompts,
-                    [this](const AmountDialogTexts& t, const std::string& p) { return app_.syndicateTab->askAmount(t, p); });
-    endRoute();
-    app_.syndicateTab->refresh();
+    startRoute("Die Tipps gehen Schein für Schein in den Warenkorb …",
+               [this, &books](HandOffHost& host, Prompts& ask, const AmountDialogRun& amount) {
+                   return handOffToBasket(app_.workspace, books, host, client_, ask, amount);
+               });
 }
 
 void ShopHandOffView::toClickScript() {
+    if (running()) return;
     app_.mainWindow->listToWorkspace();
     SyndicateBooks& books = *app_.books;
     if (!books.db.isOpen() && !books.open(*app_.prompts)) return;
-    auto settings = automationSettings();
-    ClickScriptSettings values = loadClickScriptSettings(*settings, *app_.secrets);
-    beginRoute("Die Tipps gehen Schein für Schein an den Klickläufer …");
-    handOffToClickScript(app_.workspace, books, *this, client_, *app_.prompts, values,
-                         [&](const ClickScriptSettings& s) { saveClickScriptSettings(*settings, *app_.secrets, s); });
-    endRoute();
-    app_.syndicateTab->refresh();
+    routeSettings_ = automationSettings();
+    const ClickScriptSettings values = loadClickScriptSettings(*routeSettings_, *app_.secrets);
+    startRoute("Die Tipps gehen Schein für Schein an den Klickläufer …",
+               [this, &books, values](HandOffHost& host, Prompts& ask, const AmountDialogRun&) {
+                   ClickScriptSettings settings = values;
+                   auto& route = static_cast<RouteHost&>(host);
+                   return handOffToClickScript(app_.workspace, books, host, client_, ask, settings,
+                                               [this, &route](const ClickScriptSettings& s) {
+                                                   // the settings file and the keyring belong to the window's thread
+                                                   route.onWindow([&] {
+                                                       saveClickScriptSettings(*routeSettings_, *app_.secrets, s);
+                                                       return true;
+                                                   });
+                                               });
+               });
 }
 
 QProgressDialog* ShopHandOffView::progressDialog() const { return progress_.data(); }
@@ -67,6 +214,7 @@ void ShopHandOffView::beginRoute(const QString& text) {
     progress_->setAutoClose(false);
     progress_->setAutoReset(false);
     progress_->setMinimumDuration(0);
+    connect(progress_, &QProgressDialog::canceled, task_, [this] { task_->stop(); });
     progress_->show();
 }
 
@@ -82,15 +230,6 @@ void ShopHandOffView::progress(int done, int total) {
     progress_->setMaximum(total);
     progress_->setValue(done);
     progress_->setLabelText(qs("Schein " + std::to_string(done) + " von " + std::to_string(total) + " übergeben."));
-}
-
-bool ShopHandOffView::cancelled() { return progress_ && progress_->wasCanceled(); }
-
-HttpResponse ShopHandOffView::fetch(HttpClient& client, const std::string& url) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    HttpResponse r = fetchWhilePainting(client, url);
-    QApplication::restoreOverrideCursor();
-    return r;
 }
 
 bool ShopHandOffView::open(const std::string& what) {
@@ -120,9 +259,6 @@ void ShopHandOffView::showSyndicatePage(int page) {
     app_.syndicateTab->pages()->setCurrentIndex(page);
 }
 
-void ShopHandOffView::showSlipPage() { showSyndicatePage(0); }
-void ShopHandOffView::showPlayerPage() { showSyndicatePage(1); }
-
 bool ShopHandOffView::runSlipDialog(SlipForm& form) { return app_.syndicateTab->runSlipDialog(form); }
 
 void ShopHandOffView::slipRecorded() {
@@ -134,13 +270,6 @@ bool ShopHandOffView::showSubmissionDialog() {
     app_.mainWindow->raise();
     app_.submissionDialog->refresh();
     return app_.submissionDialog->showModal() != SubmissionRoute::None;
-}
-
-void ShopHandOffView::wait(int milliseconds) {
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    if (progress_) connect(progress_, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 std::optional<ClickScriptSettings> ShopHandOffView::runScriptDialog(const ClickScriptSettings& settings) {

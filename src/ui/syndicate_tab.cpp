@@ -273,9 +273,7 @@ void SyndicateTab::bindModels() {
     playerMapper_ = new QDataWidgetMapper(this);
     playerMapper_->setModel(playerModel_.get());
     playerMapper_->setSubmitPolicy(QDataWidgetMapper::AutoSubmit);
-    const char* fields[] = {"Name", "Email", "Anteile", "Einsatz", "Gewinn", "Guthaben"};
-    for (int i = 0; i < 6; ++i) playerMapper_->addMapping(playerEditors_[static_cast<size_t>(i)], playerModel_->fieldColumn(fields[i]));
-    playerMapper_->addMapping(playerEditors_[6], playerModel_->fieldColumn("Aktiv"), "checked");
+    showPlayerInEditors(-1);
 
     connect(slipGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& now, const QModelIndex& previous) {
@@ -293,6 +291,22 @@ void SyndicateTab::bindModels() {
         }
         showStatistic();
     });
+    // A reload forgets the grid's cursor and leaves the mapper on a row that no longer exists:
+    // the cursor goes back to the player it stood on, and the editors show him as now stored.
+    connect(playerModel_.get(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        const int row = playerGrid_->currentIndex().row();
+        playerBeforeReset_ = row >= 0 && !playerModel_->isDraftRow(row) ? playerModel_->idAt(row) : 0;
+    });
+    connect(playerModel_.get(), &QAbstractItemModel::modelReset, this, [this] {
+        const int row = playerBeforeReset_ != 0 ? playerModel_->rowOf(playerBeforeReset_) : -1;
+        playerBeforeReset_ = 0;
+        if (row >= 0) {
+            playerGrid_->selectRow(row);
+            playerGrid_->setCurrentIndex(playerModel_->index(row, std::max(0, playerGrid_->currentIndex().column())));
+        }
+        showPlayerInEditors(row);
+        playerChosen_ = row >= 0;
+    });
     // the totals follow every booking and every edit of a player
     connect(playerModel_.get(), &QAbstractItemModel::modelReset, this, [this] {
         try {
@@ -305,14 +319,14 @@ void SyndicateTab::bindModels() {
     connect(slipModel_.get(), &TableModel::recordMoved, this, [this](int row) { slipGrid_->selectRow(row); });
     connect(playerGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& now, const QModelIndex& previous) {
-                playerMapper_->setCurrentIndex(now.row());
+                showPlayerInEditors(now.row());
                 playerChosen_ = now.isValid();
                 if (playerModel_->isDraftRow(previous.row()) && now.row() != previous.row())
                     leaveDraftLater(playerGrid_, playerModel_.get(), now.row());
             });
     connect(playerModel_.get(), &TableModel::recordMoved, this, [this](int row) {
         playerGrid_->selectRow(row);
-        playerMapper_->setCurrentIndex(row);
+        showPlayerInEditors(row);
     });
 }
 
@@ -343,6 +357,30 @@ void SyndicateTab::leavePlayerCursorAtEnd() {
     if (playerGrid_->selectionModel()) playerGrid_->selectionModel()->clearCurrentIndex();
     playerGrid_->clearSelection();
     playerChosen_ = false;
+}
+
+void SyndicateTab::showPlayerInEditors(int row) {
+    if (!playerMapper_) return;
+    const bool bound = playerMapper_->mappedWidgetAt(playerModel_->fieldColumn("Name")) != nullptr;
+    if (row < 0 || row >= playerModel_->rowCount()) {
+        // The mapper cannot be set to no row: its mappings go, so that an editor losing the focus
+        // has nowhere to write.
+        if (bound) playerMapper_->clearMapping();
+        for (QWidget* e : playerEditors_) {
+            if (auto* line = qobject_cast<QLineEdit*>(e)) line->clear();
+            if (auto* box = qobject_cast<QCheckBox*>(e)) box->setChecked(false);
+            e->setEnabled(false);
+        }
+        return;
+    }
+    if (!bound) {
+        const char* fields[] = {"Name", "Email", "Anteile", "Einsatz", "Gewinn", "Guthaben"};
+        for (int i = 0; i < 6; ++i)
+            playerMapper_->addMapping(playerEditors_[static_cast<size_t>(i)], playerModel_->fieldColumn(fields[i]));
+        playerMapper_->addMapping(playerEditors_[6], playerModel_->fieldColumn("Aktiv"), "checked");
+    }
+    for (QWidget* e : playerEditors_) e->setEnabled(true);
+    playerMapper_->setCurrentIndex(row);
 }
 
 int SyndicateTab::currentSlipRow() const {
@@ -413,7 +451,7 @@ void SyndicateTab::navigate(QTableView* g, TableModel* model, int action) {
             g->selectRow(r);
             g->setCurrentIndex(model->index(r, 0));
             if (players) {
-                playerMapper_->setCurrentIndex(r);
+                showPlayerInEditors(r);
                 playerEditors_[0]->setFocus();
             }
             break;
@@ -480,11 +518,7 @@ void SyndicateTab::discardDraft(QTableView* g, TableModel* model) {
     model->discardDraft();
     const int rows = model->rowCount();
     if (rows == 0) {
-        if (model == playerModel_.get()) {
-            playerMapper_->setCurrentIndex(-1);
-            for (auto* e : playerEditors_)
-                if (auto* line = qobject_cast<QLineEdit*>(e)) line->clear();
-        }
+        if (model == playerModel_.get()) showPlayerInEditors(-1);
         return;
     }
     g->selectRow(rows - 1);

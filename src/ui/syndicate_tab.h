@@ -95,6 +95,9 @@ private:
     int currentSlipRow() const;
     std::int64_t currentPlayerId() const;  // 0: no player chosen
     void leavePlayerCursorAtEnd();
+    // The editors under the player grid show the player of `row`; with no row they are emptied and
+    // disabled, bound to nothing, so that no text of theirs can reach the books.
+    void showPlayerInEditors(int row);
     std::string deletePlayerQuestion(int row) const;
     void discardDraft(QTableView* grid, TableModel* model);
     void leaveDraftLater(QTableView* grid, TableModel* model, int targetRow);
@@ -134,6 +137,7 @@ private:
     std::unique_ptr<TableModel> slipModel_;
     std::unique_ptr<TableModel> playerModel_;
     bool playerChosen_ = false;
+    std::int64_t playerBeforeReset_ = 0;  // the player under the cursor when the grid was reloaded
     bool tipsDirty_ = false;
 };
 

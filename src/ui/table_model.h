@@ -73,6 +73,7 @@ public:
     void discardDraft();
     bool removeRecord(int row);
     void reload();  // re-reads the rows
+    int rowOf(std::int64_t id) const;  // -1 when no row holds that record
 
     // Where a refused value or a failed write is reported.
     std::function<void(const std::string&)> onError;
@@ -82,7 +83,6 @@ signals:
     void recordMoved(int row);
 
 private:
-    int rowOf(std::int64_t id) const;
     int fieldIndex(const std::string& field) const;
     Database& db_;
     std::unique_ptr<RowSource> rows_;

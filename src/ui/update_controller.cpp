@@ -1,23 +1,10 @@
 #include "ui/update_controller.h"
 
 #include <QAbstractButton>
-#include <QEventLoop>
 #include <QMetaObject>
 #include <thread>
 
 namespace quintor::ui {
-
-HttpResponse fetchWhilePainting(HttpClient& client, const std::string& url) {
-    HttpResponse response;
-    QEventLoop loop;
-    std::thread worker([&] {
-        response = client.get(url);
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec();
-    worker.join();
-    return response;
-}
 
 UpdateController::UpdateController(Workspace& ws, UpdateControls controls, QuotaStore& quotas,
                                    QuotaWindow& quotaWindow, Prompts& prompts, QObject* parent)

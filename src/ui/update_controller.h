@@ -19,9 +19,6 @@ class QAbstractButton;
 
 namespace quintor::ui {
 
-// Runs client.get(url) on a worker thread and keeps the event loop running until it is done.
-HttpResponse fetchWhilePainting(HttpClient& client, const std::string& url);
-
 // What the update touches on the main window.
 struct UpdateControls {
     QPointer<QAbstractButton> updateButton;  // "Datenbank aktualisieren" on "Ziehungsdaten"

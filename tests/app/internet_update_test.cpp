@@ -25,7 +25,7 @@ struct ScriptedQuotaWindow : QuotaWindow {
     void prepare(DayNumber date, const std::optional<QuotaRow>& stored) override {
         calls.push_back("prepare " + formatDate(date) + (stored ? " gefunden" : " fehlt"));
     }
-    QuotaDownload download(DayNumber date) override {
+    std::optional<QuotaDownload> download(DayNumber date) override {
         calls.push_back("download " + formatDate(date));
         UpdateProgress quiet;
         return downloadQuotas(date, connection, *client, *store, quiet);

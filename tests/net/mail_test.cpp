@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "net/mail_message.h"
 #include "net/smtp_client.h"
 #include "support/local_smtp.h"
+#include "support/standin_server.h"
 #include "support/test_support.h"
 
 using namespace quintor;
@@ -354,6 +357,37 @@ TEST(SmtpPlainServer, ServerWithoutStartTlsIsRefused) {
     EXPECT_FALSE(r.sent);
     EXPECT_NE(r.error.find("bietet keine verschlüsselte Verbindung (STARTTLS) an"), std::string::npos) << r.error;
     EXPECT_TRUE(server.received().empty());
+}
+
+// A server that takes the connection and never greets: the stop, set from another thread while
+// the session waits, ends it with its own message, not with the session's timeout.
+TEST(SmtpStop, StopEndsASessionTheServerHolds) {
+    test::StandInServer mute([](const test::SeenRequest&) {
+        test::WireReply r;
+        r.silent = true;
+        return r;
+    });
+    SmtpServer s;
+    s.host = "127.0.0.1";
+    s.port = mute.port();
+    s.timeoutSeconds = 120;
+    std::atomic<bool> stop{false};
+    std::vector<std::string> steps;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        stop = true;
+    });
+    const SendResult r = sendMail(s, "kasse@example.org", {"a@example.org"}, "Subject: x\r\n\r\nx\r\n",
+                                  [&](const std::string& step) { steps.push_back(step); }, &stop);
+    stopper.join();
+    EXPECT_FALSE(r.sent);
+    EXPECT_EQ(r.error, kMailStoppedText);
+    EXPECT_EQ(steps.back(), "Verbindung getrennt");
+
+    // a stop set before the session starts: nothing is sent either
+    const SendResult early = sendMail(s, "kasse@example.org", {"a@example.org"}, "x\r\n", {}, &stop);
+    EXPECT_FALSE(early.sent);
+    EXPECT_EQ(early.error, kMailStoppedText);
 }
 
 TEST(SmtpInput, BadServerOrAddressesStopBeforeAnyConnection) {

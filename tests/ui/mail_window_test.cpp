@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
@@ -15,6 +16,7 @@
 #include "base/prompts.h"
 #include "draws/history_file.h"
 #include "support/local_smtp.h"
+#include "support/standin_server.h"
 #include "support/test_support.h"
 #include "syndicate/database.h"
 #include "ui/main_window.h"
@@ -59,6 +61,14 @@ void writeSettings(const QString& file, int port, const std::string& caFile) {
     QVERIFY(saveMailSettings(file, s));
 }
 
+// Starts the sending of the window's mail and waits for its outcome, the event loop running.
+bool sendAndWait(MailWindow& w) {
+    QSignalSpy ended(&w, &MailWindow::sendEnded);
+    if (!w.sendMail()) return false;
+    if (!ended.wait(60000)) qFatal("the sending did not end");
+    return ended.at(0).at(0).toBool();
+}
+
 }  // namespace
 
 class MailWindowTest : public QObject {
@@ -71,6 +81,7 @@ private slots:
     void sendingShowsEachStepAndKeepsTheWindowAlive();
     void refusedServerAndRecipientsAreReported();
     void emailSendenMailsTheActivePlayersDirectly();
+    void stopEndsASessionTheServerHolds();
 
 private:
     std::unique_ptr<Server> server_;
@@ -181,20 +192,34 @@ void MailWindowTest::sendingShowsEachStepAndKeepsTheWindowAlive() {
     child<QLineEdit>(&w, "ledTo")->setText("anna@example.org");
     child<QPlainTextEdit>(&w, "Body")->setPlainText("Hallo Anna,\n \nDu hast ein Guthaben von 15,20 EUR");
 
-    // The event loop runs while the session lasts: a timer keeps firing, the memo fills step by step.
+    // The session runs on a worker: a timer keeps firing, the memo fills step by step, and a
+    // second send cannot start while the button is disabled and the stop button shown.
     int ticks = 0;
     QStringList memoDuringSend;
+    bool sendDisabled = true, stopShown = true;
     QTimer timer;
     connect(&timer, &QTimer::timeout, [&] {
         ++ticks;
-        if (w.sending()) memoDuringSend << text(&w, "StatusMemo");
+        if (!w.sending()) return;
+        memoDuringSend << text(&w, "StatusMemo");
+        sendDisabled = sendDisabled && !child<QPushButton>(&w, "btnSendMail")->isEnabled();
+        stopShown = stopShown && child<QPushButton>(&w, "btnStopMail")->isVisible();
     });
     timer.start(5);
     w.show();
+    QVERIFY(child<QPushButton>(&w, "btnStopMail")->isHidden());
+    QSignalSpy ended(&w, &MailWindow::sendEnded);
     QVERIFY(w.sendMail());
+    QVERIFY(w.sending());
+    QVERIFY(!w.sendMail());  // one at a time
+    QVERIFY(ended.wait(60000));
     timer.stop();
+    QCOMPARE(ended.at(0).at(0).toBool(), true);
     QVERIFY(ticks > 0);
     QVERIFY(!memoDuringSend.isEmpty());
+    QVERIFY(sendDisabled && stopShown);
+    QVERIFY(child<QPushButton>(&w, "btnSendMail")->isEnabled());
+    QVERIFY(child<QPushButton>(&w, "btnStopMail")->isHidden());
     QVERIFY(!w.isVisible());  // a sent mail closes the window
 
     const QStringList memo = text(&w, "StatusMemo").split('\n');
@@ -227,7 +252,7 @@ void MailWindowTest::refusedServerAndRecipientsAreReported() {
         child<QLineEdit>(&w, "ledTo")->setText("anna@example.org");
         child<QPlainTextEdit>(&w, "Body")->setPlainText("x");
         w.show();
-        QVERIFY(!w.sendMail());
+        QVERIFY(!sendAndWait(w));
         QVERIFY(w.isVisible());
         QVERIFY2(text(&w, "StatusMemo").startsWith("ERROR: Das Zertifikat des Servers 127.0.0.1 ist nicht vertrauenswürdig"),
                  qPrintable(text(&w, "StatusMemo")));
@@ -240,7 +265,7 @@ void MailWindowTest::refusedServerAndRecipientsAreReported() {
     child<QLineEdit>(&w, "ledTo")->setText("anna@example.org");
     child<QLineEdit>(&w, "ledCC")->setText("niemand@refused.invalid");
     child<QPlainTextEdit>(&w, "Body")->setPlainText("x");
-    QVERIFY(w.sendMail());
+    QVERIFY(sendAndWait(w));
     QCOMPARE(prompts.messages.size(), size_t(1));
     QVERIFY2(prompts.messages[0].rfind("ERROR: niemand@refused.invalid: 550", 0) == 0, prompts.messages[0].c_str());
 }
@@ -274,7 +299,12 @@ void MailWindowTest::emailSendenMailsTheActivePlayersDirectly() {
     f->showDrawForChosenDate();
     f->checkBox(Switch::SendDirectly)->setChecked(true);
     const size_t before = server_->smtp.received().size();
-    QTest::mouseClick(child<QPushButton>(f, "BitBtn18"), Qt::LeftButton);
+    QPushButton* mailButton = child<QPushButton>(f, "BitBtn18");
+    QTest::mouseClick(mailButton, Qt::LeftButton);
+    // the mails go out one after the other on a worker; meanwhile no second walk can start
+    QVERIFY(!mailButton->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(mailButton->isEnabled(), 60000);
+    QCOMPARE(child<QLabel>(f, "Panel1")->text(), QString("E-Mails gesendet: 2 von 2"));
 
     const auto got = server_->smtp.received();
     QCOMPARE(got.size(), before + 2);
@@ -287,6 +317,42 @@ void MailWindowTest::emailSendenMailsTheActivePlayersDirectly() {
     QVERIFY(!app->mailWindow->isVisible());
     QCOMPARE(text(app->mailWindow, "ledTo"), QString("Carla@example.org"));
     QVERIFY(test::readFile(dir.filePath("kliz5.ini").toStdString()).find(kPassword) == std::string::npos);
+}
+
+// A server that takes the connection and never greets: the window stays usable, and its stop
+// ends the session at once with a message in the memo; nothing is sent.
+void MailWindowTest::stopEndsASessionTheServerHolds() {
+    test::StandInServer mute([](const test::SeenRequest&) {
+        test::WireReply r;
+        r.silent = true;
+        return r;
+    });
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("kliz5.ini");
+    writeSettings(ini, mute.port(), server_->ca.caPem);
+    SessionSecretStore secrets;
+    RecordingPrompts prompts;
+    MailWindow w(secrets, prompts, ini);
+    child<QLineEdit>(&w, "ledTo")->setText("anna@example.org");
+    w.show();
+    QSignalSpy ended(&w, &MailWindow::sendEnded);
+    QVERIFY(w.sendMail());
+    QTRY_VERIFY(text(&w, "StatusMemo").contains("Status: Verbinde mit 127.0.0.1"));
+    QVERIFY(w.sending());
+    child<QLineEdit>(&w, "ledSubject")->setText("Neuer Betreff");  // the window takes input meanwhile
+    QVERIFY(w.isVisible());
+    w.close();  // not while sending
+    QVERIFY(w.isVisible());
+
+    QTest::mouseClick(child<QPushButton>(&w, "btnStopMail"), Qt::LeftButton);
+    QVERIFY(ended.wait(20000));  // long before the session's own timeout
+    QCOMPARE(ended.at(0).at(0).toBool(), false);
+    QVERIFY2(text(&w, "StatusMemo").startsWith(QString("ERROR: ") + kMailStoppedText), qPrintable(text(&w, "StatusMemo")));
+    QVERIFY(w.isVisible());
+    QVERIFY(prompts.messages.empty());
+    QCOMPARE(text(&w, "ledSubject"), QString("Neuer Betreff"));
+    QVERIFY(child<QPushButton>(&w, "btnSendMail")->isEnabled());
+    w.reject();
 }
 
 QTEST_MAIN(MailWindowTest)

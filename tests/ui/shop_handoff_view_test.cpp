@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -16,6 +17,7 @@
 #include "app/home.h"
 #include "app/secret_store.h"
 #include "base/textfile.h"
+#include "support/standin_server.h"
 #include "support/window_controls.h"
 #include "ui/internet_tab.h"
 #include "ui/main_window.h"
@@ -42,6 +44,7 @@ class ShopHandOffViewTest : public QObject {
 private slots:
     void clickScriptRouteThroughTheScriptDialog();
     void basketRouteOpensTheAddressAndSaysWhatToCheck();
+    void heldShopRequestKeepsTheWindowsResponsive();
 };
 
 void ShopHandOffViewTest::clickScriptRouteThroughTheScriptDialog() {
@@ -92,6 +95,7 @@ void ShopHandOffViewTest::clickScriptRouteThroughTheScriptDialog() {
         QTest::mouseClick(dialog->findChild<QPushButton*>("BitBtn2"), Qt::LeftButton);
     });
     view->toClickScript();
+    QTRY_VERIFY_WITH_TIMEOUT(!view->running(), 60000);
 
     QCOMPARE(offered, (QStringList{"Normalschein.vks", "Systemschein.vks"}));
     QCOMPARE(QFileInfo(chosen).fileName(), QString("Systemschein.vks"));
@@ -132,6 +136,7 @@ void ShopHandOffViewTest::basketRouteOpensTheAddressAndSaysWhatToCheck() {
     app->mainWindow->showLists();
     whenModal([](QWidget* slip) { slip->close(); });
     view->toBasket();
+    QTRY_VERIFY_WITH_TIMEOUT(!view->running(), 60000);
     QCOMPARE(opened.size(), size_t(1));
     QVERIFY(opened[0].rfind("https://partner.example/click.asp?ref=&site=&type=text&tnb=&diurl=https%3A%2F%2Fshop.example", 0) == 0);
     QVERIFY(opened[0].find("%26kasten1%3D3%2C11%2C17%2C28%2C36%2C44%26kasten2%3D") != std::string::npos);
@@ -139,6 +144,70 @@ void ShopHandOffViewTest::basketRouteOpensTheAddressAndSaysWhatToCheck() {
     saveShot(app->mainWindow, "basket-done.png");
     app->mainWindow->tabs()->setCurrentWidget(app->mainWindow->internetTab());
     saveShot(app->mainWindow, "internet-options.png");
+}
+
+// The basket route asks the service for the shop's address. While that request is held, the
+// route's progress dialog keeps the main window from input and the windows go on; "Abbrechen"
+// ends the request at once, without a message. Answered, the route goes on as before.
+void ShopHandOffViewTest::heldShopRequestKeepsTheWindowsResponsive() {
+    QTemporaryDir dir;
+    const std::string home = dir.path().toStdString() + "/";
+    auto gate = std::make_shared<test::ReplyGate>();
+    test::StandInServer service([&gate](const test::SeenRequest&) {
+        auto r = test::httpReply(200, "OK", "https://shop.example/korb?");
+        r.heldUntil = gate;
+        return r;
+    });
+    auto app = startApplication(home, dir.filePath("settings.ini"), std::make_unique<SessionSecretStore>());
+    ShopHandOffView* view = app->handOff;
+    std::vector<std::string> opened;
+    view->openWith = [&](const std::string& what) {
+        opened.push_back(what);
+        return true;
+    };
+    MainWindow* f = app->mainWindow;
+    f->show();
+    app->workspace.settings.scriptServer = service.base();
+    app->workspace.settings.browser = false;
+    app->workspace.submission.boxes.saturday = true;
+    app->workspace.tipList = {"03,11,17,28,36,44:Normal"};
+    f->showLists();
+    const QString panelBefore = f->findChild<QLabel*>("Panel1")->text();
+
+    view->toBasket();
+    QVERIFY(view->running());
+    QTRY_COMPARE(service.requests().size(), size_t(1));
+    QProgressDialog* progress = view->progressDialog();
+    QVERIFY(progress && progress->isVisible());
+    QCOMPARE(progress->windowModality(), Qt::ApplicationModal);
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(5);
+    QTRY_VERIFY(ticks > 3);  // the event loop runs while the request is held
+    view->toBasket();        // a second route does not start
+    QCOMPARE(service.requests().size(), size_t(1));
+
+    QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);  // "Abbrechen"
+    QTRY_VERIFY_WITH_TIMEOUT(!view->running(), 20000);  // long before the gate's fail-safe
+    QVERIFY(!view->progressDialog());
+    QVERIFY(opened.empty());
+    QCOMPARE(view->lastResult().slipsHandedOver, 0);
+    QCOMPARE(f->findChild<QLabel*>("Panel1")->text(), panelBefore);
+
+    // answered after a while: the basket address is opened, the slip dialog offered
+    gate->release();  // the stand-in serves one connection at a time
+    gate = std::make_shared<test::ReplyGate>();
+    whenModal([](QWidget* slip) { slip->close(); });
+    view->toBasket();
+    QTRY_COMPARE(service.requests().size(), size_t(2));
+    QVERIFY(view->running());
+    gate->release();
+    QTRY_VERIFY_WITH_TIMEOUT(!view->running(), 60000);
+    QCOMPARE(opened.size(), size_t(1));
+    QVERIFY2(opened[0].rfind("https://shop.example/korb?", 0) == 0, opened[0].c_str());
+    QCOMPARE(view->lastResult().slipsHandedOver, 1);
+    QCOMPARE(f->findChild<QLabel*>("Panel1")->text(), QString(kCheckBasketHint));
 }
 
 QTEST_MAIN(ShopHandOffViewTest)

@@ -362,6 +362,7 @@ private slots:
             j.app->mainWindow->tabs()->setCurrentIndex(0);
             DialogScript script(route.dialogs);
             route.run();
+            QTRY_VERIFY_WITH_TIMEOUT(!view->running(), 60000);  // the routes of the view run on a worker
             QVERIFY2(script.done(), route.name);
             const auto slips = j.slips();
             QVERIFY2(slips.size() == 2, route.name);

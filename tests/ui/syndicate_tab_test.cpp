@@ -74,6 +74,13 @@ QString cellText(const QTableView* grid, int row, const QString& column) {
 }
 
 // One column of the grid, top to bottom.
+// The player editors under the grid: name, stake, winnings, balance.
+QStringList playerEditorTexts(QWidget& tab) {
+    QStringList texts;
+    for (const char* name : {"DBEdit1", "DBEdit4", "DBEdit5", "DBEdit6"}) texts << control<QLineEdit>(tab, name)->text();
+    return texts;
+}
+
 QStringList columnTexts(const QTableView* grid, const QString& column) {
     QStringList out;
     for (int r = 0; r < grid->model()->rowCount(); ++r) out << cellText(grid, r, column);
@@ -245,6 +252,8 @@ private slots:
         QCOMPARE(tab.playerGrid()->columnWidth(0), 145);
 
         tab.pages()->setCurrentIndex(1);
+        tab.playerGrid()->selectRow(0);
+        QCOMPARE(playerEditorTexts(tab), (QStringList{"Anna", "0", "0", "0"}));
         QString caption;
         whenModal([&](QWidget* w) {
             caption = w->windowTitle();
@@ -261,6 +270,8 @@ private slots:
         QCOMPARE(columnTexts(grid, "Guthaben"), (QStringList{"-3,00", "-3,00", "-6,00", "0,00"}));
         QCOMPARE(control<QLabel>(tab, "Label98")->text(), QString("6"));
         QCOMPARE(control<QLabel>(tab, "Label100")->text(), QString("-12,00 €"));
+        // the distribution leaves no player chosen: no editor keeps Anna's amounts from before it
+        QCOMPARE(playerEditorTexts(tab), (QStringList{"", "", "", ""}));
         auto players = listPlayers(db);
         QCOMPARE(players[0].Einsatz, 3.0);
         QCOMPARE(players[2].Guthaben, -6.0);
@@ -292,11 +303,17 @@ private slots:
         QCOMPARE(cellText(grid, 1, "Guthaben"), QString("2,00"));
         QCOMPARE(columnTexts(grid, "Guthaben"), (QStringList{"-3,00", "2,00", "-6,00", "0,00"}));
         QCOMPARE(control<QLabel>(tab, "Label100")->text(), QString("-7,00 €"));  // the totals follow the booking
+        // the editors under the grid show the booked player as he is stored now (the stored values)
+        QCOMPARE(playerEditorTexts(tab), (QStringList{"Bernd", "3", "0", "2"}));
+        QVERIFY(control<QCheckBox>(tab, "DBCheckBox1")->isChecked());
         // The totals are those of the last totals pass until the refresh button runs one.
         QTest::mouseClick(control<QToolButton>(tab, "SpeedButton37"), Qt::LeftButton);
         QCOMPARE(control<QLabel>(tab, "Label100")->text(), QString("-7,00 €"));
         QCOMPARE(listPlayers(db)[1].Guthaben, 2.0);
-        QCOMPARE(control<QLineEdit>(tab, "DBEdit1")->text(), QString("Bernd"));
+        // the pass leaves no player chosen: the editors are empty and take no input
+        QCOMPARE(playerEditorTexts(tab), (QStringList{"", "", "", ""}));
+        QVERIFY(!control<QLineEdit>(tab, "DBEdit1")->isEnabled());
+        QVERIFY(!control<QCheckBox>(tab, "DBCheckBox1")->isChecked());
 
         // editing a player in the editors posts to the table
         tab.playerGrid()->selectRow(0);
