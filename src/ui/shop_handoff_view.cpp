@@ -33,7 +33,6 @@ ShopHandOffView::ShopHandOffView(Application& app, QObject* parent)
 }
 
 void ShopHandOffView::toBasket() {
-    app_.mainWindow->listToWorkspace();
     SyndicateBooks& books = *app_.books;
     if (!books.db.isOpen() && !books.open(*app_.prompts)) return;
     beginRoute("Die Tipps gehen Schein für Schein in den Warenkorb …");
@@ -44,7 +43,6 @@ void ShopHandOffView::toBasket() {
 }
 
 void ShopHandOffView::toClickScript() {
-    app_.mainWindow->listToWorkspace();
     SyndicateBooks& books = *app_.books;
     if (!books.db.isOpen() && !books.open(*app_.prompts)) return;
     auto settings = automationSettings();

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -67,8 +67,7 @@ void ShopHandOffViewTest::clickScriptRouteThroughTheScriptDialog() {
         starts.push_back(args);
         return program == home + "klick/Klicklauf";
     };
-    app->workspace.tipList = {"03,11,17,28,36,44:Normal", "04,11,19,23,38,45:Normal"};
-    app->mainWindow->showLists();
+    app->state->setTipList({"03,11,17,28,36,44:Normal", "04,11,19,23,38,45:Normal"});
 
     QStringList offered;
     QString shownPassword, chosen;
@@ -128,8 +127,7 @@ void ShopHandOffViewTest::basketRouteOpensTheAddressAndSaysWhatToCheck() {
     app->workspace.settings.browser = false;
     app->workspace.submission.boxes.saturday = true;
     app->workspace.submission.digits = {1, 2, 3, 4, 5, 6, 7};
-    app->workspace.tipList = {"03,11,17,28,36,44:Normal:S7"};
-    app->mainWindow->showLists();
+    app->state->setTipList({"03,11,17,28,36,44:Normal:S7"});
     whenModal([](QWidget* slip) { slip->close(); });
     view->toBasket();
     QCOMPARE(opened.size(), size_t(1));
