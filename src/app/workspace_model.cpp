@@ -42,7 +42,10 @@ void LineListModel::appended() {
 // ---------------------------------------------------------------------------------------- owner
 
 WorkspaceModel::WorkspaceModel(Workspace& ws, QObject* parent)
-    : QObject(parent), ws_(ws), tips_(*this, LineListModel::Lines::Tips), results_(*this, LineListModel::Lines::Results) {
+    : QObject(parent),
+      ws_(ws),
+      tips_(*this, LineListModel::Lines::Tips),
+      results_(*this, LineListModel::Lines::Results) {
     tips_.setObjectName("TipLines");
     results_.setObjectName("ResultLines");
     // The core evaluates the list after a new current draw or system; the screen hears of it.
@@ -215,7 +218,8 @@ SystemBoxState WorkspaceModel::rebuildSystemBox() {
     const int perSlip = ws_.settings.spin(Value::TipsPerSlip);
     const DayNumber start = ws_.settings.statisticsStart;
     SystemBoxState st = ws_.systemBoxForSize();
-    if (perSlip != ws_.settings.spin(Value::TipsPerSlip) || start != ws_.settings.statisticsStart) emit optionsChanged();
+    if (perSlip != ws_.settings.spin(Value::TipsPerSlip) || start != ws_.settings.statisticsStart)
+        emit optionsChanged();
     publish();
     return st;
 }

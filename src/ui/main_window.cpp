@@ -178,7 +178,8 @@ void MainWindow::bindControls() {
     connect(t->submitButton, &QToolButton::clicked, this, [this] { submitTips(); });
     for (QLabel* l : {t->productLink, t->syndicateLink}) l->installEventFilter(this);
     for (QLabel* l : internetTab_->links) l->installEventFilter(this);
-    connect(d->chosenDate, &QDateEdit::dateChanged, this, [this, d] { state_.setChosenDrawDate(d->chosenDate->day()); });
+    connect(d->chosenDate, &QDateEdit::dateChanged, this,
+            [this, d] { state_.setChosenDrawDate(d->chosenDate->day()); });
     DatePicker* statisticsStart = diagramTab_->statisticsStart;
     connect(statisticsStart, &QDateEdit::dateChanged, this,
             [this, statisticsStart] { state_.setStatisticsStart(statisticsStart->day()); });

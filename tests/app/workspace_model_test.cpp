@@ -104,7 +104,9 @@ TEST(WorkspaceModel, PublishAnnouncesExactlyWhatTheCoreChanged) {
         {"a tip line", [](Workspace& ws) { ws.tipList.push_back("01,02,03,04,05,06:Normal"); }, {1, 0, 0, 0, 0, 0}},
         {"the hits", [](Workspace& ws) { ws.resultList.push_back("3"); }, {0, 1, 0, 0, 0, 0}},
         {"panel 1", [](Workspace& ws) { ws.panel1 = "Quote geladen"; }, {0, 0, 0, 1, 0, 0}},
-        {"the outdated notice", [](Workspace& ws) { ws.drawsOutOfDate = "Ziehungsdaten veraltet"; }, {0, 0, 1, 0, 0, 0}},
+        {"the outdated notice",
+         [](Workspace& ws) { ws.drawsOutOfDate = "Ziehungsdaten veraltet"; },
+         {0, 0, 1, 0, 0, 0}},
         {"the chosen date", [](Workspace& ws) { ws.chosenDrawDate += 7; }, {0, 0, 1, 0, 0, 0}},
         {"the current draw",
          [](Workspace& ws) {

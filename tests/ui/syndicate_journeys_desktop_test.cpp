@@ -354,7 +354,8 @@ private slots:
                 for (const auto& s : listSlips(db)) deleteSlip(db, s.id);
             }
             ws.submission.digits = {1, 2, 3, 4, 5, 6, 4};
-            j.app->state->setTipList({"03,11,17,28,36,44:Normal:S3", "04,11,19,23,38,45:Normal:S3", "05,12,19,23,38,45:Normal"});
+            j.app->state->setTipList(
+                {"03,11,17,28,36,44:Normal:S3", "04,11,19,23,38,45:Normal:S3", "05,12,19,23,38,45:Normal"});
             perSlip->setValue(2);
             total->setValue(3);
             j.app->mainWindow->tabs()->setCurrentIndex(0);

@@ -207,7 +207,8 @@ void TipListTest::editsInTheViewReachTheWorkspaceAndTheTipFile() {
     const std::vector<std::string> edited{"01,02,03,04,05,06:Normal", "03,11,17,28,36,44:Normal:S7",
                                           "13,14,15,16,17,18:Normal"};
     QCOMPARE(ws.tipList, edited);
-    QCOMPARE(items(tips), (QStringList{"01,02,03,04,05,06:Normal", "03,11,17,28,36,44:Normal:S7", "13,14,15,16,17,18:Normal"}));
+    QCOMPARE(items(tips),
+             (QStringList{"01,02,03,04,05,06:Normal", "03,11,17,28,36,44:Normal:S7", "13,14,15,16,17,18:Normal"}));
     QCOMPARE(test::readFile(home_ + "tipps.txt"),
              std::string("01,02,03,04,05,06:Normal\r\n03,11,17,28,36,44:Normal:S7\r\n13,14,15,16,17,18:Normal\r\n"));
 
