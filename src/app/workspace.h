@@ -1,5 +1,6 @@
 #pragma once
-// The shared state of the main window and the operations on it; the window mirrors it.
+// The shared state of the main window and the operations on it, without Qt. WorkspaceModel
+// (workspace_model.h) owns it for the windows and announces its changes.
 #include <functional>
 #include <memory>
 #include <optional>

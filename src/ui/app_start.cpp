@@ -26,7 +26,7 @@
 #include <QPushButton>
 #include <QCheckBox>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QSpinBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -124,31 +124,25 @@ void installSyndicateTab(Application& a) {
     tab->addToPlayerPage(mainWindow->mailButton());
     tab->addToPlayerPage(mainWindow->checkBox(Switch::SendDirectly));
     mainWindow->addSyndicateTab(tab);
-    QListWidget* tipList = mainWindow->tipListTab()->tipList;
-    tab->selectedTipLine = [tipList, mainWindow] {
-        mainWindow->listToWorkspace();  // the block is taken from the workspace's list
-        return tipList->currentRow();
-    };
+    QListView* tipList = mainWindow->tipListTab()->tipList;
+    tab->selectedTipLine = [tipList] { return tipList->currentIndex().row(); };  // of the workspace's list
     EvaluationWindow* evaluationWindow = a.evaluationWindow;
     tab->quotasInForce = [evaluationWindow] { return evaluationWindow->sheet(); };
     QObject::connect(pages, &QTabWidget::currentChanged, tab, [tab, pages](int index) {
         if (pages->widget(index) == tab) tab->tabSelected();
     });
     Workspace& ws = a.workspace;
+    WorkspaceModel* state = a.state.get();
     SubmissionDialog* submissionDialog = a.submissionDialog;
-    QObject::connect(tab, &SyndicateTab::tipListChanged, mainWindow, [mainWindow, submissionDialog, &ws] {
+    QObject::connect(tab, &SyndicateTab::tipListChanged, mainWindow, [mainWindow, submissionDialog, state, &ws] {
         mainWindow->tipListTab()->tipsTotal->setValue(ws.settings.spin(Value::TipsTotal));
         mainWindow->tipListTab()->slipNumbersLabel->setText(QString::fromStdString(ws.settings.slipLotNumbers));
         submissionDialog->refresh();  // digits and boxes from the workspace
-        mainWindow->showLists();
-        mainWindow->evaluateTipList();
+        state->evaluate();            // the lines the tab put into the workspace, evaluated and shown
     });
     QObject::connect(tab, &SyndicateTab::showLottotipp, mainWindow, [pages] { pages->setCurrentIndex(0); });
     QObject::connect(mainWindow->tipListTab()->recordSlipButton, &QPushButton::clicked, tab,
-                     [tab, mainWindow] {
-                         mainWindow->listToWorkspace();
-                         tab->recordTipList();
-                     });
+                     [tab] { tab->recordTipList(); });
     QObject::connect(mainWindow, &MainWindow::activeSlipsDue, tab, &SyndicateTab::loadActiveSlips);
     tab->columnsCreated = [mainWindow] { mainWindow->fitGridColumns(); };
 }
@@ -166,7 +160,8 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
     app->secrets = secrets ? std::move(secrets) : std::make_unique<KeychainSecretStore>();
     app->prompts = std::make_unique<QtPrompts>();
 
-    auto* mainWindow = new MainWindow(app->workspace, *app->settings, *app->secrets, *app->prompts);
+    app->state = std::make_unique<WorkspaceModel>(app->workspace);
+    auto* mainWindow = new MainWindow(*app->state, *app->settings, *app->secrets, *app->prompts);
     app->prompts->setParent(mainWindow);
     app->mainWindow = mainWindow;
     app->windows.push_back(mainWindow);
@@ -223,10 +218,8 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
         controls.setMessage = [mainWindow](const std::string& text) { mainWindow->setPanel(1, qs(text)); };
         controls.setPicker = [mainWindow](DayNumber d) { mainWindow->optionsTab()->drawDataPage->chosenDate->setDay(d); };
         controls.showDraw = [mainWindow](const ParsedDrawLine& d) { mainWindow->showUpdatedDraw(d); };
-        controls.showWorkspace = [mainWindow] {
-            mainWindow->showCurrentDraw();
-            mainWindow->showLists();
-        };
+        WorkspaceModel* state = a->state.get();
+        controls.showWorkspace = [state] { state->publish(); };
         a->update = new UpdateController(a->workspace, controls, *a->quotaStore, *a->quotaWindow, *a->prompts, mainWindow);
         QObject::connect(a->update, &UpdateController::runningChanged, mainWindow, &MainWindow::setUpdateRunning);
         QObject::connect(mainWindow, &MainWindow::updateDue, a->update,

@@ -10,6 +10,7 @@
 #include "app/qsettings_store.h"
 #include "app/syndicate_books.h"
 #include "app/workspace.h"
+#include "app/workspace_model.h"
 #include "syndicate/database.h"
 #include "tips/evaluation_sheet.h"
 #include "ui/qt_prompts.h"
@@ -32,6 +33,9 @@ class UpdateController;
 
 struct Application {
     Workspace workspace;
+    // The one owner of the main window's state: every change of the list, the current draw, the
+    // status and the options goes through it, and its signals bring them to the screen.
+    std::unique_ptr<WorkspaceModel> state;
     Database database;           // "tessaro.abs"; opened at every activation
     std::string databaseError;     // the last error of opening it, shown once
     std::unique_ptr<SettingsStore> settings;

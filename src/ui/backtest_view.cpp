@@ -161,9 +161,8 @@ void BacktestController::runTest(const QString& title, bool reviewOff,
     reviewWas_ = review->isChecked();
     reviewOff_ = reviewOff;
     if (reviewOff) review->setChecked(false);
-    window->listToWorkspace();
     Workspace& ws = window->workspace();
-    ws.chosenDrawDate = window->optionsTab()->drawDataPage->chosenDate->day();
+    window->state().setChosenDrawDate(window->optionsTab()->drawDataPage->chosenDate->day());
 
     std::optional<BacktestJob> job = prepare();
     if (!job) {
@@ -190,9 +189,8 @@ void BacktestController::testEnded(std::optional<BacktestJob> job) {
     ws.calculationRunning = false;
     window->setCalculationRunning(false);
     if (reviewOff_) window->checkBox(Switch::ReviewNumberPool)->setChecked(reviewWas_);
-    window->showCurrentDraw();
+    window->state().publish();  // the tests leave the current draw, the list and the status behind
     window->showEvaluation();
-    window->showLists();
     window->diagramTab()->statisticsStart->setDay(ws.settings.statisticsStart);
     for (QWidget* b : buttons_) b->setEnabled(true);
     last_ = outcome;

@@ -1,18 +1,13 @@
 #include "ui/census_view.h"
 
-#include <QAbstractButton>
-#include <QDateEdit>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QLabel>
-#include <QSpinBox>
 #include <QTimer>
 #include <algorithm>
 
-#include "ui/diagram_tab.h"
 #include "ui/main_window.h"
 #include "ui/options_tab.h"
-#include "ui/tip_list_tab.h"
 #include "ui/widgets.h"
 
 namespace quintor::ui {
@@ -74,13 +69,8 @@ CensusView* CensusView::of(MainWindow& window) {
                           [&ws] { return ws.days; },
                           [&ws] { return loadHistory(ws.historyPath()); },
                           takeCensus};
-    OptionsTab* options = window.optionsTab();
-    TipListTab* tips = window.tipListTab();
-    auto* view = new CensusView(options->censusLabel, std::move(sources), &window);
-    view->watch(options);  // the option tabs and the chosen draw's date
-    for (QWidget* w : std::initializer_list<QWidget*>{tips->saturdayCheck, tips->wednesdayCheck, tips->numbersPerTip,
-                                                      window.diagramTab()->statisticsStart})
-        view->watch(w);
+    auto* view = new CensusView(window.optionsTab()->censusLabel, std::move(sources), &window);
+    view->follow(window.state());
     view->watchFile(ws.historyPath());
     return view;
 }
@@ -109,18 +99,8 @@ void CensusView::scheduleUpdate() { timer_->start(); }
 
 bool CensusView::scheduled() const { return timer_->isActive(); }
 
-void CensusView::watch(QWidget* root) {
-    if (!root) return;
-    QList<QObject*> objects{root};
-    for (QObject* o : root->findChildren<QObject*>()) objects.push_back(o);
-    for (QObject* o : objects) {
-        if (auto* b = qobject_cast<QAbstractButton*>(o); b && b->isCheckable())
-            connect(b, &QAbstractButton::toggled, this, &CensusView::scheduleUpdate);
-        else if (auto* s = qobject_cast<QSpinBox*>(o))
-            connect(s, &QSpinBox::valueChanged, this, &CensusView::scheduleUpdate);
-        else if (auto* d = qobject_cast<QDateEdit*>(o))
-            connect(d, &QDateEdit::dateChanged, this, &CensusView::scheduleUpdate);
-    }
+void CensusView::follow(const WorkspaceModel& state) {
+    connect(&state, &WorkspaceModel::optionsChanged, this, &CensusView::scheduleUpdate);
 }
 
 CensusView::Job CensusView::currentJob() const {

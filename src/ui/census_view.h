@@ -7,9 +7,9 @@
 // The main window attaches it once (CensusView::of); the generator controller asks
 // confirmRunStart() before a run begins.
 //
-// It reads the workspace (options, both dates, weekday boxes) and the draw-history file, counts
-// again when a control of the tab "Optionen", a weekday box, "Zahlen pro Tipp", one of the two
-// date pickers or the draw-history file changes.
+// It reads the workspace (options, both dates, weekday boxes) and the draw-history file, and counts
+// again when the workspace model announces a change of the options (whichever control made it)
+// or the draw-history file changes.
 #include <QObject>
 #include <QPointer>
 #include <atomic>
@@ -18,6 +18,7 @@
 #include <optional>
 #include <thread>
 
+#include "app/workspace_model.h"
 #include "app/settings_model.h"
 #include "base/prompts.h"
 #include "draws/day_filter.h"
@@ -56,8 +57,9 @@ public:
 
     // Counts again once no further change has come for `debounceMs` (250 ms).
     void scheduleUpdate();
-    // Schedules an update whenever a check box, spin box or date picker below `root` changes.
-    void watch(QWidget* root);
+    // Schedules an update whenever `state` says that an option, the weekdays, the chosen date or
+    // the start of the statistics changed.
+    void follow(const WorkspaceModel& state);
     // Schedules an update whenever the file is written, replaced, created or removed.
     void watchFile(const std::string& path);
     void setDebounce(int ms);

@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
-#include <QListWidget>
+#include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -72,25 +72,19 @@ void GeneratorHost::progress(const RunProgress& p) {
 
 void GeneratorHost::clearTipList() {
     if (!window_) return;
-    Workspace& ws = window_->workspace();
-    ws.tipList.clear();
-    ws.resultList.clear();
-    window_->tipListTab()->tipList->clear();
-    window_->tipListTab()->hitList->clear();
+    window_->state().clearTipList();
 }
 
 void GeneratorHost::appendTip(const std::string& line) {
     if (!window_) return;
-    window_->workspace().tipList.push_back(line);
-    QListWidget* lb = window_->tipListTab()->tipList;
-    lb->addItem(qs(line));
-    lb->scrollToBottom();
+    window_->state().appendTip(line);
+    window_->tipListTab()->tipList->scrollToBottom();
 }
 
 void GeneratorHost::setPairRule(bool on) {
     if (!window_) return;
     window_->checkBox(Switch::ForcePair)->setChecked(on);
-    window_->workspace().settings.setFlag(Switch::ForcePair, on);
+    window_->state().setFlag(Switch::ForcePair, on);
 }
 
 void GeneratorHost::setAttemptsPerTip(long value) {
@@ -105,7 +99,7 @@ void GeneratorHost::restoreOptions(bool pairRule, int currentDrawHits, int previ
                                             {Value::WindowHits, windowHits}};
     for (const auto& [value, position] : values) {
         window_->spinBox(value)->setValue(position);
-        window_->workspace().settings.setSpin(value, position);
+        window_->state().setSpin(value, position);
     }
 }
 
@@ -119,7 +113,7 @@ void GeneratorHost::showStatistic(const StatisticSeries& series) {
 
 void GeneratorHost::setStatisticsStart(DayNumber start) {
     if (!window_) return;
-    window_->workspace().settings.statisticsStart = start;
+    window_->state().setStatisticsStart(start);
     window_->diagramTab()->statisticsStart->setDay(start);
 }
 
@@ -255,7 +249,6 @@ void GeneratorController::startOrStopCalculation() {
     }
     {
         // A run of six numbers that no row can pass would only use up its attempts.
-        window_->listToWorkspace();
         Workspace& ws = window_->workspace();
         if (!CensusView::of(*window_)->confirmRunStart(
                 ws.settings.spin(Value::TipsTotal), ws.clearBeforeRun ? 0 : static_cast<int>(ws.tipList.size()),
@@ -269,7 +262,6 @@ void GeneratorController::startOrStopCalculation() {
 
     MainWindow* window = window_;
     Workspace& ws = window->workspace();
-    window->listToWorkspace();
     auto state = std::make_unique<Running>();
     RunInput in;
     in.history = loadHistory(ws.historyPath());

@@ -10,7 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -48,8 +48,9 @@
 
 namespace quintor::ui {
 
-MainWindow::MainWindow(Workspace& ws, SettingsStore& store, SecretStore& secrets, Prompts& prompts, QWidget* parent)
-    : QMainWindow(parent), ws_(ws), store_(store), secrets_(secrets), prompts_(prompts) {
+MainWindow::MainWindow(WorkspaceModel& state, SettingsStore& store, SecretStore& secrets, Prompts& prompts,
+                       QWidget* parent)
+    : QMainWindow(parent), state_(state), ws_(state.core()), store_(store), secrets_(secrets), prompts_(prompts) {
     setWindowTitle(QString::fromUtf8("Lotto-Quintor für SpielGemeinschaften - 6aus49 für Normal/VEW/Vollsystem"));
     resize(kDesignWidth, kDesignHeight);
     setMinimumSize(kMinWindowWidth, kMinWindowHeight);
@@ -63,25 +64,17 @@ MainWindow::MainWindow(Workspace& ws, SettingsStore& store, SecretStore& secrets
     {
         TipListTab* t = tipListTab_;
         tipListControls_ = new TipListControls(
-            ws_, prompts_,
+            state_, prompts_,
             {t->tipList, t->hitList, t->slipNumbersLabel, t->numbersPerTip, t->tipsPerSlip, t->tipsTotal, t->printButton,
              internetTab_->printProgram},
             t->tipListBars);
-        tipListControls_->evaluateAndShow = [this] {
-            ws_.evaluateTipList();
-            showEvaluation();
-        };
-        tipListControls_->showDrawForChosenDate = [this] { showDrawForChosenDate(); };
     }
     {
         StatsHooks h;
         h.history = [this] { return ws_.readHistory(prompts_, false); };
         h.referenceDate = [this] { return optionsTab_->drawDataPage->chosenDate->day(); };
         h.days = [this] { return ws_.days; };
-        h.tipLines = [this] {
-            listToWorkspace();
-            return ws_.tipList;
-        };
+        h.tipLines = [this] { return ws_.tipList; };
         h.showDiagramTab = [this] { tabs_->setCurrentWidget(diagramTab_); };
         statsPanel_ = new StatsPanel(diagramTab_->body, super6Tab_->body, spiel77Tab_->body, diagramTab_->statisticsStart,
                                      h, this);
@@ -91,7 +84,9 @@ MainWindow::MainWindow(Workspace& ws, SettingsStore& store, SecretStore& secrets
     }
     scaledHeight_ = height();
     basePointSize_ = tabs_->font().pointSizeF();
-    ws_.evaluateList = [this] { evaluateTipList(); };
+    connect(&state_, &WorkspaceModel::currentDrawChanged, this, &MainWindow::showCurrentDraw);
+    connect(&state_, &WorkspaceModel::statusChanged, this, &MainWindow::showStatus);
+    connect(&state_, &WorkspaceModel::evaluated, this, &MainWindow::showEvaluation);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::focusMoved);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive) leftApplication_ = true;
@@ -108,6 +103,7 @@ MainWindow::~MainWindow() {
     // The controls outlive this part of the window by a moment: a focus leaving a spin control
     // while they are torn down must not reach the rules.
     disconnect(qApp, nullptr, this, nullptr);
+    disconnect(&state_, nullptr, this, nullptr);
     for (auto& [option, sb] : spins_) disconnect(sb, nullptr, this, nullptr);
     for (auto& [option, cb] : boxes_) disconnect(cb, nullptr, this, nullptr);
 }
@@ -116,8 +112,15 @@ QCheckBox* MainWindow::checkBox(Switch option) const { return boxes_.at(option);
 QSpinBox* MainWindow::spinBox(Value option) const { return spins_.at(option); }
 
 void MainWindow::setPanel(int index, const QString& text) {
-    (index == 0 ? panel0_ : panel1_)->setText(text);
-    (index == 0 ? ws_.status.summary : ws_.status.detail) = ss(text);
+    if (index == 0)
+        state_.setStatusSummary(ss(text));
+    else
+        state_.setStatusDetail(ss(text));
+}
+
+void MainWindow::showStatus() {
+    panel0_->setText(qs(ws_.status.summary));
+    panel1_->setText(qs(ws_.status.detail));
 }
 
 // ---------------------------------------------------------------------------------------- layout
@@ -180,13 +183,22 @@ void MainWindow::bindControls() {
     connect(t->submitButton, &QToolButton::clicked, this, [this] { submitTips(); });
     for (QLabel* l : {t->productLink, t->syndicateLink}) l->installEventFilter(this);
     for (QLabel* l : internetTab_->links) l->installEventFilter(this);
-    connect(d->chosenDate, &QDateEdit::dateChanged, this, [this, d] { ws_.chosenDrawDate = d->chosenDate->day(); });
+    connect(d->chosenDate, &QDateEdit::dateChanged, this,
+            [this, d] { state_.setChosenDrawDate(d->chosenDate->day()); });
     DatePicker* statisticsStart = diagramTab_->statisticsStart;
     connect(statisticsStart, &QDateEdit::dateChanged, this,
-            [this, statisticsStart] { ws_.settings.statisticsStart = statisticsStart->day(); });
-    connect(t->saturdayCheck, &QCheckBox::toggled, this, [this](bool on) { ws_.days.saturday = on; });
-    connect(t->wednesdayCheck, &QCheckBox::toggled, this, [this](bool on) { ws_.days.wednesday = on; });
-    connect(t->clearBeforeRunCheck, &QCheckBox::toggled, this, [this](bool on) { ws_.clearBeforeRun = on; });
+            [this, statisticsStart] { state_.setStatisticsStart(statisticsStart->day()); });
+    connect(t->saturdayCheck, &QCheckBox::toggled, this, [this](bool on) {
+        DrawDayFilter days = ws_.days;
+        days.saturday = on;
+        state_.setDays(days);
+    });
+    connect(t->wednesdayCheck, &QCheckBox::toggled, this, [this](bool on) {
+        DrawDayFilter days = ws_.days;
+        days.wednesday = on;
+        state_.setDays(days);
+    });
+    connect(t->clearBeforeRunCheck, &QCheckBox::toggled, this, [this](bool on) { state_.setClearBeforeRun(on); });
     connect(t->systemBox, &QComboBox::currentTextChanged, this, [this](const QString& text) { ws_.systemText = ss(text); });
     connect(t->systemBox, &QComboBox::activated, this, [this](int i) {
         ws_.settings.systemIndex = i;
@@ -195,14 +207,14 @@ void MainWindow::bindControls() {
     connect(internetTab_, &InternetTab::connectionEdited, this, [this] { connectionToSettings(); });
     // Every option change reaches the workspace at once, so a running calculation sees it.
     for (auto& [option, cb] : boxes_)
-        connect(cb, &QCheckBox::toggled, this, [this, option](bool on) { ws_.settings.setFlag(option, on); });
+        connect(cb, &QCheckBox::toggled, this, [this, option](bool on) { state_.setFlag(option, on); });
     for (auto& [option, sb] : spins_) {
         connect(sb, &QSpinBox::valueChanged, this, [this, option](int v) {
             // "about to change": the attempts limit takes the position before the change; a run
             // sets it afresh from the current position when it starts.
             if (option == Value::AttemptsInThousands)
                 ws_.attemptsPerTip = attemptsPerTipFor(ws_.settings.spin(Value::AttemptsInThousands));
-            ws_.settings.setSpin(option, v);
+            state_.setSpin(option, v);
             if (!settingControls_ && !coupling_) valueChanged(option);
         });
     }
@@ -326,7 +338,6 @@ void MainWindow::controlsToSettings() {
 }
 
 void MainWindow::submitTips() {
-    listToWorkspace();
     controlsToSettings();
     std::optional<StatisticSeries> chart;
     const bool prepared = ws_.prepareSubmission(prompts_, &chart);
@@ -360,26 +371,6 @@ void MainWindow::showCurrentDraw() {
     if (c.valid()) showDrawLabels(c.drawLabel, c.crossSum, c.super6Label, c.spiel77Label);
     tipListTab_->showDrawsOutOfDate(qs(ws_.drawsOutOfDate));
     optionsTab_->drawDataPage->chosenDate->setDay(ws_.chosenDrawDate);
-    panel0_->setText(qs(ws_.status.summary));
-    panel1_->setText(qs(ws_.status.detail));
-}
-
-void MainWindow::showLists() {
-    QListWidget* lb1 = tipListTab_->tipList;
-    QListWidget* lb2 = tipListTab_->hitList;
-    const int row = lb1->currentRow();
-    lb1->clear();
-    for (const auto& l : ws_.tipList) lb1->addItem(qs(l));
-    lb2->clear();
-    for (const auto& l : ws_.resultList) lb2->addItem(qs(l));
-    // A new evaluation keeps the selected tip selected in both lists.
-    if (row >= 0 && row < lb1->count()) lb1->setCurrentRow(row);
-}
-
-void MainWindow::listToWorkspace() {
-    QListWidget* lb1 = tipListTab_->tipList;
-    ws_.tipList.clear();
-    for (int i = 0; i < lb1->count(); ++i) ws_.tipList.push_back(ss(lb1->item(i)->text()));
 }
 
 // ---------------------------------------------------------------------------------------- lifecycle
@@ -387,6 +378,7 @@ void MainWindow::listToWorkspace() {
 void MainWindow::loadAtStart() {
     programRandom().seedFromClock();
     auto bad = ws_.loadAtStart(store_);
+    state_.publish();  // the tip list of the last run
     settingsToControls();
     QString pw = secrets_.read("Passwort");
     internetTab_->password->setText(pw);
@@ -397,7 +389,6 @@ void MainWindow::loadAtStart() {
         for (const auto& b : bad) names += (names.isEmpty() ? "" : ", ") + qs(b);
         setPanel(1, "Ungültige gespeicherte Einstellungen ersetzt durch Vorgaben: " + names);
     }
-    showLists();
     scaleFontsToHeight();  // the stored height, not only after the first resize by hand
     created_ = true;
 }
@@ -432,7 +423,6 @@ void MainWindow::reportMissingHistory() {
 }
 
 void MainWindow::saveAtClose() {
-    listToWorkspace();
     controlsToSettings();
     std::string err;
     ws_.saveAtClose(store_, &err);
@@ -483,46 +473,27 @@ void MainWindow::fitGridColumns() {
 // ---------------------------------------------------------------------------------------- draws
 
 void MainWindow::showDrawForChosenDate() {
-    ws_.chosenDrawDate = optionsTab_->drawDataPage->chosenDate->day();
-    listToWorkspace();
-    ws_.showDrawForChosenDate(prompts_);
-    showCurrentDraw();
-    showLists();
+    state_.setChosenDrawDate(optionsTab_->drawDataPage->chosenDate->day());
+    state_.showDrawForChosenDate(prompts_);
 }
 
-void MainWindow::showPreviousDraw() {
-    listToWorkspace();
-    ws_.showPreviousDraw(prompts_);
-    showCurrentDraw();
-    showLists();
-}
+void MainWindow::showPreviousDraw() { state_.showPreviousDraw(prompts_); }
 
-void MainWindow::showNextDraw() {
-    listToWorkspace();
-    ws_.showNextDraw(prompts_);
-    showCurrentDraw();
-    showLists();
-}
+void MainWindow::showNextDraw() { state_.showNextDraw(prompts_); }
 
 void MainWindow::enterDraw() {
-    listToWorkspace();
-    ws_.enterDraw(prompts_, [this](const DrawEntry& prefill) { return DrawEntryDialog::ask(this, prefill); });
-    showCurrentDraw();
-    showLists();
+    state_.enterDraw(prompts_, [this](const DrawEntry& prefill) { return DrawEntryDialog::ask(this, prefill); });
 }
 
 void MainWindow::deleteShownDraw() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    listToWorkspace();
-    ws_.deleteShownDraw(prompts_);
+    state_.deleteShownDraw(prompts_);
     QApplication::restoreOverrideCursor();
-    showCurrentDraw();
-    showLists();
 }
 
 void MainWindow::exportChosenDate() {
-    ws_.chosenDrawDate = optionsTab_->drawDataPage->chosenDate->day();
-    ws_.exportChosenDate(prompts_);
+    state_.setChosenDrawDate(optionsTab_->drawDataPage->chosenDate->day());
+    state_.exportChosenDate(prompts_);
 }
 
 void MainWindow::setUpdateRunning(bool running) {
@@ -559,15 +530,12 @@ void MainWindow::importDrawsFromFile() {
                         "Ziehungsarchiv|*.json *.csv *.txt"};
     auto file = prompts_.openFile(dialogSpec);
     if (!file) return;
-    listToWorkspace();
-    ws_.chosenDrawDate = optionsTab_->drawDataPage->chosenDate->day();
-    ws_.importDraws(prompts_, *file);
-    showCurrentDraw();
-    showLists();
+    state_.setChosenDrawDate(optionsTab_->drawDataPage->chosenDate->day());
+    state_.importDraws(prompts_, *file);
 }
 
 void MainWindow::rebuildSystemBox() {
-    SystemBoxState st = ws_.systemBoxForSize();
+    SystemBoxState st = state_.rebuildSystemBox();
     QComboBox* combo = tipListTab_->systemBox;
     {
         QSignalBlocker block(combo);
@@ -587,7 +555,6 @@ void MainWindow::rebuildSystemBox() {
         combo->setCurrentIndex(st.entries.empty() ? -1 : 0);
         combo->setEnabled(st.enabled);
     }
-    ws_.systemText = st.text;
     QSpinBox* u8 = tipListTab_->tipsPerSlip;
     u8->setMaximum(st.tipsPerSlipMax);
     u8->setValue(st.tipsPerSlip);
@@ -595,32 +562,19 @@ void MainWindow::rebuildSystemBox() {
     if (st.startDate) diagramTab_->statisticsStart->setDay(*st.startDate);
     if (!st.choice.loadError.empty()) prompts_.message(st.choice.loadError);
     if (st.choice.evaluateList) evaluateTipList();
-    setPanel(0, qs(ws_.status.summary));
-    setPanel(1, qs(ws_.status.detail));
 }
 
 void MainWindow::applyChosenSystem() {
-    listToWorkspace();
-    ws_.systemText = ss(tipListTab_->systemBox->currentText());
-    SystemChoice c = ws_.systemChosen();
+    SystemChoice c = state_.chooseSystem(ss(tipListTab_->systemBox->currentText()));
     if (!c.loadError.empty()) prompts_.message(c.loadError);
-    setPanel(0, qs(ws_.status.summary));
-    setPanel(1, qs(ws_.status.detail));
 }
 
-void MainWindow::evaluateTipList() {
-    listToWorkspace();
-    ws_.evaluateTipList();
-    showEvaluation();
-}
+void MainWindow::evaluateTipList() { state_.evaluate(); }
 
 void MainWindow::showEvaluation() {
     const KomplettcheckResult& r = ws_.lastEvaluation;
     emit listEvaluated(r.counters);
     if (!r.evaluated) return;
-    showLists();
-    setPanel(0, qs(r.bestHitText));
-    if (!r.error.empty()) setPanel(1, qs(r.error));
     QLabel* gs = tipListTab_->lotResultLabel;
     gs->setText(qs(r.lotText));
     if (r.lotColour == LotColour::Red) gs->setStyleSheet("color: red;");

@@ -3,11 +3,11 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QWindow>
-#include <functional>
 #include <map>
 
 #include "app/settings_model.h"
 #include "app/workspace.h"
+#include "app/workspace_model.h"
 #include "draws/update.h"
 #include "base/prompts.h"
 #include "online/submission.h"
@@ -40,9 +40,12 @@ class TipListTab;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(Workspace& ws, SettingsStore& store, SecretStore& secrets, Prompts& prompts, QWidget* parent = nullptr);
+    // The window shows `state` and changes it only through it.
+    MainWindow(WorkspaceModel& state, SettingsStore& store, SecretStore& secrets, Prompts& prompts,
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    WorkspaceModel& state() { return state_; }
     Workspace& workspace() { return ws_; }
     Prompts& prompts() { return prompts_; }
 
@@ -79,8 +82,7 @@ public:
     // System choice and evaluation
     void rebuildSystemBox();
     void applyChosenSystem();
-    void evaluateTipList();      // evaluates the list and shows the result
-    void showEvaluation();     // lists, panel 0, lot-number result, system box, sound
+    void evaluateTipList();      // evaluates the list; the result comes back as a signal
 
     // The internet update started (true) or ended: no activation sequence meanwhile, and no draw
     // entered, deleted or imported.
@@ -101,15 +103,12 @@ public:
     void addSyndicateTab(SyndicateTab* tab);
     QPushButton* mailButton() const { return mailButton_; }  // "Email senden"
 
-    // Mirroring between the controls and the workspace
+    // The stored settings into the controls at the start, the controls into them at the close
     void settingsToControls();
     void controlsToSettings();
-    void showCurrentDraw();   // header labels from the workspace
     void showUpdatedDraw(const ParsedDrawLine& draw);  // the labels of a draw the update reads
     void connectionToSettings();  // proxy and update-server fields -> workspace settings
-    void showLists();         // the tip list and its hits from the workspace
-    void listToWorkspace();   // the tip list into the workspace
-    void setPanel(int index, const QString& text);
+    void setPanel(int index, const QString& text);  // a status text, through the workspace
     // The rules that follow a spin control's value, however it changed: the coupled bounds, the
     // system box for "Zahlen pro Tipp", the note of the percentages.
     void valueChanged(Value option);
@@ -141,6 +140,12 @@ public:
     StatsPanel* statsPanel() const { return statsPanel_; }
     TipListControls* tipListControls() const { return tipListControls_; }
 
+public slots:
+    // What the workspace announces reaches the screen here (the lists follow their models).
+    void showCurrentDraw();   // header labels, the outdated-draws notice and the chosen date
+    void showStatus();        // the two status panels
+    void showEvaluation();    // lot-number result, system box, sound, the evaluation window
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -157,7 +162,8 @@ private:
     void showDrawLabels(const std::string& draw, const std::string& crossSum, const std::string& super6,
                         const std::string& spiel77);
 
-    Workspace& ws_;
+    WorkspaceModel& state_;
+    Workspace& ws_;  // state_'s core: read here; a change others see goes through state_
     SettingsStore& store_;
     SecretStore& secrets_;
     Prompts& prompts_;

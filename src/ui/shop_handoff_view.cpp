@@ -172,7 +172,6 @@ void ShopHandOffView::startRoute(const QString& text, Route route) {
 
 void ShopHandOffView::toBasket() {
     if (running()) return;
-    app_.mainWindow->listToWorkspace();
     SyndicateBooks& books = *app_.books;
     if (!books.db.isOpen() && !books.open(*app_.prompts)) return;
     startRoute("Die Tipps gehen Schein für Schein in den Warenkorb …",
@@ -183,7 +182,6 @@ void ShopHandOffView::toBasket() {
 
 void ShopHandOffView::toClickScript() {
     if (running()) return;
-    app_.mainWindow->listToWorkspace();
     SyndicateBooks& books = *app_.books;
     if (!books.db.isOpen() && !books.open(*app_.prompts)) return;
     routeSettings_ = automationSettings();

@@ -5,7 +5,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSpinBox>
@@ -46,9 +47,11 @@ struct FormPickDialog : NumberChoiceDialog {
 
 }  // namespace
 
-TipListControls::TipListControls(Workspace& ws, Prompts& prompts, const TipListWidgets& widgets, QWidget* bars)
-    : QObject(bars), ws_(ws), prompts_(&prompts), w_(widgets) {
+TipListControls::TipListControls(WorkspaceModel& state, Prompts& prompts, const TipListWidgets& widgets, QWidget* bars)
+    : QObject(bars), state_(state), ws_(state.core()), prompts_(&prompts), w_(widgets) {
     openWithViewer = openInViewer;
+    w_.tips->setModel(state_.tips());
+    w_.results->setModel(state_.results());
 
     auto* rows = new QVBoxLayout(bars);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -92,8 +95,13 @@ TipListControls::TipListControls(Workspace& ws, Prompts& prompts, const TipListW
     connect(print, &QToolButton::clicked, this, [this] { printPrintout(); });
     connect(pdf, &QToolButton::clicked, this, [this] { savePrintoutPdf(); });
     if (w_.slipPrint) connect(w_.slipPrint, &QToolButton::clicked, this, [this] { handToSlipPrinter(); });
-    for (QListWidget* list : {w_.tips, w_.results})
-        connect(list, &QListWidget::currentRowChanged, this, [this](int row) { selectRow(row); });
+    for (QListView* list : {w_.tips, w_.results})
+        connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this](const QModelIndex& current) { selectRow(current.row()); });
+    // A new evaluation or list keeps the selected tip selected in both lists, where it still exists.
+    connect(state_.tips(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { rowBeforeReset_ = selectedRow(); });
+    connect(state_.tips(), &QAbstractItemModel::modelReset, this, [this] { selectRow(rowBeforeReset_); });
+    connect(state_.results(), &QAbstractItemModel::modelReset, this, [this] { selectRow(selectedRow()); });
     connect(w_.tipsPerSlip, &QSpinBox::valueChanged, this, [this] { showPosition(); });
     w_.slipNumbers->installEventFilter(this);
     w_.slipNumbers->setCursor(Qt::PointingHandCursor);
@@ -106,33 +114,29 @@ bool TipListControls::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void TipListControls::pullList() {
-    ws_.tipList.clear();
-    for (int i = 0; i < w_.tips->count(); ++i) ws_.tipList.push_back(ss(w_.tips->item(i)->text()));
+namespace {
+
+// Makes `row` the current and selected row of `view`; none for a row it does not have.
+void putOnRow(QListView* view, int row) {
+    QAbstractItemModel* m = view->model();
+    if (row < 0 || row >= m->rowCount()) {
+        view->setCurrentIndex(QModelIndex());
+        view->clearSelection();
+        return;
+    }
+    view->setCurrentIndex(m->index(row, 0));
 }
 
-void TipListControls::showList() {
-    const QSignalBlocker b1(w_.tips), b2(w_.results);
-    w_.tips->clear();
-    for (const auto& l : ws_.tipList) w_.tips->addItem(qs(l));
-    w_.results->clear();
-    for (const auto& l : ws_.resultList) w_.results->addItem(qs(l));
-}
+}  // namespace
 
-int TipListControls::selectedRow() const { return w_.tips->currentRow(); }
+int TipListControls::selectedRow() const { return w_.tips->currentIndex().row(); }
 
 void TipListControls::selectRow(int row) {
     if (syncing_) return;
     syncing_ = true;
-    if (row >= w_.tips->count()) row = -1;
-    w_.tips->setCurrentRow(row);
-    if (row < 0) w_.tips->clearSelection();
-    if (row >= 0 && row < w_.results->count()) {
-        w_.results->setCurrentRow(row);
-    } else {
-        w_.results->setCurrentRow(-1);
-        w_.results->clearSelection();
-    }
+    if (row >= w_.tips->model()->rowCount()) row = -1;
+    putOnRow(w_.tips, row);
+    putOnRow(w_.results, row);
     syncing_ = false;
     showPosition();
 }
@@ -144,7 +148,6 @@ void TipListControls::showPosition() {
 }
 
 void TipListControls::runEdit(bool add) {
-    pullList();
     NumberChoice* model = scriptedChoice_;
     NumberChoiceDialog* dialog = scriptedDialog_;
     FormPickDialog formDialog;
@@ -157,11 +160,11 @@ void TipListControls::runEdit(bool add) {
     TipEditContext ctx{ask(), *model, *dialog, programRandom(), w_.numbersPerTip->value(), ws_.systemText, {}};
     ctx.evaluate = [this, &ctx] {
         ws_.systemText = ctx.systemBoxText;
-        if (evaluateAndShow) evaluateAndShow();
+        state_.evaluate();
     };
     const int row = add ? quintor::addTip(ctx, ws_.tipList, selectedRow()) : quintor::editTip(ctx, ws_.tipList, selectedRow());
     if (formDialog.form) formDialog.form->refresh();
-    showList();
+    state_.tipListEdited();
     selectRow(row);
 }
 
@@ -169,18 +172,14 @@ void TipListControls::addTip() { runEdit(true); }
 void TipListControls::editTip() { runEdit(false); }
 
 void TipListControls::deleteTip() {
-    pullList();
-    const int row = quintor::deleteTip(ws_.tipList, selectedRow(), [this] {
-        if (evaluateAndShow) evaluateAndShow();
-    });
-    showList();
+    const int row = quintor::deleteTip(ws_.tipList, selectedRow(), [this] { state_.evaluate(); });
+    state_.tipListEdited();
     selectRow(row);
 }
 
 void TipListControls::deleteAllTips() {
-    pullList();
     if (!quintor::deleteAllTips(ask(), ws_.tipList, ws_.resultList)) return;
-    showList();
+    state_.tipListEdited();
     selectRow(-1);
 }
 
@@ -191,7 +190,6 @@ void TipListControls::enterSlipNumbers() {
 }
 
 void TipListControls::saveTipFile() {
-    pullList();
     auto path = ask().saveFile(tipFileSaveDialog(ws_.home, ws_.chosenDrawDate, today()));
     if (!path) return;
     std::string error;
@@ -199,7 +197,6 @@ void TipListControls::saveTipFile() {
 }
 
 void TipListControls::loadTipFile() {
-    pullList();
     bool loaded = false;
     if (auto path = ask().openFile(tipFileOpenDialog(ws_.home))) {
         std::string error;
@@ -215,8 +212,8 @@ void TipListControls::loadTipFile() {
     ws_.tipList = std::move(n.lines);
     ws_.systemText = n.systemBoxText;
     if (loaded) w_.tipsTotal->setValue(tipsTotalAfterLoad(ws_.tipList.size()));
-    showList();
-    if (showDrawForChosenDate) showDrawForChosenDate();
+    state_.tipListEdited();
+    state_.showDrawForChosenDate(ask());
     selectRow(-1);
 }
 
@@ -226,7 +223,6 @@ std::vector<PrintLine> TipListControls::printout() const {
 }
 
 std::string TipListControls::writeTextPrintout() {
-    pullList();
     std::string error;
     const std::string path = writePrintoutFile(ws_.home, printout(), &error);
     if (path.empty()) {
@@ -238,7 +234,6 @@ std::string TipListControls::writeTextPrintout() {
 }
 
 void TipListControls::printPrintout() {
-    pullList();
     const auto lines = printout();
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName("Lotto-Quintor Tipp");
@@ -249,7 +244,6 @@ void TipListControls::printPrintout() {
 }
 
 void TipListControls::savePrintoutPdf() {
-    pullList();
     auto path = ask().saveFile({"Als PDF speichern", ws_.home + "Tipp.pdf", "pdf", "PDF-Dokument|*.pdf"});
     if (!path) return;
     std::string error;
@@ -257,7 +251,6 @@ void TipListControls::savePrintoutPdf() {
 }
 
 void TipListControls::handToSlipPrinter() {
-    pullList();
     if (!starter_) {
         if (!ownStarter_) ownStarter_ = std::make_unique<DetachedProgramStarter>();
         starter_ = ownStarter_.get();

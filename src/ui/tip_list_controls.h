@@ -2,14 +2,15 @@
 // The editing, file and printing actions of the tab "Lottotipp" around the tip list: add, edit
 // and delete tips, the slip numbers, the position of the selected tip, tip files, the text
 // printout with print and PDF, and the hand-off to the slip printer. The rules live in
-// src/tiplist; this class binds them to the list widgets and its own buttons.
+// src/tiplist; this class binds them to the list views and its own buttons. The lists are the
+// workspace's: an action changes them through the workspace model, and the views follow.
 #include <QObject>
 #include <QPointer>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "app/workspace.h"
+#include "app/workspace_model.h"
 #include "base/prompts.h"
 #include "generator/number_choice.h"
 #include "tiplist/printout.h"
@@ -17,7 +18,7 @@
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QSpinBox;
 class QToolButton;
 class QWidget;
@@ -30,8 +31,8 @@ namespace quintor::ui {
 
 // The controls of the tab that the actions read or write.
 struct TipListWidgets {
-    QListWidget* tips = nullptr;         // "Spielreihen"
-    QListWidget* results = nullptr;      // "Richtige+Zusatz"
+    QListView* tips = nullptr;           // "Spielreihen"
+    QListView* results = nullptr;        // "Richtige+Zusatz"
     QLabel* slipNumbers = nullptr;       // the clickable lot numbers
     QSpinBox* numbersPerTip = nullptr;   // "Zahlen pro Tipp"
     QSpinBox* tipsPerSlip = nullptr;     // "Tipps pro Schein"
@@ -44,12 +45,11 @@ class TipListControls : public QObject {
     Q_OBJECT
 public:
     // Creates the buttons and position labels inside `bars` and binds everything.
-    TipListControls(Workspace& ws, Prompts& prompts, const TipListWidgets& widgets, QWidget* bars);
+    // The views show `state`'s lists.
+    TipListControls(WorkspaceModel& state, Prompts& prompts, const TipListWidgets& widgets, QWidget* bars);
     ~TipListControls() override;
 
     // What the window supplies.
-    std::function<void()> evaluateAndShow;        // evaluate the workspace's list, show lists and results
-    std::function<void()> showDrawForChosenDate;  // the current draw of the chosen date, evaluated
     std::function<NumberChoiceWindow*()> numberChoiceForm;    // the shared number-choice dialog
     // Opens a file with the desktop's viewer; false when none opened it.
     std::function<bool(const std::string& path)> openWithViewer;
@@ -83,13 +83,12 @@ protected:
 
 private:
     Prompts& ask() { return *prompts_; }
-    void pullList();  // the list widget into the workspace
-    void showList();  // the workspace into the list widgets
     void showPosition();
     void runEdit(bool add);
     std::vector<PrintLine> printout() const;
 
-    Workspace& ws_;
+    WorkspaceModel& state_;
+    Workspace& ws_;  // state_'s core
     Prompts* prompts_;
     TipListWidgets w_;
     QLabel* slipLabel_ = nullptr;  // "2.Schein"
@@ -99,6 +98,7 @@ private:
     ProgramStarter* starter_ = nullptr;
     std::unique_ptr<ProgramStarter> ownStarter_;
     bool syncing_ = false;
+    int rowBeforeReset_ = -1;  // the selected tip, kept over a new evaluation
 };
 
 }  // namespace quintor::ui

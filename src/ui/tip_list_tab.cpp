@@ -7,7 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -73,10 +73,11 @@ TipListTab::TipListTab(QWidget* parent) : OptionPage(parent) {
     auto* lists = new QGridLayout;
     lists->setHorizontalSpacing(0);
     const QFont mono = listFont(true);
-    tipList = new QListWidget(this);
+    tipList = new QListView(this);
     tipList->setFont(mono);
-    hitList = new QListWidget(this);
+    hitList = new QListView(this);
     hitList->setFont(mono);
+    for (QListView* v : {tipList, hitList}) v->setUniformItemSizes(true);  // long computed lists
     tipList->setMinimumWidth(QFontMetrics(mono).horizontalAdvance("00,00,00,00,00,00:Normal:S0") + 24);
     hitList->setFixedWidth(QFontMetrics(mono).horizontalAdvance("6 + S") + 28);
     connect(tipList->verticalScrollBar(), &QScrollBar::valueChanged, hitList->verticalScrollBar(), &QScrollBar::setValue);

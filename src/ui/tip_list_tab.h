@@ -4,7 +4,7 @@
 #include "ui/option_page.h"
 
 class QComboBox;
-class QListWidget;
+class QListView;
 
 namespace quintor::ui {
 
@@ -27,8 +27,8 @@ public:
     QLabel* outOfDateLabel = nullptr;    // under the header while the stored draws are out of date
     // Shows the notice under the header, or hides the line when `notice` is empty.
     void showDrawsOutOfDate(const QString& notice);
-    QListWidget* tipList = nullptr;
-    QListWidget* hitList = nullptr;      // the hits of each tip, scrolled with the tip list
+    QListView* tipList = nullptr;        // the workspace's tip lines
+    QListView* hitList = nullptr;        // the hits of each tip, scrolled with the tip list
     QLabel* tipListTitle = nullptr;      // "Spielreihen" above the tip list
     QLabel* hitListTitle = nullptr;      // "Richtige+Zusatz" above the hits
     QSpinBox* numbersPerTip = nullptr;

@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
-#include <QListWidget>
 #include <QSpinBox>
 #include <QString>
 #include <QVector>

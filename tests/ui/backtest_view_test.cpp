@@ -2,7 +2,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
-#include <QListWidget>
+#include <QListView>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -16,6 +16,7 @@
 #include "draws/current_draw.h"
 #include "draws/history_file.h"
 #include "generator/generator_fixtures.h"
+#include "support/window_controls.h"
 #include "ui/main_window.h"
 #include "ui/app_start.h"
 #include "ui/backtest_view.h"
@@ -89,7 +90,7 @@ void BacktestViewTest::analysisWritesTheReportAndRestoresTheReview() {
     QCOMPARE(QString::fromStdString(lines->back()), QString("Bei 20 Ziehungen"));
     QVERIFY(x.f->checkBox(Switch::ReviewNumberPool)->isChecked());  // switched off for the passes, then restored
     // The list calculated on the last draw, evaluated against it, and that draw shown.
-    QCOMPARE(x.f->findChild<QListWidget*>("ListBox1")->count(), 12);
+    QCOMPARE(test::shownRows(x.f->findChild<QListView*>("ListBox1")), 12);
     QCOMPARE(x.f->findChild<DatePicker*>("DateTimePicker1")->day(), x.history.back().date);
     QVERIFY(x.button("BitBtn9")->isEnabled());
 }
@@ -133,7 +134,7 @@ void BacktestViewTest::repeatTestButtonsAndTipSearch() {
     QVERIFY(lines);
     QCOMPARE(lines->front(), std::string(repeatTestTitle(2)));
     QCOMPARE(lines->back(), std::string("Bei 8 Ziehungen"));
-    QCOMPARE(x.f->findChild<QListWidget*>("ListBox1")->count(), 1);
+    QCOMPARE(test::shownRows(x.f->findChild<QListView*>("ListBox1")), 1);
 
     // The list keeps the one line of the last step, the numbers of the second-last draw: the search
     // finds that draw.

@@ -18,6 +18,7 @@
 #include "ui/main_window.h"
 #include "ui/app_start.h"
 #include "ui/census_view.h"
+#include "app/workspace_model.h"
 #include "app/secret_store.h"
 #include "ui/widgets.h"
 
@@ -183,33 +184,31 @@ private slots:
         QCOMPARE(held.finished(), 2);
     }
 
-    void aWatchedSpinBoxStartsACount() {
+    void aChangeTheWorkspaceAnnouncesStartsACount() {
         Window w;
-        QWidget page;
-        auto* lay = new QVBoxLayout(&page);
-        auto* upDown15 = new QSpinBox(&page);
-        upDown15->setRange(21, 279);
-        upDown15->setValue(175);
-        lay->addWidget(upDown15);
-        auto* label = new QLabel(&page);
-        lay->addWidget(label);
+        Workspace ws;
+        ws.settings = w.settings;
+        WorkspaceModel state(ws);
+        QLabel label;
         CensusSources sources = w.sources();
-        sources.settings = [&] {
-            AppSettings s = w.settings;
-            s.setSpin(Value::CrossSumMax, upDown15->value());
-            return s;
-        };
-        CensusView view(label, sources);
+        sources.settings = [&ws] { return ws.settings; };
+        CensusView view(&label, sources);
         view.setDebounce(20);
-        view.watch(&page);
+        view.follow(state);
         QSignalSpy spy(&view, &CensusView::updated);
         QVERIFY(spy.wait(60000));
-        const QString before = label->text();
-        upDown15->setValue(130);
+        const QString before = label.text();
+
+        state.setSpin(Value::CrossSumMax, 130);
+        QVERIFY(view.scheduled());
         QVERIFY(spy.wait(60000));
-        QVERIFY(label->text() != before);
+        QVERIFY(label.text() != before);
         w.settings.setSpin(Value::CrossSumMax, 130);
-        QCOMPARE(label->text(), qs(censusLine(w.expected())));
+        QCOMPARE(label.text(), qs(censusLine(w.expected())));
+
+        // The same value again is no change: nothing is counted.
+        state.setSpin(Value::CrossSumMax, 130);
+        QVERIFY(!view.scheduled());
     }
 
     void missingHistoryIsShownInGerman() {

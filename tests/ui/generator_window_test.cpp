@@ -1,6 +1,6 @@
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QListWidget>
+#include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -13,6 +13,7 @@
 #include "draws/history_file.h"
 #include "generator/generator_fixtures.h"
 #include "generator/run.h"
+#include "support/window_controls.h"
 #include "ui/main_window.h"
 #include "ui/app_start.h"
 #include "ui/generator_host.h"
@@ -29,7 +30,7 @@ struct Fixture {
     std::unique_ptr<Application> app;
     MainWindow* f = nullptr;
     QPushButton* run = nullptr;
-    QListWidget* list = nullptr;
+    QListView* list = nullptr;
 
     Fixture() {
         std::string home = dir.path().toStdString() + "/";
@@ -41,7 +42,7 @@ struct Fixture {
         f->findChild<DatePicker*>("DateTimePicker1")->setDay(dayFromCivil(2030, 1, 1));
         GeneratorController::of(*f);
         run = f->findChild<QPushButton*>("BitBtn4");
-        list = f->findChild<QListWidget*>("ListBox1");
+        list = f->findChild<QListView*>("ListBox1");
     }
     QString panel(int i) const { return f->findChild<QLabel*>(QString("Panel%1").arg(i))->text(); }
 };
@@ -60,13 +61,13 @@ private slots:
 void GeneratorWindowTest::buttonComputesTheTips() {
     Fixture x;
     x.f->spinBox(Value::TipsTotal)->setValue(3);
-    x.list->addItem("01,02,03,04,05,06:Normal");  // emptied first: "Löschen vor neuer Berechnung"
+    test::addTipLines(x.f->state(), {"01,02,03,04,05,06:Normal"});  // emptied first: "Löschen vor neuer Berechnung"
     QTest::mouseClick(x.run, Qt::LeftButton);
     QTRY_VERIFY(!GeneratorController::of(*x.f)->running());  // the search runs on a worker thread
-    QCOMPARE(x.list->count(), 3);
-    for (int i = 0; i < x.list->count(); ++i)
-        QVERIFY2(QRegularExpression("^(\\d\\d,){5}\\d\\d:Normal$").match(x.list->item(i)->text()).hasMatch(),
-                 qPrintable(x.list->item(i)->text()));
+    QCOMPARE(test::shownRows(x.list), 3);
+    for (int i = 0; i < test::shownRows(x.list); ++i)
+        QVERIFY2(QRegularExpression("^(\\d\\d,){5}\\d\\d:Normal$").match(test::shownLine(x.list, i)).hasMatch(),
+                 qPrintable(test::shownLine(x.list, i)));
     QCOMPARE(x.panel(1), QString("Tipps wurden neu berechnet"));
     QCOMPARE(x.run->text(), QString("Tipps berechnen"));
     QVERIFY(!x.f->findChild<QProgressBar*>("GeneratorProgress")->isVisible());
@@ -78,7 +79,7 @@ void GeneratorWindowTest::buttonComputesTheTips() {
     x.f->spinBox(Value::TipsTotal)->setValue(5);
     QTest::mouseClick(x.run, Qt::LeftButton);
     QTRY_VERIFY(!GeneratorController::of(*x.f)->running());
-    QCOMPARE(x.list->count(), 5);
+    QCOMPARE(test::shownRows(x.list), 5);
 }
 
 void GeneratorWindowTest::buttonStopsARunningSearch() {
@@ -99,7 +100,7 @@ void GeneratorWindowTest::buttonStopsARunningSearch() {
     QTest::mouseClick(x.run, Qt::LeftButton);
     QTRY_VERIFY(!GeneratorController::of(*x.f)->running());
     QVERIFY(progressShown);
-    QVERIFY(x.list->count() < 12);
+    QVERIFY(test::shownRows(x.list) < 12);
     QCOMPARE(x.panel(1), QString("Ändern Sie die Parameter um alle Tipps zuberechnen"));
     QCOMPARE(x.run->text(), QString("Tipps berechnen"));
     QCOMPARE(GeneratorController::of(*x.f)->lastResult().end, RunEnd::Stopped);
@@ -111,7 +112,7 @@ void GeneratorWindowTest::controllerIsWiredOnce() {
     x.f->spinBox(Value::TipsTotal)->setValue(1);
     QTest::mouseClick(x.run, Qt::LeftButton);
     QTRY_VERIFY(!GeneratorController::of(*x.f)->running());
-    QCOMPARE(x.list->count(), 1);  // one click, one run
+    QCOMPARE(test::shownRows(x.list), 1);  // one click, one run
 }
 
 void GeneratorWindowTest::sameLuckyNumberSameTipsWhileTheWindowIsHeld() {
@@ -119,7 +120,7 @@ void GeneratorWindowTest::sameLuckyNumberSameTipsWhileTheWindowIsHeld() {
     x.f->spinBox(Value::TipsTotal)->setValue(6);
     auto lines = [&] {
         QStringList out;
-        for (int i = 0; i < x.list->count(); ++i) out << x.list->item(i)->text();
+        for (int i = 0; i < test::shownRows(x.list); ++i) out << test::shownLine(x.list, i);
         return out;
     };
     // While the search runs on its thread, the list and the options cannot be changed.

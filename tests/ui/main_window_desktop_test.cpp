@@ -7,7 +7,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -26,6 +26,7 @@
 #include "draws/history_file.h"
 #include "syndicate/database.h"
 #include "support/standin_server.h"
+#include "support/window_controls.h"
 #include "ui/app_start.h"
 #include "ui/evaluation_window.h"
 #include "ui/main_window.h"
@@ -268,8 +269,8 @@ void MainWindowDesktopTest::switchingToAnotherApplicationAndBackStartsNoWork() {
     QVERIFY(!tipsBefore.isEmpty());
     const QString panel0 = f->findChild<QLabel*>("Panel0")->text();
     const QString panel1 = f->findChild<QLabel*>("Panel1")->text();
-    auto* list = f->findChild<QListWidget*>("ListBox1");
-    const int lines = list->count();
+    auto* list = f->findChild<QListView*>("ListBox1");
+    const int lines = test::shownRows(list);
     QCOMPARE(lines, 2);
 
     OtherApplication other;
@@ -285,7 +286,7 @@ void MainWindowDesktopTest::switchingToAnotherApplicationAndBackStartsNoWork() {
     QCOMPARE(requests, requestsAfterStart);
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(fileBytes(h.tips()), tipsBefore);
-    QCOMPARE(list->count(), lines);
+    QCOMPARE(test::shownRows(list), lines);
     QCOMPARE(f->findChild<QLabel*>("Panel0")->text(), panel0);
     QCOMPARE(f->findChild<QLabel*>("Panel1")->text(), panel1);
 

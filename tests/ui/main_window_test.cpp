@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -11,15 +11,19 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <QSignalSpy>
 #include <QFile>
 #include <QMessageBox>
 #include <QTimer>
 
 #include "draws/history_file.h"
+#include "draws/current_draw.h"
+#include "support/test_support.h"
 #include "ui/main_window.h"
 #include "ui/app_start.h"
 #include "app/secret_store.h"
 #include "ui/widgets.h"
+#include "support/window_controls.h"
 
 using namespace quintor;
 using namespace quintor::ui;
@@ -42,6 +46,7 @@ private slots:
     void currentDrawAndStepping();
     void passwordStaysOutOfTheSettingsFile();
     void tipListIsEvaluatedAgainstTheShownDraw();
+    void changesThroughTheWorkspaceReachTheScreen();
     void brokenDatabaseIsShownInAMessageBox();
     void numberFieldsTakeOnlyNumbers();
     void buttonsOfTheTipTabDoNotOverlap();
@@ -80,8 +85,8 @@ void MainWindowTest::tabsAndControlsByName() {
     }
     f->spinBox(Value::TipsTotal)->setValue(5000);
     QCOMPARE(f->spinBox(Value::TipsTotal)->value(), 960);
-    QVERIFY(f->findChild<QListWidget*>("ListBox1"));
-    QVERIFY(f->findChild<QListWidget*>("ListBox2"));
+    QVERIFY(f->findChild<QListView*>("ListBox1"));
+    QVERIFY(f->findChild<QListView*>("ListBox2"));
     QVERIFY(f->findChild<QComboBox*>("ComboBox1"));
     QVERIFY(f->findChild<QStatusBar*>("StatusBar1"));
     QCOMPARE(f->findChild<QLabel*>("Panel0")->minimumWidth(), 150);
@@ -117,7 +122,7 @@ void MainWindowTest::settingsSurviveARestart() {
         QCOMPARE(f->findChild<QLineEdit*>("ProxyPortEdit")->text(), QString("80"));
         f->checkBox(Switch::PreferFrequentPairs)->setChecked(true);
         f->spinBox(Value::TipsTotal)->setValue(33);
-        f->findChild<QListWidget*>("ListBox1")->addItems({"01,02,03,04,05,06:Normal", "07,08,09,10,11,12:Normal"});
+        test::addTipLines(f->state(), {"01,02,03,04,05,06:Normal", "07,08,09,10,11,12:Normal"});
         f->findChild<DatePicker*>("DateTimePicker2")->setDay(dayFromCivil(2011, 3, 4));
         f->close();
     }
@@ -126,9 +131,9 @@ void MainWindowTest::settingsSurviveARestart() {
         MainWindow* f = app->mainWindow;
         QVERIFY(f->checkBox(Switch::PreferFrequentPairs)->isChecked());
         QCOMPARE(f->spinBox(Value::TipsTotal)->value(), 33);
-        auto* lb = f->findChild<QListWidget*>("ListBox1");
-        QCOMPARE(lb->count(), 2);
-        QCOMPARE(lb->item(1)->text(), QString("07,08,09,10,11,12:Normal"));
+        auto* lb = f->findChild<QListView*>("ListBox1");
+        QCOMPARE(test::shownRows(lb), 2);
+        QCOMPARE(test::shownLine(lb, 1), QString("07,08,09,10,11,12:Normal"));
         QCOMPARE(f->findChild<DatePicker*>("DateTimePicker2")->day(), double(dayFromCivil(2011, 3, 4)));
         QCOMPARE(f->workspace().attemptsPerTip, 100000);
     }
@@ -205,13 +210,13 @@ void MainWindowTest::tipListIsEvaluatedAgainstTheShownDraw() {
     MainWindow* f = app->mainWindow;
     f->findChild<DatePicker*>("DateTimePicker1")->setDay(dayFromCivil(2025, 4, 5));
     f->runActivationSequence();
-    auto* lb1 = f->findChild<QListWidget*>("ListBox1");
-    auto* lb2 = f->findChild<QListWidget*>("ListBox2");
-    QCOMPARE(lb1->count(), 3);  // the empty line is cleaned away
-    QCOMPARE(lb2->count(), 3);
-    QCOMPARE(lb2->item(0)->text(), QString("4"));
-    QCOMPARE(lb2->item(1)->text(), QString("0"));
-    QCOMPARE(lb2->item(2)->text(), QString("3 + S"));
+    auto* lb1 = f->findChild<QListView*>("ListBox1");
+    auto* lb2 = f->findChild<QListView*>("ListBox2");
+    QCOMPARE(test::shownRows(lb1), 3);  // the empty line is cleaned away
+    QCOMPARE(test::shownRows(lb2), 3);
+    QCOMPARE(test::shownLine(lb2, 0), QString("4"));
+    QCOMPARE(test::shownLine(lb2, 1), QString("0"));
+    QCOMPARE(test::shownLine(lb2, 2), QString("3 + S"));
     // The update at the end of the activation has no server to ask: panel 0 keeps the best hit,
     // and only an update the user asks for says that no server is set, in panel 1.
     QVERIFY(f->findChild<QLabel*>("Panel0")->text().contains("Max-Gewinn 4er"));
@@ -236,10 +241,10 @@ void MainWindowTest::tipListIsEvaluatedAgainstTheShownDraw() {
     QVERIFY(f->findChild<QLabel*>("Panel0")->text().contains("Max-Gewinn 4er"));
     // stepping back evaluates against the earlier draw
     QTest::mouseClick(f->findChild<QToolButton*>("SpeedButton6"), Qt::LeftButton);
-    QCOMPARE(lb2->item(2)->text(), QString("3"));
+    QCOMPARE(test::shownLine(lb2, 2), QString("3"));
 
     // a reduced-system line is evaluated as its own system; the box keeps what new tips will use
-    lb1->addItem("01,02,03,04,05,06,07,08,09,10:610");
+    test::addTipLines(f->state(), {"01,02,03,04,05,06,07,08,09,10:610"});
     QTest::mouseClick(f->findChild<QToolButton*>("SpeedButton7"), Qt::LeftButton);
     auto* combo = f->findChild<QComboBox*>("ComboBox1");
     QCOMPARE(combo->currentText(), QString("Normal"));
@@ -248,6 +253,69 @@ void MainWindowTest::tipListIsEvaluatedAgainstTheShownDraw() {
     QVERIFY(tips.open(QIODevice::ReadOnly));
     QVERIFY(tips.readAll().endsWith("01,02,03,04,05,06,07,08,09,10:610\r\n"));
     tips.close();
+}
+
+// The window keeps no copy: what changes in the workspace model is announced once and shown by
+// the views and labels, whoever made the change.
+void MainWindowTest::changesThroughTheWorkspaceReachTheScreen() {
+    QTemporaryDir dir;
+    std::string home = dir.path().toStdString() + "/";
+    const DrawRecord saturday = draw(2025, 4, 5, {3, 11, 17, 28, 36, 44}, 7);
+    QVERIFY(writeHistory(home + "Zahlen08.dat", {draw(2025, 4, 2, {1, 2, 3, 4, 5, 6}, 1), saturday}, nullptr));
+    auto app = startApplication(home, dir.filePath("settings.ini"), std::make_unique<SessionSecretStore>());
+    MainWindow* f = app->mainWindow;
+    WorkspaceModel& state = f->state();
+    auto* tipsView = f->findChild<QListView*>("ListBox1");
+    auto* hitsView = f->findChild<QListView*>("ListBox2");
+    QSignalSpy tips(&state, &WorkspaceModel::tipListChanged);
+    QSignalSpy results(&state, &WorkspaceModel::resultListChanged);
+    QSignalSpy current(&state, &WorkspaceModel::currentDrawChanged);
+    QSignalSpy status(&state, &WorkspaceModel::statusChanged);
+
+    // A new list: shown at once, without hits, and in "tipps.txt".
+    state.setTipList({"03,11,17,28,40,41:Normal", "07,08,09,10,12,13:Normal"});
+    QCOMPARE(tips.count(), 1);
+    QCOMPARE(test::shownLines(tipsView), (QStringList{"03,11,17,28,40,41:Normal", "07,08,09,10,12,13:Normal"}));
+    QCOMPARE(test::shownRows(hitsView), 0);
+    QCOMPARE(QString::fromStdString(test::readFile(home + "tipps.txt")),
+             QString("03,11,17,28,40,41:Normal\r\n07,08,09,10,12,13:Normal\r\n"));
+
+    // A draw chosen through the workspace: labels, date picker, hits and status follow.
+    state.setChosenDrawDate(dayFromCivil(2025, 4, 4));
+    state.showDrawForChosenDate(f->prompts());
+    QCOMPARE(current.count(), 1);
+    QCOMPARE(f->findChild<QLabel*>("Label35")->text(), QString::fromStdString(drawLabel(saturday)));
+    QCOMPARE(f->findChild<DatePicker*>("DateTimePicker1")->day(), double(saturday.date));
+    QCOMPARE(results.count(), 1);
+    QCOMPARE(test::shownLines(hitsView), (QStringList{"4", "0"}));
+    QVERIFY(f->findChild<QLabel*>("Panel0")->text().contains("Max-Gewinn 4er"));
+    QVERIFY(status.count() >= 1);
+
+    // A line appended by a running calculation is shown without rebuilding the list.
+    QSignalSpy inserted(state.tips(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(state.tips(), &QAbstractItemModel::modelReset);
+    state.appendTip("01,02,03,04,05,06:Normal");
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(test::shownRows(tipsView), 3);
+    QCOMPARE(test::shownLine(tipsView, 2), QString("01,02,03,04,05,06:Normal"));
+
+    // A status text set twice is announced once; nothing else is announced with it.
+    const auto tipsBefore = tips.count(), resultsBefore = results.count(), currentBefore = current.count();
+    status.clear();
+    state.setStatusDetail("Ziehungen geprüft");
+    state.setStatusDetail("Ziehungen geprüft");
+    QCOMPARE(status.count(), 1);
+    QCOMPARE(f->findChild<QLabel*>("Panel1")->text(), QString("Ziehungen geprüft"));
+    QCOMPARE(tips.count(), tipsBefore);
+    QCOMPARE(results.count(), resultsBefore);
+    QCOMPARE(current.count(), currentBefore);
+
+    // A change made on the core directly reaches the screen once it is published.
+    app->workspace.tipList = {"09,10,11,12,13,14:Normal"};
+    QCOMPARE(test::shownRows(tipsView), 3);  // the view shows only what was announced
+    state.publish();
+    QCOMPARE(test::shownLines(tipsView), QStringList{"09,10,11,12,13,14:Normal"});
 }
 
 void MainWindowTest::brokenDatabaseIsShownInAMessageBox() {

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
@@ -70,8 +70,7 @@ void ShopHandOffViewTest::clickScriptRouteThroughTheScriptDialog() {
         starts.push_back(args);
         return program == home + "klick/Klicklauf";
     };
-    app->workspace.tipList = {"03,11,17,28,36,44:Normal", "04,11,19,23,38,45:Normal"};
-    app->mainWindow->showLists();
+    app->state->setTipList({"03,11,17,28,36,44:Normal", "04,11,19,23,38,45:Normal"});
 
     QStringList offered;
     QString shownPassword, chosen;
@@ -132,8 +131,7 @@ void ShopHandOffViewTest::basketRouteOpensTheAddressAndSaysWhatToCheck() {
     app->workspace.settings.showGameChoice = false;
     app->workspace.submission.boxes.saturday = true;
     app->workspace.submission.digits = {1, 2, 3, 4, 5, 6, 7};
-    app->workspace.tipList = {"03,11,17,28,36,44:Normal:S7"};
-    app->mainWindow->showLists();
+    app->state->setTipList({"03,11,17,28,36,44:Normal:S7"});
     whenModal([](QWidget* slip) { slip->close(); });
     view->toBasket();
     QTRY_VERIFY_WITH_TIMEOUT(!view->running(), 60000);
@@ -168,10 +166,9 @@ void ShopHandOffViewTest::heldShopRequestKeepsTheWindowsResponsive() {
     MainWindow* f = app->mainWindow;
     f->show();
     app->workspace.settings.scriptServer = service.base();
-    app->workspace.settings.browser = false;
+    app->workspace.settings.showGameChoice = false;
     app->workspace.submission.boxes.saturday = true;
-    app->workspace.tipList = {"03,11,17,28,36,44:Normal"};
-    f->showLists();
+    app->state->setTipList({"03,11,17,28,36,44:Normal"});
     const QString panelBefore = f->findChild<QLabel*>("Panel1")->text();
 
     view->toBasket();

@@ -1,7 +1,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -68,9 +67,7 @@ void SubmissionDialogTest::tipAbgebenThroughTheRealButton() {
     MainWindow* f = app->mainWindow;
     f->findChild<DatePicker*>("DateTimePicker2")->setDay(test::day("01.01.2020"));
     f->findChild<DatePicker*>("DateTimePicker1")->setDay(test::day("31.12.2022"));
-    auto* list = control<QListWidget>(f, "ListBox1");
-    list->clear();
-    for (int i = 0; i < 12; ++i) list->addItem("03,11,17,28,36,44:Normal");
+    f->state().setTipList(std::vector<std::string>(12, "03,11,17,28,36,44:Normal"));
     f->spinBox(Value::TipsTotal)->setValue(12);
     f->spinBox(Value::TipsPerSlip)->setValue(12);
     f->tabs()->setCurrentIndex(1);

@@ -6,7 +6,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
@@ -238,8 +238,7 @@ private slots:
     void badStakeIsCorrectedInTheOpenDialog() {
         Journey j;
         j.start();
-        j.app->workspace.tipList = {"03,11,17,28,36,44:Normal", "04,11,19,23,38,45:Normal"};
-        j.app->mainWindow->showLists();
+        j.app->state->setTipList({"03,11,17,28,36,44:Normal", "04,11,19,23,38,45:Normal"});
         j.showPage(0);
         QString said, tipsAfter, lotAfter;
         bool stayedOpen = false;
@@ -355,8 +354,8 @@ private slots:
                 for (const auto& s : listSlips(db)) deleteSlip(db, s.id);
             }
             ws.submission.digits = {1, 2, 3, 4, 5, 6, 4};
-            ws.tipList = {"03,11,17,28,36,44:Normal:S3", "04,11,19,23,38,45:Normal:S3", "05,12,19,23,38,45:Normal"};
-            j.app->mainWindow->showLists();
+            j.app->state->setTipList(
+                {"03,11,17,28,36,44:Normal:S3", "04,11,19,23,38,45:Normal:S3", "05,12,19,23,38,45:Normal"});
             perSlip->setValue(2);
             total->setValue(3);
             j.app->mainWindow->tabs()->setCurrentIndex(0);
@@ -370,16 +369,16 @@ private slots:
             std::string lots;
             for (const auto& s : slips) lots += s.Losnummer + " ";
             auto* list = j.app->mainWindow->tipListTab()->tipList;
-            QCOMPARE(list->count(), 3);
+            QCOMPARE(test::shownRows(list), 3);
             for (int i = 0; i < 3; ++i) {
-                const std::string line = list->item(i)->text().toStdString();
+                const std::string line = test::shownLine(list, i).toStdString();
                 QVERIFY2(line.find(":S") == line.rfind(":S"), (std::string(route.name) + ": " + line).c_str());
                 const char digit = line.back();
                 QVERIFY2(lots.find(std::string(1, digit) + " ") != std::string::npos,
                          (std::string(route.name) + ": " + line + " / " + lots).c_str());
             }
-            QVERIFY2(list->item(0)->text().endsWith(":S4"), route.name);
-            QVERIFY2(list->item(1)->text().endsWith(":S4"), route.name);
+            QVERIFY2(test::shownLine(list, 0).endsWith(":S4"), route.name);
+            QVERIFY2(test::shownLine(list, 1).endsWith(":S4"), route.name);
         }
         QCOMPARE(started.size(), size_t(2));
     }
@@ -478,8 +477,7 @@ private slots:
         j.app->mainWindow->show();
         QVERIFY(QTest::qWaitForWindowActive(j.app->mainWindow));
         j.app->mainWindow->showDrawForChosenDate();
-        j.app->workspace.tipList = {"01,02,03,04,05,06:Normal"};
-        j.app->mainWindow->showLists();
+        j.app->state->setTipList({"01,02,03,04,05,06:Normal"});
         j.showPage(1);
         j.app->mainWindow->checkBox(Switch::SendDirectly)->setChecked(false);
 

@@ -1,7 +1,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
-#include <QListWidget>
+#include <QListView>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -9,6 +9,7 @@
 
 #include "draws/history_file.h"
 #include "support/test_support.h"
+#include "support/window_controls.h"
 #include "ui/main_window.h"
 #include "ui/app_start.h"
 #include "app/secret_store.h"
@@ -42,11 +43,7 @@ struct RecordingStarter : ProgramStarter {
     }
 };
 
-QStringList items(QListWidget* list) {
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
-    return out;
-}
+QStringList items(QListView* list) { return test::shownLines(list); }
 
 }  // namespace
 
@@ -57,6 +54,7 @@ private slots:
     void cleanup();
     void addEditDeleteThroughTheButtons();
     void bothListsAndThePositionFollowTheSelection();
+    void editsInTheViewReachTheWorkspaceAndTheTipFile();
     void filesPrintoutAndSlipPrinter();
 
 private:
@@ -76,7 +74,7 @@ private:
         QProcess::execute("import", {"-window", "root", file});
     }
     MainWindow* form() { return app_->mainWindow; }
-    QListWidget* list(const char* name) { return form()->findChild<QListWidget*>(name); }
+    QListView* list(const char* name) { return form()->findChild<QListView*>(name); }
     QString label(const char* name) { return form()->findChild<QLabel*>(name)->text(); }
 
     std::unique_ptr<QTemporaryDir> dir_;
@@ -116,7 +114,7 @@ void TipListTest::addEditDeleteThroughTheButtons() {
     click("SpeedButton36");
     QCOMPARE(items(list("ListBox1")), QStringList{"03,05,06,11,17,44:Normal:S7"});
     QCOMPARE(items(list("ListBox2")), QStringList{"4 + S"});
-    QCOMPARE(list("ListBox1")->currentRow(), 0);
+    QCOMPARE(test::currentRow(list("ListBox1")), 0);
     QCOMPARE(label("Label23"), QString("1.Schein"));
     QCOMPARE(label("Label24"), QString("1.Tipp"));
 
@@ -125,59 +123,61 @@ void TipListTest::addEditDeleteThroughTheButtons() {
     ask_.inputs = {"x"};
     click("SpeedButton36");
     user_.will({}, ChoiceResult::Cancel);
-    list("ListBox1")->setCurrentRow(0);
+    test::setCurrentRow(list("ListBox1"), 0);
     click("SpeedButton36");
     QCOMPARE(items(list("ListBox1")), (QStringList{"03,05,06,11,17,44:Normal:S7", "01,02,03,04,05,06:Normal"}));
     QCOMPARE(items(list("ListBox2")), (QStringList{"4 + S", "1"}));
 
     // Edit the second line: the dialog shows its numbers; the new ones replace them.
-    list("ListBox1")->setCurrentRow(1);
+    test::setCurrentRow(list("ListBox1"), 1);
     user_.will({28, 36, 44, 3, 11, 17});
     ask_.inputs = {"2"};
     click("SpeedEdit");
     QCOMPARE(user_.shown, (std::vector<int>{1, 2, 3, 4, 5, 6}));
     QCOMPARE(items(list("ListBox1")), (QStringList{"03,05,06,11,17,44:Normal:S7", "03,11,17,28,36,44:Normal:S2"}));
     QCOMPARE(items(list("ListBox2")), (QStringList{"4 + S", "6"}));
-    QCOMPARE(list("ListBox1")->currentRow(), 1);
-    QCOMPARE(list("ListBox2")->currentRow(), 1);
+    QCOMPARE(test::currentRow(list("ListBox1")), 1);
+    QCOMPARE(test::currentRow(list("ListBox2")), 1);
     lookAtTheWindow();
 
     // Edit without a selection asks for one.
-    list("ListBox1")->setCurrentRow(-1);
+    test::setCurrentRow(list("ListBox1"), -1);
     click("SpeedEdit");
     QCOMPARE(ask_.messages.back(), std::string("Wählen Sie zuerst einen Tipp aus"));
 
     // Delete the first line; "Komplett" answered with no keeps the rest, with yes clears both lists.
-    list("ListBox1")->setCurrentRow(0);
+    test::setCurrentRow(list("ListBox1"), 0);
     click("SpeedButton32");
     QCOMPARE(items(list("ListBox1")), QStringList{"03,11,17,28,36,44:Normal:S2"});
     QCOMPARE(items(list("ListBox2")), QStringList{"6"});
     ask_.yesAnswer = false;
     click("SpeedButton11");
-    QCOMPARE(list("ListBox1")->count(), 1);
+    QCOMPARE(test::shownRows(list("ListBox1")), 1);
     ask_.yesAnswer = true;
     click("SpeedButton11");
-    QCOMPARE(list("ListBox1")->count(), 0);
-    QCOMPARE(list("ListBox2")->count(), 0);
+    QCOMPARE(test::shownRows(list("ListBox1")), 0);
+    QCOMPARE(test::shownRows(list("ListBox2")), 0);
     QVERIFY(app_->workspace.tipList.empty());
 }
 
 void TipListTest::bothListsAndThePositionFollowTheSelection() {
     Workspace& ws = app_->workspace;
-    for (int i = 0; i < 13; ++i) list("ListBox1")->addItem(QString("01,02,03,04,05,%1:Normal").arg(10 + i));
+    QStringList lines;
+    for (int i = 0; i < 13; ++i) lines << QString("01,02,03,04,05,%1:Normal").arg(10 + i);
+    test::addTipLines(form()->state(), lines);
     form()->evaluateTipList();
     form()->spinBox(Value::TipsPerSlip)->setValue(12);
     form()->show();
     QVERIFY(QTest::qWaitForWindowExposed(form()));
-    QListWidget* hits = list("ListBox2");
-    QTest::mouseClick(hits->viewport(), Qt::LeftButton, {}, hits->visualItemRect(hits->item(12)).center());
-    QCOMPARE(list("ListBox1")->currentRow(), 12);
+    QListView* hits = list("ListBox2");
+    QTest::mouseClick(hits->viewport(), Qt::LeftButton, {}, hits->visualRect(hits->model()->index(12, 0)).center());
+    QCOMPARE(test::currentRow(list("ListBox1")), 12);
     QCOMPARE(label("Label23"), QString("2.Schein"));
     QCOMPARE(label("Label24"), QString("1.Tipp"));
-    QListWidget* tips = list("ListBox1");
+    QListView* tips = list("ListBox1");
     tips->setFocus();
     QTest::keyClick(tips, Qt::Key_Up);
-    QCOMPARE(hits->currentRow(), 11);
+    QCOMPARE(test::currentRow(hits), 11);
     QCOMPARE(label("Label24"), QString("12.Tipp"));
     form()->spinBox(Value::TipsPerSlip)->setValue(1);
     QCOMPARE(label("Label23"), QString("12.Schein"));
@@ -188,6 +188,39 @@ void TipListTest::bothListsAndThePositionFollowTheSelection() {
     QTest::mouseClick(schein, Qt::LeftButton);
     QCOMPARE(schein->text(), QString("1234567;7654321"));
     QCOMPARE(ws.settings.slipLotNumbers, std::string("1234567;7654321"));
+}
+
+// The list the user works on in the view is the workspace's: a row picked with the mouse or the
+// keys is the one the edit changes, and "tipps.txt" holds the result at once.
+void TipListTest::editsInTheViewReachTheWorkspaceAndTheTipFile() {
+    Workspace& ws = app_->workspace;
+    form()->state().setTipList({"01,02,03,04,05,06:Normal", "07,08,09,10,11,12:Normal", "13,14,15,16,17,18:Normal"});
+    form()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form()));
+    QListView* tips = list("ListBox1");
+    QTest::mouseClick(tips->viewport(), Qt::LeftButton, {}, tips->visualRect(tips->model()->index(1, 0)).center());
+    QCOMPARE(test::currentRow(tips), 1);
+
+    user_.will({3, 11, 17, 28, 36, 44});
+    ask_.inputs = {"7"};
+    click("SpeedEdit");
+    const std::vector<std::string> edited{"01,02,03,04,05,06:Normal", "03,11,17,28,36,44:Normal:S7",
+                                          "13,14,15,16,17,18:Normal"};
+    QCOMPARE(ws.tipList, edited);
+    QCOMPARE(items(tips),
+             (QStringList{"01,02,03,04,05,06:Normal", "03,11,17,28,36,44:Normal:S7", "13,14,15,16,17,18:Normal"}));
+    QCOMPARE(test::readFile(home_ + "tipps.txt"),
+             std::string("01,02,03,04,05,06:Normal\r\n03,11,17,28,36,44:Normal:S7\r\n13,14,15,16,17,18:Normal\r\n"));
+
+    // One row down with the keys, then "Löschen": that row goes from the workspace and the file.
+    tips->setFocus();
+    QTest::keyClick(tips, Qt::Key_Down);
+    QCOMPARE(test::currentRow(tips), 2);
+    click("SpeedButton32");
+    QCOMPARE(ws.tipList, (std::vector<std::string>{"01,02,03,04,05,06:Normal", "03,11,17,28,36,44:Normal:S7"}));
+    QCOMPARE(test::shownRows(tips), 2);
+    QCOMPARE(test::readFile(home_ + "tipps.txt"),
+             std::string("01,02,03,04,05,06:Normal\r\n03,11,17,28,36,44:Normal:S7\r\n"));
 }
 
 void TipListTest::filesPrintoutAndSlipPrinter() {
