@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <limits>
+#include <stdexcept>
 
 #include "base/textfile.h"
 #include "syndicate/legacy_players.h"
@@ -12,7 +14,7 @@
 namespace quintor {
 namespace {
 
-PlayerRecord player(const std::string& name, int shares, double balance = 0, bool active = true) {
+PlayerRecord player(const std::string& name, double shares, double balance = 0, bool active = true) {
     PlayerRecord p;
     p.Name = name;
     p.Anteile = shares;
@@ -156,6 +158,24 @@ TEST(LegacyPlayers, RecordsRoundTripAndLeftoverBytesAreCounted) {
     auto small = parseLegacyPlayers(bytes.substr(0, 343));
     EXPECT_TRUE(small.players.empty());
     EXPECT_EQ(small.leftoverBytes, 343u);
+}
+
+// The old file keeps shares as a 32-bit whole number: a decimal share is never written there as
+// another number of shares.
+TEST(LegacyPlayers, TheOldFileTakesWholeSharesOnly) {
+    auto back = parseLegacyPlayers(legacyPlayerRecord(player("Anna", 3)));
+    ASSERT_EQ(back.players.size(), 1u);
+    EXPECT_EQ(back.players[0].Anteile, 3);
+    for (double shares : {1.5, 0.0001, 3e9, std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(shares);
+        try {
+            legacyPlayerRecord(player("Bernd", shares));
+            ADD_FAILURE() << "written";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find("\"Bernd\""), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("nur ganze Anteile"), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(LegacyPlayers, FieldOffsetsOfTheFileFormat) {
