@@ -75,6 +75,11 @@ TEST(Totals, SharesOfAllPlayersAndBalanceText) {
     EXPECT_EQ(t.sharesText(), "4");
     EXPECT_EQ(t.balanceText(), "1.245,07 \u20ac");
     EXPECT_EQ(playerTotals({}).balanceText(), "0,00 \u20ac");
+    // decimal shares add up exactly: ten times 0,1 is 1, not 0,9999999999999999
+    std::vector<PlayerRecord> tenths(10, player("Clara", 0.1));
+    EXPECT_EQ(playerTotals(tenths).sharesText(), "1");
+    EXPECT_EQ(playerTotals({player("Anna", 1.5), player("Bernd", 2.25, 0, false), player("Clara", 0.0001)}).sharesText(),
+              "3,7501");
 }
 
 TEST(AmountDialog, AWinRelabelsItForGood) {
