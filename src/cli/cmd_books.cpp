@@ -21,7 +21,7 @@ using Json = nlohmann::ordered_json;
 
 // Whole shares as a JSON integer, as they always were; decimal ones as a number with a fraction.
 Json sharesJson(double shares) {
-    if (auto units = shareUnits(shares); units && *units % kShareUnit == 0) return *units / kShareUnit;
+    if (auto whole = wholeShares(shares)) return *whole;
     return shares;
 }
 

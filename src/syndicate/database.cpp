@@ -447,7 +447,7 @@ SlipRecord slipOf(const StoredRow& row) {
 
 // Whole shares are stored as whole numbers, as earlier versions stored them.
 FieldValue sharesValue(double shares) {
-    if (auto units = shareUnits(shares); units && *units % kShareUnit == 0) return *units / kShareUnit;
+    if (auto whole = wholeShares(shares)) return *whole;
     return shares;
 }
 

@@ -26,6 +26,11 @@ std::string sharesProblem(double shares) {
            formatGeneral(shares) + ".";
 }
 
+std::optional<std::int64_t> wholeShares(double shares) {
+    if (!std::isfinite(shares) || std::floor(shares) != shares || std::fabs(shares) > 1e15) return std::nullopt;
+    return static_cast<std::int64_t>(shares);
+}
+
 std::string sharesText(double shares) {
     if (auto units = shareUnits(shares)) return formatScaled(*units, kShareDecimals);
     return formatGeneral(shares);

@@ -16,6 +16,9 @@ inline constexpr double kSharesLimit = 1000000;
 std::optional<std::int64_t> shareUnits(double shares);
 // Why the shares cannot be a player's (German); empty when they can.
 std::string sharesProblem(double shares);
+// Whole shares as the whole number earlier versions stored (also an earlier version's 0 or -1);
+// nullopt for a decimal or no number.
+std::optional<std::int64_t> wholeShares(double shares);
 // German text: "2", "1,5", "0,0001"; shares that are no shares as the general number format.
 std::string sharesText(double shares);
 // The shares a user typed, "1,5" or "1.5"; nullopt with a German `why` when the text is no shares.

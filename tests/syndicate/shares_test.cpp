@@ -86,6 +86,11 @@ TEST(Shares, StoredValuesAreSharesOnlyWhenTheyHaveAtMostFourDecimals) {
         EXPECT_EQ(sharesProblem(stored).empty(), units.has_value()) << sharesProblem(stored);
     }
     EXPECT_EQ(sharesText(-1), "-1") << "shares an earlier version stored are shown as they are";
+    // what is stored as a whole number, as earlier versions stored every share
+    const std::pair<double, std::optional<std::int64_t>> whole[] = {
+        {2, 2}, {-1, -1}, {0, 0}, {1.5, std::nullopt}, {1e300, std::nullopt},
+        {std::numeric_limits<double>::quiet_NaN(), std::nullopt}};
+    for (const auto& [stored, want] : whole) EXPECT_EQ(wholeShares(stored), want) << stored;
 }
 
 }  // namespace
