@@ -164,4 +164,50 @@ std::optional<int> parseInt(const std::string& text) {
     return v;
 }
 
+std::optional<std::int64_t> parseScaled(const std::string& text, int decimals) {
+    if (decimals < 0 || decimals > 18) return std::nullopt;
+    const std::string t = trimmed(text);
+    size_t i = 0;
+    const bool negative = !t.empty() && t[0] == '-';
+    if (!t.empty() && (t[0] == '-' || t[0] == '+')) ++i;
+    std::int64_t count = 0;
+    int integerDigits = 0, fractionDigits = 0;
+    bool separator = false;
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c == ',' || c == '.') {
+            if (separator) return std::nullopt;
+            separator = true;
+            continue;
+        }
+        if (c < '0' || c > '9') return std::nullopt;
+        if (separator && ++fractionDigits > decimals) return std::nullopt;
+        if (!separator) ++integerDigits;
+        if (__builtin_mul_overflow(count, std::int64_t{10}, &count) ||
+            __builtin_add_overflow(count, std::int64_t{c - '0'}, &count))
+            return std::nullopt;
+    }
+    if (integerDigits + fractionDigits == 0) return std::nullopt;
+    for (int k = fractionDigits; k < decimals; ++k)
+        if (__builtin_mul_overflow(count, std::int64_t{10}, &count)) return std::nullopt;
+    return negative ? -count : count;
+}
+
+std::string formatScaled(std::int64_t count, int decimals) {
+    if (decimals < 0 || decimals > 18) decimals = 0;
+    const bool negative = count < 0;
+    // the magnitude of INT64_MIN does not fit int64
+    std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(count) : static_cast<std::uint64_t>(count);
+    std::uint64_t unit = 1;
+    for (int k = 0; k < decimals; ++k) unit *= 10;
+    std::string out = (negative ? "-" : "") + std::to_string(magnitude / unit);
+    std::string fraction = std::to_string(magnitude % unit);
+    if (decimals > 0 && magnitude % unit != 0) {
+        fraction.insert(0, static_cast<size_t>(decimals) - fraction.size(), '0');
+        while (fraction.back() == '0') fraction.pop_back();
+        out += "," + fraction;
+    }
+    return out;
+}
+
 }  // namespace quintor

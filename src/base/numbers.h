@@ -24,4 +24,12 @@ std::optional<double> parseAmount(const std::string& text);
 // Whole number (optional sign, blanks around); nullopt when not a whole number in int range.
 std::optional<int> parseInt(const std::string& text);
 
+// A decimal number with at most `decimals` places, as a whole count of 10^-decimals: "1,5" and
+// "1.5" with decimals 4 give 15000. One decimal comma or point (German or C form), optional sign,
+// blanks around; no exponent, no thousands separators. nullopt when the text is not such a number
+// or its count does not fit 64 bits.
+std::optional<std::int64_t> parseScaled(const std::string& text, int decimals);
+// A count of 10^-decimals as German text without trailing zeros: 15000 with 4 decimals is "1,5".
+std::string formatScaled(std::int64_t count, int decimals);
+
 }  // namespace quintor

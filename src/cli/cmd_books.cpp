@@ -19,8 +19,14 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Whole shares as a JSON integer, as they always were; decimal ones as a number with a fraction.
+Json sharesJson(double shares) {
+    if (auto whole = wholeShares(shares)) return *whole;
+    return shares;
+}
+
 Json playerJson(const PlayerRecord& p) {
-    return Json{{"Name", p.Name},         {"Anteile", p.Anteile}, {"Einsatz", p.Einsatz}, {"Gewinn", p.Gewinn},
+    return Json{{"Name", p.Name},         {"Anteile", sharesJson(p.Anteile)}, {"Einsatz", p.Einsatz}, {"Gewinn", p.Gewinn},
                 {"Guthaben", p.Guthaben}, {"Email", p.Email},     {"Aktiv", p.Aktiv}};
 }
 
@@ -34,7 +40,7 @@ Json jsonList(const std::vector<Record>& records, Json (*toJson)(const Record&))
 std::string flagText(bool b) { return b ? "Ja" : "Nein"; }
 
 void printPlayer(std::ostream& out, const PlayerRecord& p) {
-    out << p.Name << "\tAnteile: " << p.Anteile << "\tEinsatz: " << formatGeneral(p.Einsatz)
+    out << p.Name << "\tAnteile: " << sharesText(p.Anteile) << "\tEinsatz: " << formatGeneral(p.Einsatz)
         << "\tGewinn: " << formatGeneral(p.Gewinn) << "\tGuthaben: " << formatGeneral(p.Guthaben)
         << "\tEmail: " << p.Email << "\tAktiv: " << flagText(p.Aktiv) << "\n";
 }
@@ -119,8 +125,9 @@ int runPlayerAdd(Context& ctx, const Args& a) {
     p.Aktiv = !a.has("inactive");
     const auto* shares = a.get("anteile");
     if (!shares) return usageError(ctx, "players", "--anteile N fehlt.");
-    auto n = parseInt(*shares);
-    if (!n) return usageError(ctx, "players", "--anteile braucht eine ganze Zahl, nicht \"" + *shares + "\".");
+    std::string why;
+    auto n = readShares(*shares, &why);
+    if (!n) return usageError(ctx, "players", "--anteile: " + why);
     p.Anteile = *n;
     if (const auto* g = a.get("guthaben")) {
         auto v = readAmount(*g);

@@ -13,11 +13,12 @@
 #include "base/numbers.h"
 #include "base/textfile.h"
 #include "online/costs.h"
+#include "syndicate/shares.h"
 #include "syndicate/slip_register.h"
 
 namespace quintor {
 
-std::string PlayerTotals::sharesText() const { return std::to_string(shares); }
+std::string PlayerTotals::sharesText() const { return formatScaled(shareUnitsTotal, kShareDecimals); }
 
 std::string PlayerTotals::balanceText() const { return formatCurrency(balance); }
 
@@ -26,7 +27,9 @@ PlayerTotals playerTotals(const std::vector<PlayerRecord>& players) {
     std::int64_t cents = 0;
     double beyond = 0;  // balances that no booking of this program can have made
     for (const auto& p : players) {
-        t.shares += p.Anteile;
+        // Shares an earlier version let through (0 or below) count as they are; beyond the bound, not at all.
+        if (std::isfinite(p.Anteile) && std::fabs(p.Anteile) <= kSharesLimit)
+            t.shareUnitsTotal += std::llround(p.Anteile * static_cast<double>(kShareUnit));
         if (auto c = centsOf(p.Guthaben, 1e13)) cents += *c;
         else beyond += p.Guthaben;
     }
@@ -64,31 +67,36 @@ ShareResult distributeShares(const std::vector<PlayerRecord>& players, Distribut
         r.error = notMoney(amount);
         return r;
     }
-    long long total = 0, activeShares = 0;
-    for (const auto& p : players) {
-        if (p.Anteile <= 0) {
-            r.error = "Der Mitspieler \"" + p.Name + "\" hat " + std::to_string(p.Anteile) +
-                      " Anteile; Anteile müssen größer als 0 sein. Es wurde nichts gebucht.";
+    // Shares in 1/10000: at most 10^10 per player, so the sums and the products with an amount of
+    // at most 10^9 cents fit easily in 128 bits.
+    using Wide = __int128;
+    std::vector<std::int64_t> units(players.size(), 0);
+    Wide total = 0, activeShares = 0;
+    for (size_t i = 0; i < players.size(); ++i) {
+        const auto& p = players[i];
+        const auto u = shareUnits(p.Anteile);
+        if (!u) {
+            r.error = "Der Mitspieler \"" + p.Name + "\" hat " + sharesText(p.Anteile) + " Anteile; " +
+                      sharesProblem(p.Anteile) + " Es wurde nichts gebucht.";
             return r;
         }
-        total += p.Anteile;
-        if (p.Aktiv) activeShares += p.Anteile;
+        units[i] = *u;
+        total += *u;
+        if (p.Aktiv) activeShares += *u;
     }
     if (activeShares == 0) {
         r.error = kNoActivePlayerMessage;
         return r;
     }
-    // Exact arithmetic in cents: numerators fit easily in 128 bits.
-    using Wide = __int128;
     const Wide a = *cents;
-    const std::int64_t booked = static_cast<std::int64_t>((2 * a * activeShares + total) / (2 * static_cast<Wide>(total)));
+    const std::int64_t booked = static_cast<std::int64_t>((2 * a * activeShares + total) / (2 * total));
     std::vector<std::int64_t> part(players.size(), 0);
     std::vector<Wide> lost(players.size(), 0);
     std::vector<size_t> active;
     std::int64_t given = 0;
     for (size_t i = 0; i < players.size(); ++i) {
         if (!players[i].Aktiv) continue;
-        const Wide exact = a * players[i].Anteile;
+        const Wide exact = a * units[i];
         part[i] = static_cast<std::int64_t>(exact / total);
         lost[i] = exact % total;
         given += part[i];

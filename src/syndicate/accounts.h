@@ -1,6 +1,7 @@
 #pragma once
 // Player accounts without storage: shares of a stake or a win, deposits, the totals, the amount
 // dialog's texts and the booking protocol "Protokoll.txt".
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,12 +23,12 @@ inline constexpr const char* kDepositCaption = "Guthaben Einzahlung/Auszahlung f
 
 enum class Distribution { Stake, Win };
 
-// The totals pass: shares and balances of all players, active or not. The balance total is the
-// exact sum of the balances in cents.
+// The totals pass: shares and balances of all players, active or not. The share total is the
+// exact sum of the shares (in 1/10000 of a share), the balance total that of the balances in cents.
 struct PlayerTotals {
-    long long shares = 0;
+    std::int64_t shareUnitsTotal = 0;
     double balance = 0;
-    std::string sharesText() const;   // "4"
+    std::string sharesText() const;   // "4,5"
     std::string balanceText() const;  // currency with 2 decimals, to the cent
 };
 PlayerTotals playerTotals(const std::vector<PlayerRecord>& players);
@@ -40,12 +41,13 @@ struct ShareBooking {
 };
 
 // The shares of `amount` for the active players: Anteile * (amount / total shares of all players),
-// in whole cents. The active players together move the amount times their part of all shares,
-// rounded to the cent (the whole amount when every player is active); the cents that the rounding
-// of each share leaves over go to the players whose exact shares lost most, ties in name order.
+// in whole cents, computed exactly on shares counted in 1/10000. The active players together move
+// the amount times their part of all shares, rounded to the cent (the whole amount when every
+// player is active); the cents that the rounding of each share leaves over go to the players whose
+// exact shares lost most, ties in name order.
 // Inactive players get nothing. A German `error` and no bookings when the amount cannot be
-// distributed: not a positive amount of money, no active player, a player with shares of 0 or
-// below, or an account that would leave the bounds of kAmountLimit.
+// distributed: not a positive amount of money, no active player, a player whose shares are no
+// shares (see sharesProblem), or an account that would leave the bounds of kAmountLimit.
 struct ShareResult {
     std::vector<ShareBooking> bookings;
     std::string error;

@@ -390,7 +390,7 @@ LegacyImportResult importLegacyPlayerFile(Database& db, const std::string& path,
             p.Name = trimBlanks(p.Name);
             const std::string which = "Spieler " + std::to_string(i + 1) + " (\"" + excerpt(p.Name) + "\")";
             std::string why = playerNameProblem(p.Name);
-            if (why.empty() && p.Anteile <= 0) why = "Anteile " + std::to_string(p.Anteile) + " (nötig: mehr als 0).";
+            if (why.empty() && !shareUnits(p.Anteile)) why = sharesProblem(p.Anteile);
             for (double amount : {p.Guthaben, p.Gewinn, p.Einsatz})
                 if (why.empty() && !centsOf(amount))
                     why = "Betrag " + formatGeneral(amount) + " außerhalb von -" + amountLimitText() + " bis " +

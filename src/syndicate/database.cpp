@@ -12,6 +12,7 @@
 
 #include "base/numbers.h"
 #include "base/textfile.h"
+#include "syndicate/shares.h"
 #include "tips/tip_line.h"
 
 namespace quintor {
@@ -150,7 +151,10 @@ const char* sqlType(FieldType t) {
     switch (t) {
         case FieldType::Text:
         case FieldType::Memo: return "TEXT";
+        // Shares were whole numbers in earlier files; SQLite keeps a decimal value in such a
+        // column as it is, so old and new files share one column type.
         case FieldType::Integer:
+        case FieldType::Shares:
         case FieldType::Flag: return "INTEGER";
         default: return "REAL";
     }
@@ -441,14 +445,20 @@ SlipRecord slipOf(const StoredRow& row) {
             .Super6 = in.flag(), .Glueck = in.flag(), .SaMi = in.integer(), .Tipps = in.text()};
 }
 
+// Whole shares are stored as whole numbers, as earlier versions stored them.
+FieldValue sharesValue(double shares) {
+    if (auto whole = wholeShares(shares)) return *whole;
+    return shares;
+}
+
 Row playerRow(const PlayerRecord& r) {
-    return {r.Name,    std::int64_t{r.Anteile}, r.Einsatz, r.Gewinn, r.Guthaben,
+    return {r.Name,    sharesValue(r.Anteile), r.Einsatz, r.Gewinn, r.Guthaben,
             r.Email,   std::int64_t{r.Aktiv}};
 }
 
 PlayerRecord playerOf(const StoredRow& row) {
     FieldReader in(kPlayerTable, row);
-    return {.id = row.id, .Name = in.text(), .Anteile = in.integer(), .Einsatz = in.number(), .Gewinn = in.number(),
+    return {.id = row.id, .Name = in.text(), .Anteile = in.number(), .Einsatz = in.number(), .Gewinn = in.number(),
             .Guthaben = in.number(), .Email = in.text(), .Aktiv = in.flag()};
 }
 
@@ -510,7 +520,7 @@ const std::vector<TableDef>& databaseSchema() {
          "Spiele_Schein"},
         {kPlayerTable,
          {{"Name", T::Text},
-          {"Anteile", T::Integer},
+          {"Anteile", T::Shares},
           {"Einsatz", T::Float},
           {"Gewinn", T::Float},
           {"Guthaben", T::Float},
@@ -571,6 +581,13 @@ FieldValue fieldFromText(const FieldDef& f, const std::string& text) {
         case FieldType::Integer:
             if (auto n = parseInt(text)) return static_cast<std::int64_t>(*n);
             throw DatabaseError("\"" + text + "\" ist keine gültige ganze Zahl für das Feld \"" + f.name + "\".");
+        case FieldType::Shares:
+            // The rules (above 0, bound) are the save's; here only what a count of shares looks like.
+            if (auto count = parseScaled(text, kShareDecimals))
+                return static_cast<double>(*count) / static_cast<double>(kShareUnit);
+            throw DatabaseError("\"" + text + "\" ist keine gültige Zahl für das Feld \"" + f.name +
+                                "\": erlaubt sind ganze oder Dezimalzahlen mit höchstens " +
+                                std::to_string(kShareDecimals) + " Nachkommastellen, z. B. 1 oder 1,5.");
         case FieldType::Flag:
             if (auto b = parseFlagWord(text)) return static_cast<std::int64_t>(*b);
             throw DatabaseError("\"" + text + "\" ist kein gültiger Wert für das Feld \"" + f.name +
@@ -591,6 +608,7 @@ std::string fieldText(const FieldDef& f, const FieldValue& v) {
         case FieldType::Flag: return d != 0 ? "Ja" : "Nein";
         case FieldType::Date: return formatDate(std::floor(d));
         case FieldType::DateTime: return formatDateTime(d);
+        case FieldType::Shares: return sharesText(d);
         default: return isInt ? formatInt(std::get<std::int64_t>(v)) : formatGeneral(d);
     }
 }
@@ -814,9 +832,10 @@ void savePlayer(Database& db, PlayerRecord& player) {
                 if (p.id != checked.id && sameName(p.Name, checked.Name))
                     throw DatabaseError("Einen Mitspieler \"" + p.Name + "\" gibt es schon (Groß- und Kleinschreibung zählen nicht). Die Änderung wurde nicht gespeichert.");
         }
-        if ((!stored || stored->Anteile != checked.Anteile) && checked.Anteile <= 0)
-            throw DatabaseError("Die Anteile von " + owner + " müssen größer als 0 sein, nicht " +
-                                std::to_string(checked.Anteile) + ". Die Änderung wurde nicht gespeichert.");
+        if (!stored || stored->Anteile != checked.Anteile)
+            if (std::string why = sharesProblem(checked.Anteile); !why.empty())
+                throw DatabaseError("Die Anteile von " + owner + " sind ungültig: " + why +
+                                    " Die Änderung wurde nicht gespeichert.");
         saveRow(db, tableDef(kPlayerTable), checked.id, playerRow(checked));
     });
     player = checked;

@@ -10,7 +10,8 @@
 //
 // Amounts are stored as doubles; every amount that is saved is finite, within its bound and a
 // whole number of cents. A slip's start date and lot number are unique; player names are trimmed,
-// unique without regard to case and writable in Windows-1252.
+// unique without regard to case and writable in Windows-1252. Shares are whole or decimal numbers
+// above 0 with at most four decimals; whole shares are stored as whole numbers, as ever.
 //
 // Plain functions over an open Database: find, save and delete one row as a record, list a whole
 // table in its key order. Grids and windows keep their own state (a Qt item model over the list,
@@ -32,6 +33,7 @@
 #include <vector>
 
 #include "base/dates.h"
+#include "syndicate/shares.h"
 
 struct sqlite3;
 
@@ -134,8 +136,8 @@ void deleteSlip(Database& db, std::int64_t id);
 struct PlayerRecord {
     std::int64_t id = 0;  // the row; 0 until saved
     std::string Name;
-    // A new player takes part with one share and empty accounts.
-    int Anteile = 1;
+    // A new player takes part with one share and empty accounts. Whole or decimal (see shares.h).
+    double Anteile = 1;
     double Einsatz = 0;
     double Gewinn = 0;
     double Guthaben = 0;
@@ -211,6 +213,7 @@ enum class FieldType {
     Memo,      // long text, lines separated by CR LF
     Float,     // double
     Integer,   // 32-bit whole number
+    Shares,    // a player's shares: whole or up to 4 decimals, "1,5" or "1.5" typed (see shares.h)
     Flag,      // true / false
     Date,      // whole day number
     DateTime,  // day number with time of day as fraction

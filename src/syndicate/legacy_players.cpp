@@ -2,9 +2,13 @@
 
 #include <bit>
 #include <cstdint>
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <stdexcept>
 
 #include "base/textfile.h"
+#include "syndicate/shares.h"
 
 namespace quintor {
 
@@ -90,9 +94,16 @@ LegacyPlayers parseLegacyPlayers(const std::string& bytes) {
 }
 
 std::string legacyPlayerRecord(const PlayerRecord& player) {
+    const double shares = player.Anteile;
+    // The field holds whole shares only; a decimal share written there would come back as another
+    // number of shares.
+    if (!(shares >= std::numeric_limits<std::int32_t>::min() && shares <= std::numeric_limits<std::int32_t>::max() &&
+          std::floor(shares) == shares))
+        throw std::invalid_argument("Die Anteile von \"" + player.Name + "\" (" + sharesText(shares) +
+                                    ") passen nicht in die alte Spielerdatei, die nur ganze Anteile kennt.");
     std::string out(kLegacyRecordSize, '\0');
     writeUtf16(out, kNameOffset, player.Name, kNameUnits);
-    writeLittle(out, kSharesOffset, static_cast<std::uint32_t>(player.Anteile), 4);
+    writeLittle(out, kSharesOffset, static_cast<std::uint32_t>(static_cast<std::int32_t>(shares)), 4);
     writeLittle(out, kBalanceOffset, std::bit_cast<std::uint64_t>(player.Guthaben), 8);
     writeLittle(out, kWinOffset, std::bit_cast<std::uint64_t>(player.Gewinn), 8);
     writeLittle(out, kStakeOffset, std::bit_cast<std::uint64_t>(player.Einsatz), 8);

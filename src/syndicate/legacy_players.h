@@ -20,7 +20,8 @@ struct LegacyPlayers {
 
 LegacyPlayers parseLegacyPlayers(const std::string& bytes);
 
-// One legacy record of `player` (for tests and for writing sample files).
+// One legacy record of `player` (for tests and for writing sample files). The file knows whole
+// shares only: shares that are not a whole 32-bit number throw std::invalid_argument (German).
 std::string legacyPlayerRecord(const PlayerRecord& player);
 
 }  // namespace quintor

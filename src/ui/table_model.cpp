@@ -169,7 +169,7 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole && def.type == FieldType::Float)
         if (auto d = std::get_if<double>(&v)) return qs(formatFixed(*d, 2));
     if (role == Qt::DisplayRole || role == Qt::EditRole) return qs(fieldText(def, v));
-    if (role == Qt::TextAlignmentRole && (def.type == FieldType::Float || def.type == FieldType::Integer))
+    if (role == Qt::TextAlignmentRole && (def.type == FieldType::Float || def.type == FieldType::Integer || def.type == FieldType::Shares))
         return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     return {};
 }

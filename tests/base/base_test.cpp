@@ -105,6 +105,20 @@ TEST_P(NumbersUnderLocale, Parsing) {
     for (const auto& [text, want] : ints) EXPECT_EQ(parseInt(text), want) << text;
 }
 
+// Counts of 1/100 (or 1/10000): exact, with a decimal comma or point, never an exponent.
+TEST_P(NumbersUnderLocale, ScaledDecimals) {
+    const std::pair<const char*, std::optional<std::int64_t>> hundredths[] = {
+        {"1,5", 150}, {"1.5", 150}, {"-0,05", -5}, {" 12 ", 1200}, {",5", 50}, {"+3,10", 310},
+        {"1,234", std::nullopt}, {"1e3", std::nullopt}, {"1.000,00", std::nullopt}, {"", std::nullopt},
+        {"-", std::nullopt}, {"1 000", std::nullopt}, {"nan", std::nullopt}, {"92233720368547758,08", std::nullopt}};
+    for (const auto& [text, want] : hundredths) EXPECT_EQ(parseScaled(text, 2), want) << text;
+    EXPECT_EQ(parseScaled("92233720368547758,07", 2), std::numeric_limits<std::int64_t>::max());
+    const std::pair<std::int64_t, const char*> shown[] = {{15000, "1,5"}, {1, "0,0001"}, {-2500, "-0,25"},
+                                                          {30000, "3"},   {0, "0"},      {123456, "12,3456"}};
+    for (const auto& [count, want] : shown) EXPECT_EQ(formatScaled(count, 4), want) << count;
+    EXPECT_EQ(formatScaled(std::numeric_limits<std::int64_t>::min(), 0), "-9223372036854775808");
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, NumbersUnderLocale, ::testing::Values("C", "de_DE.UTF-8"),
                          [](const auto& info) { return std::string(info.param[0] == 'C' ? "C" : "German"); });
 

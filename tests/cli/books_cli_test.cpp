@@ -49,7 +49,34 @@ TEST_F(BooksCli, PlayersAreListedInNameOrderWithTheTablesFieldNames) {
 
     CliRun bad = run("players add Emil --anteile viele");
     EXPECT_EQ(bad.code, 2);
-    EXPECT_NE(bad.err.find("ganze Zahl"), std::string::npos);
+    EXPECT_NE(bad.err.find("keine gültige Anzahl Anteile"), std::string::npos) << bad.err;
+}
+
+TEST_F(BooksCli, DecimalSharesAreTypedInGermanOrCFormAndSplitAStakeToTheCent) {
+    for (const char* args : {"players add Anna --anteile 1,5", "players add Bernd --anteile 2.25",
+                             "players add Clara --anteile 0,25"})
+        ASSERT_EQ(run(args).code, 0) << args;
+    CliRun list = run("players");
+    EXPECT_NE(list.out.find("Anna\tAnteile: 1,5\t"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("Bernd\tAnteile: 2,25\t"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("\nAnteile: 4\tGuthaben:"), std::string::npos) << list.out;
+    Json players = json("players --json");
+    EXPECT_EQ(players[0]["Anteile"], 1.5);
+    EXPECT_EQ(players[2]["Anteile"], 0.25);
+
+    // 3,75 / 5,625 / 0,625 of 10: the tied half cents go by name
+    CliRun stake = run("book stake 10");
+    ASSERT_EQ(stake.code, 0) << stake.err;
+    EXPECT_NE(stake.out.find("\tAnna\tEinsatz: 3,75\tneues Guthaben:-3,75\n"), std::string::npos) << stake.out;
+    EXPECT_NE(stake.out.find("\tBernd\tEinsatz: 5,63\tneues Guthaben:-5,63\n"), std::string::npos) << stake.out;
+    EXPECT_NE(stake.out.find("\tClara\tEinsatz: 0,62\tneues Guthaben:-0,62\n"), std::string::npos) << stake.out;
+
+    for (const char* shares : {"0", "-1", "1e3", "abc", "1,23456", "nan", "1000001"}) {
+        CliRun r = run(std::string("players add Dora --anteile ") + shares);
+        EXPECT_EQ(r.code, 2) << shares;
+        EXPECT_NE(r.err.find("Anteile"), std::string::npos) << shares << ": " << r.err;
+    }
+    EXPECT_EQ(json("players --json").size(), 3u);
 }
 
 TEST_F(BooksCli, StakeWinAndDepositBookAsTheButtonsDo) {

@@ -16,7 +16,7 @@ protected:
         ws.home = home.path();
         ASSERT_TRUE(books.open(ask));
     }
-    void player(const std::string& name, int shares = 1, bool active = true) {
+    void player(const std::string& name, double shares = 1, bool active = true) {
         PlayerRecord p{.Name = name, .Anteile = shares, .Email = {}, .Aktiv = active};
         savePlayer(db, p);
     }

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <limits>
+#include <stdexcept>
 
 #include "base/textfile.h"
 #include "syndicate/legacy_players.h"
@@ -12,7 +14,7 @@
 namespace quintor {
 namespace {
 
-PlayerRecord player(const std::string& name, int shares, double balance = 0, bool active = true) {
+PlayerRecord player(const std::string& name, double shares, double balance = 0, bool active = true) {
     PlayerRecord p;
     p.Name = name;
     p.Anteile = shares;
@@ -73,6 +75,11 @@ TEST(Totals, SharesOfAllPlayersAndBalanceText) {
     EXPECT_EQ(t.sharesText(), "4");
     EXPECT_EQ(t.balanceText(), "1.245,07 \u20ac");
     EXPECT_EQ(playerTotals({}).balanceText(), "0,00 \u20ac");
+    // decimal shares add up exactly: ten times 0,1 is 1, not 0,9999999999999999
+    std::vector<PlayerRecord> tenths(10, player("Clara", 0.1));
+    EXPECT_EQ(playerTotals(tenths).sharesText(), "1");
+    EXPECT_EQ(playerTotals({player("Anna", 1.5), player("Bernd", 2.25, 0, false), player("Clara", 0.0001)}).sharesText(),
+              "3,7501");
 }
 
 TEST(AmountDialog, AWinRelabelsItForGood) {
@@ -156,6 +163,24 @@ TEST(LegacyPlayers, RecordsRoundTripAndLeftoverBytesAreCounted) {
     auto small = parseLegacyPlayers(bytes.substr(0, 343));
     EXPECT_TRUE(small.players.empty());
     EXPECT_EQ(small.leftoverBytes, 343u);
+}
+
+// The old file keeps shares as a 32-bit whole number: a decimal share is never written there as
+// another number of shares.
+TEST(LegacyPlayers, TheOldFileTakesWholeSharesOnly) {
+    auto back = parseLegacyPlayers(legacyPlayerRecord(player("Anna", 3)));
+    ASSERT_EQ(back.players.size(), 1u);
+    EXPECT_EQ(back.players[0].Anteile, 3);
+    for (double shares : {1.5, 0.0001, 3e9, std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(shares);
+        try {
+            legacyPlayerRecord(player("Bernd", shares));
+            ADD_FAILURE() << "written";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find("\"Bernd\""), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("nur ganze Anteile"), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(LegacyPlayers, FieldOffsetsOfTheFileFormat) {

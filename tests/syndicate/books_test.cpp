@@ -46,7 +46,7 @@ protected:
         auto lines = readTextLines(protocol());
         return lines ? *lines : std::vector<std::string>{};
     }
-    void addPlayers(const std::vector<std::tuple<std::string, int, double, bool>>& players) {
+    void addPlayers(const std::vector<std::tuple<std::string, double, double, bool>>& players) {
         for (const auto& [name, shares, balance, active] : players) {
             PlayerRecord p;
             p.Name = name;
@@ -293,7 +293,7 @@ TEST_F(BooksTest, StakeDistributionBooksEveryActivePlayerAndWritesTheProtocol) {
 TEST_F(BooksTest, ADistributionThatCannotBeMadeBooksNothingAndSaysWhy) {
     struct Case {
         const char* what;
-        std::vector<std::tuple<std::string, int, double, bool>> players;
+        std::vector<std::tuple<std::string, double, double, bool>> players;
         double amount;
         std::string says;
     };
@@ -335,6 +335,17 @@ TEST_F(BooksTest, SharesOfZeroOrBelowFromAnOlderFileStopTheDistribution) {
     auto r = distributeAmount(db, protocol(), Distribution::Stake, 10, day(2020, 6, 13));
     EXPECT_NE(r.error.find("\"Bernd\" hat -1 Anteile"), std::string::npos) << r.error;
     for (const auto& p : listPlayers(db)) EXPECT_EQ(p.Guthaben, 0) << p.Name;
+    // nor do shares finer than 1/10000 or beyond the bound that another program wrote
+    for (const auto& [stored, says] : {std::pair{"1.23456", "Nachkommastellen"}, std::pair{"1e7", "höchstens"}}) {
+        SCOPED_TRACE(stored);
+        ASSERT_EQ(sqlite3_exec(db.handle(), (std::string("UPDATE Spieler SET Anteile = ") + stored + " WHERE Name = 'Bernd'").c_str(),
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        auto refused = distributeAmount(db, protocol(), Distribution::Stake, 10, day(2020, 6, 13));
+        EXPECT_NE(refused.error.find(says), std::string::npos) << refused.error;
+        for (const auto& p : listPlayers(db)) EXPECT_EQ(p.Guthaben, 0) << p.Name;
+    }
+    EXPECT_TRUE(allBookingLines(db).empty());
     // the player can be mended, and is then booked
     auto bernd = *findPlayer(db, "Bernd");
     bernd.Anteile = 3;

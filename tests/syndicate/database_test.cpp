@@ -594,6 +594,68 @@ TEST(FieldText, TextIsReadAndShownWithTheProgramsFormats) {
     for (const auto& c : shown) EXPECT_EQ(fieldText(*slips.field(c.field), c.stored), c.text) << c.field;
 }
 
+// The grid's shares: German or C form, up to four decimals; whether they are above 0 and within
+// the bound is the save's rule (a stored 0 of an earlier version still shows).
+TEST(FieldText, SharesAreTypedInGermanOrCFormAndShownInGerman) {
+    const FieldDef& shares = *findTableDef("Spieler")->field("Anteile");
+    const std::pair<const char*, double> typed[] = {{"1,5", 1.5}, {"2.5", 2.5}, {"3", 3}, {"0,0001", 0.0001}, {"0", 0}};
+    for (const auto& [text, value] : typed) EXPECT_EQ(std::get<double>(fieldFromText(shares, text)), value) << text;
+    for (const char* text : {"1,23456", "1e3", "abc", "1.000,5"}) {
+        SCOPED_TRACE(text);
+        try {
+            fieldFromText(shares, text);
+            ADD_FAILURE() << "accepted";
+        } catch (const DatabaseError& e) {
+            EXPECT_NE(std::string(e.what()).find("Anteile"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(fieldText(shares, std::int64_t{2}), "2");
+    EXPECT_EQ(fieldText(shares, 2.25), "2,25");
+    EXPECT_EQ(fieldText(shares, std::int64_t{-1}), "-1");
+}
+
+// A file whose players an earlier version stored with whole shares (integers in the column) opens
+// and books as before; a decimal share is kept as it is, and whole shares stay integers in the file.
+TEST_F(DatabaseTest, WholeSharesOfAnEarlierFileStayAndDecimalSharesJoinThem) {
+    db.close();
+    {
+        RawDb raw(path());
+        ASSERT_EQ(raw.exec("INSERT INTO Spieler (Name, Anteile, Einsatz, Gewinn, Guthaben, Email, Aktiv) VALUES "
+                           "('Anna', 2, 0, 0, 10, '', 1), ('Bernd', 1, 0, 0, 0, '', 1)"),
+                  SQLITE_OK);
+        ASSERT_EQ(raw.scalar("SELECT group_concat(typeof(Anteile)) FROM Spieler"), "integer,integer");
+    }
+    db.open(path());
+    auto players = listPlayers(db);
+    ASSERT_EQ(players.size(), 2u);
+    EXPECT_EQ(players[0].Anteile, 2);
+    EXPECT_EQ(players[1].Anteile, 1);
+    auto stake = distributeAmount(db, dir.file(kProtocolFileName), Distribution::Stake, 10, day(2020, 6, 13));
+    ASSERT_TRUE(stake.booked()) << stake.error;
+    EXPECT_EQ(listPlayers(db)[0].Guthaben, 3.33);
+
+    // Bernd takes half a share more, typed as in the grid
+    PlayerRecord bernd = players[1];
+    auto values = storedValues(bernd);
+    values[1] = fieldFromText(*findTableDef("Spieler")->field("Anteile"), "1,5");
+    setStoredValues(bernd, values);
+    savePlayer(db, bernd);
+    db.close();
+    {
+        RawDb raw(path());
+        EXPECT_EQ(raw.column("SELECT typeof(Anteile) || ':' || Anteile FROM Spieler ORDER BY Name"),
+                  (std::vector<std::string>{"integer:2", "real:1.5"}));
+    }
+    db.open(path());
+    EXPECT_EQ(findPlayer(db, "Bernd")->Anteile, 1.5);
+    EXPECT_EQ(playerTotals(listPlayers(db)).sharesText(), "3,5");
+    auto win = distributeAmount(db, dir.file(kProtocolFileName), Distribution::Win, 7, day(2020, 6, 14));
+    ASSERT_TRUE(win.booked()) << win.error;
+    ASSERT_EQ(win.bookings.size(), 2u);
+    EXPECT_EQ(win.bookings[0].share, 4);
+    EXPECT_EQ(win.bookings[1].share, 3);
+}
+
 TEST_F(DatabaseTest, NewPlayerTakesPartWithOneShareAndEmptyAccounts) {
     PlayerRecord fresh;
     EXPECT_TRUE(fresh.Aktiv);

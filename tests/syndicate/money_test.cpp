@@ -29,7 +29,7 @@ protected:
         auto lines = readTextLines(protocol());
         return lines ? *lines : std::vector<std::string>{};
     }
-    PlayerRecord& add(const std::string& name, int shares, double balance = 0, bool active = true) {
+    PlayerRecord& add(const std::string& name, double shares, double balance = 0, bool active = true) {
         PlayerRecord p{.Name = name, .Anteile = shares, .Guthaben = balance, .Email = {}, .Aktiv = active};
         savePlayer(db, p);
         added.push_back(p);
@@ -46,9 +46,9 @@ protected:
     std::vector<PlayerRecord> added;
 };
 
-// Random syndicates and amounts whole in cents: every player's change is his share to the cent,
-// the changes add up to what was booked (the whole amount when everybody is active), and the
-// totals label shows the exact sum of the balances.
+// Random syndicates (whole shares, or decimal ones down to 1/10000) and amounts whole in cents:
+// every player's change is his share to the cent, the changes add up to what was booked (the whole
+// amount when everybody is active), and the totals label shows the exact sum of the balances.
 TEST_F(MoneyTest, DistributionsThatDoNotDivideEvenlyAddUpToTheCent) {
     std::mt19937 random(20240613);
     for (int round = 0; round < 40; ++round) {
@@ -58,9 +58,12 @@ TEST_F(MoneyTest, DistributionsThatDoNotDivideEvenlyAddUpToTheCent) {
         books.open(databasePath(here.path()));
         const int count = 1 + static_cast<int>(random() % 9);
         const bool everybodyActive = round % 3 == 0;
-        long long totalShares = 0, activeShares = 0;
+        const bool decimalShares = round % 4 >= 2;
+        double totalShares = 0, activeShares = 0;
         for (int i = 0; i < count; ++i) {
-            PlayerRecord p{.Name = "Spieler " + std::to_string(i), .Anteile = 1 + static_cast<int>(random() % 5),
+            const double shares = decimalShares ? static_cast<double>(1 + random() % 50000) / 10000
+                                                : static_cast<double>(1 + random() % 5);
+            PlayerRecord p{.Name = "Spieler " + std::to_string(i), .Anteile = shares,
                            .Guthaben = eurosOf(static_cast<std::int64_t>(random() % 20001) - 10000), .Email = {},
                            .Aktiv = everybodyActive || i == 0 || random() % 3 != 0};
             savePlayer(books, p);
@@ -78,7 +81,7 @@ TEST_F(MoneyTest, DistributionsThatDoNotDivideEvenlyAddUpToTheCent) {
         for (size_t i = 0; i < after.size(); ++i) {
             const std::int64_t change = cents(after[i].Guthaben) - cents(before[i].Guthaben);
             EXPECT_EQ(after[i].Guthaben, eurosOf(cents(after[i].Guthaben))) << "not whole cents: " << after[i].Name;
-            const double exact = static_cast<double>(amount) * after[i].Anteile / static_cast<double>(totalShares);
+            const double exact = static_cast<double>(amount) * after[i].Anteile / totalShares;
             const double moved = kind == Distribution::Stake ? -change : change;
             if (!after[i].Aktiv) {
                 EXPECT_EQ(change, 0) << after[i].Name;
@@ -87,7 +90,7 @@ TEST_F(MoneyTest, DistributionsThatDoNotDivideEvenlyAddUpToTheCent) {
             }
             changes += change;
         }
-        const double exactBooked = static_cast<double>(amount) * activeShares / static_cast<double>(totalShares);
+        const double exactBooked = static_cast<double>(amount) * activeShares / totalShares;
         const std::int64_t booked = cents(r.total);
         EXPECT_EQ(kind == Distribution::Stake ? -changes : changes, booked);
         EXPECT_LE(std::fabs(static_cast<double>(booked) - exactBooked), 0.5);
@@ -104,7 +107,7 @@ TEST_F(MoneyTest, DistributionsThatDoNotDivideEvenlyAddUpToTheCent) {
 TEST_F(MoneyTest, RemainderCentsGoToTheLargestRemaindersThenInNameOrder) {
     struct Case {
         const char* what;
-        std::vector<int> shares;
+        std::vector<double> shares;
         double amount;
         std::vector<double> expected;  // in name order
     };
@@ -113,6 +116,13 @@ TEST_F(MoneyTest, RemainderCentsGoToTheLargestRemaindersThenInNameOrder) {
         {"1 cent over two", {1, 1}, 0.01, {0.01, 0}},
         {"100 over 1, 2 and 4 shares", {1, 2, 4}, 100, {14.29, 28.57, 57.14}},
         {"0,05 over 3, 1 and 1", {3, 1, 1}, 0.05, {0.03, 0.01, 0.01}},
+        // 3,75 / 5,625 / 0,625: the half cents tie, the cent goes to the first name
+        {"10 over 1,5, 2,25 and 0,25", {1.5, 2.25, 0.25}, 10, {3.75, 5.63, 0.62}},
+        {"1 cent over 1,5, 2,25 and 0,25", {1.5, 2.25, 0.25}, 0.01, {0, 0.01, 0}},
+        {"10 over 0,1 three times", {0.1, 0.1, 0.1}, 10, {3.34, 3.33, 3.33}},
+        {"100 over 0,3333 and 0,6667", {0.3333, 0.6667}, 100, {33.33, 66.67}},
+        {"the bounds: 1000000 and 0,0001", {1000000, 0.0001}, 10, {10, 0}},
+        {"1.000.000 over 0,0001 and 2,9999", {0.0001, 2.9999}, 1000000, {33.33, 999966.67}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -127,10 +137,14 @@ TEST_F(MoneyTest, RemainderCentsGoToTheLargestRemaindersThenInNameOrder) {
     }
 }
 
-// A long random sequence of stakes, wins, deposits and withdrawals: the balances change by exactly
-// what was booked, to the cent, and the protocol holds one line per booking.
-TEST_F(MoneyTest, ALongSequenceOfBookingsSumsToTheBookedAmounts) {
-    for (int i = 0; i < 7; ++i) add("Spieler " + std::to_string(i), 1 + i % 4, 0, i != 5);
+// A long random sequence of stakes, wins, deposits and withdrawals, over whole and over decimal
+// shares: the balances change by exactly what was booked, to the cent, and the protocol holds one
+// line per booking.
+class MoneySequence : public MoneyTest, public ::testing::WithParamInterface<std::vector<double>> {};
+
+TEST_P(MoneySequence, ALongSequenceOfBookingsSumsToTheBookedAmounts) {
+    const std::vector<double>& shares = GetParam();
+    for (size_t i = 0; i < shares.size(); ++i) add("Spieler " + std::to_string(i), shares[i], 0, i != 5);
     std::mt19937 random(19550109);
     std::int64_t expected = 0;
     size_t lines = 0;
@@ -168,6 +182,11 @@ TEST_F(MoneyTest, ALongSequenceOfBookingsSumsToTheBookedAmounts) {
     EXPECT_EQ(protocolLines().size(), lines);
     EXPECT_EQ(allBookingLines(db).size(), lines);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shares, MoneySequence,
+                         ::testing::Values(std::vector<double>{1, 2, 3, 4, 1, 2, 3},
+                                           std::vector<double>{1.5, 2.25, 0.25, 3.3333, 0.0001, 7.1, 1000}),
+                         [](const auto& info) { return std::string(info.index == 0 ? "Whole" : "Decimal"); });
 
 TEST_F(MoneyTest, DepositsAreAlwaysBookedAndWithdrawalsOnlyWhileTheBalanceCoversThem) {
     struct Case {
@@ -314,11 +333,21 @@ TEST_F(MoneyTest, PlayerNamesAreTrimmedNotEmptyUniqueAndWritable) {
     anna.Name = "bernd";
     EXPECT_THROW(savePlayer(db, anna), DatabaseError);
     EXPECT_EQ(findPlayer(db, "anna")->Name, "ANNA");
-    // shares above 0
-    for (int shares : {0, -1}) {
+    // shares above 0, within the bound, to 1/10000 at most; nothing of a refused player is stored
+    for (double shares : {0.0, -1.0, 1.23456, 1e7, std::numeric_limits<double>::quiet_NaN(),
+                          std::numeric_limits<double>::infinity()}) {
         PlayerRecord p{.Name = "Neu", .Anteile = shares, .Email = {}};
-        EXPECT_THROW(savePlayer(db, p), DatabaseError) << shares;
+        try {
+            savePlayer(db, p);
+            ADD_FAILURE() << "saved with shares " << shares;
+        } catch (const DatabaseError& e) {
+            EXPECT_NE(std::string(e.what()).find("Anteile von \"Neu\""), std::string::npos) << e.what();
+        }
     }
+    EXPECT_EQ(listPlayers(db).size(), 4u);
+    PlayerRecord decimal{.Name = "Neu", .Anteile = 0.25, .Email = {}};
+    savePlayer(db, decimal);
+    EXPECT_EQ(findPlayer(db, "Neu")->Anteile, 0.25);
     EXPECT_EQ(unusedPlayerName(db), "Neuer Mitspieler");
 }
 

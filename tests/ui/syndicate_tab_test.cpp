@@ -224,6 +224,59 @@ private slots:
         QCOMPARE(model.index(0, 3).data(Qt::EditRole).toString(), QString("-7,54"));
     }
 
+    // Shares typed in the editor in German or C form are shown in German and summed exactly; a
+    // share that is no share is refused with its reason and the stored one stays.
+    void decimalSharesThroughTheEditor() {
+        test::TempDir home;
+        Workspace ws;
+        ws.home = home.path();
+        Database db;
+        SyndicateBooks books(ws, db);
+        RecordingPrompts ask;
+        QVERIFY(books.open(ask));
+        for (const char* name : {"Anna", "Bernd"}) {
+            PlayerRecord p;
+            p.Name = name;
+            savePlayer(db, p);
+        }
+        SlipDialog slipDialog(ask);
+        AmountDialog amountDialog;
+        SyndicateTab tab(ws, books, ask, slipDialog, amountDialog);
+        tab.resize(900, 600);
+        tab.show();
+        tab.tabSelected();
+        tab.pages()->setCurrentIndex(1);
+        const QTableView* grid = tab.playerGrid();
+        auto* shares = control<QLineEdit>(tab, "DBEdit3");
+        auto* post = control<QToolButton>(*control<QWidget>(tab, "DBNavigator2"), "nbPost");
+
+        tab.playerGrid()->selectRow(0);
+        shares->setText("1,5");
+        QTest::mouseClick(post, Qt::LeftButton);
+        tab.playerGrid()->selectRow(1);
+        shares->setText("0.25");
+        QTest::mouseClick(post, Qt::LeftButton);
+        QCOMPARE(columnTexts(grid, "Anteile"), (QStringList{"1,5", "0,25"}));
+        QCOMPARE(shares->text(), QString("0,25"));
+        QCOMPARE(control<QLabel>(tab, "Label98")->text(), QString("1,75"));
+        QCOMPARE(listPlayers(db)[0].Anteile, 1.5);
+
+        const struct {
+            const char* typed;
+            const char* says;
+        } refused[] = {{"1,23456", "Nachkommastellen"}, {"0", "größer als 0"}, {"1e3", "keine gültige Zahl"}};
+        tab.playerGrid()->selectRow(0);
+        for (const auto& c : refused) {
+            const size_t before = ask.messages.size();
+            shares->setText(c.typed);
+            QTest::mouseClick(post, Qt::LeftButton);
+            QVERIFY2(ask.messages.size() == before + 1, c.typed);
+            QVERIFY2(ask.messages.back().find(c.says) != std::string::npos, ask.messages.back().c_str());
+            QCOMPARE(listPlayers(db)[0].Anteile, 1.5);
+        }
+        QCOMPARE(cellText(grid, 0, "Anteile"), QString("1,5"));
+    }
+
     void stakeDistributionThroughTheTab() {
         test::TempDir home;
         Workspace ws;
@@ -324,7 +377,7 @@ private slots:
         QCOMPARE(columnTexts(grid, "Anteile"), (QStringList{"3", "1", "2", "2"}));
         QTest::mouseClick(control<QToolButton>(tab, "SpeedButton37"), Qt::LeftButton);
         QCOMPARE(control<QLabel>(tab, "Label98")->text(), QString("8"));
-        QCOMPARE(listPlayers(db)[0].Anteile, 3);
+        QCOMPARE(listPlayers(db)[0].Anteile, 3.0);
     }
 
     // In the main window: every column shows its title and values in full, and the slip dialog
