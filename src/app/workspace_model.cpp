@@ -88,8 +88,7 @@ void WorkspaceModel::publish() {
         announced_.chosenDrawDate = ws_.chosenDrawDate;
     }
     if (status) {
-        announced_.panel0 = ws_.panel0;
-        announced_.panel1 = ws_.panel1;
+        announced_.status = ws_.status;
     }
     if (tips) emit tipListChanged();
     if (results) emit resultListChanged();
