@@ -493,7 +493,10 @@ private slots:
                 QTest::mouseClick(buttonOf(w, "btnSendMail"), Qt::LeftButton);
             },
         });
-        QTest::mouseClick(control<QPushButton>(*j.app->mainWindow, "BitBtn18"), Qt::LeftButton);
+        auto* mailButton = control<QPushButton>(*j.app->mainWindow, "BitBtn18");
+        QTest::mouseClick(mailButton, Qt::LeftButton);
+        // the mails are sent on a worker, one window after the other; the button waits for the walk
+        QTRY_VERIFY_WITH_TIMEOUT(mailButton->isEnabled(), 60000);
         QVERIFY(script.done());
         QCOMPARE(secondStatus, QString("Status...\n"));
         QVERIFY2(secondHtml.contains("Bernd") && !secondHtml.contains("Anna"), qPrintable(secondHtml));
