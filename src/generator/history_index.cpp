@@ -23,6 +23,20 @@ struct BinomialTable {
 
 constexpr BinomialTable kBinomials{};
 
+// Adds one number's draw bits to per-draw three-bit counters (a draw holds at most six of a set's
+// numbers, so they never overflow).
+inline void addToCounters(const std::uint64_t* row, int words, std::uint64_t* c0, std::uint64_t* c1,
+                          std::uint64_t* c2) {
+    for (int w = 0; w < words; ++w) {
+        const std::uint64_t x = row[w];
+        const std::uint64_t carry0 = c0[w] & x;
+        c0[w] ^= x;
+        const std::uint64_t carry1 = c1[w] & carry0;
+        c1[w] ^= carry0;
+        c2[w] |= carry1;
+    }
+}
+
 
 // Colex rank of a sorted subset of 1..49: sum of C(v_i - 1, i) over positions i = 1..k.
 std::uint64_t rankOf(const std::uint8_t* sorted, int k) {
@@ -129,17 +143,8 @@ bool HitIndex::anyReachesByScan(std::uint64_t mask) const {
 bool HitIndex::slicedReach(const std::uint8_t* sorted, int count) const {
     // Per draw a three-bit counter of the set's numbers it holds (at most 6, so no overflow).
     std::uint64_t c0[kMaxWords] = {}, c1[kMaxWords] = {}, c2[kMaxWords] = {};
-    for (int i = 0; i < count; ++i) {
-        const std::uint64_t* row = &drawsWith_[static_cast<size_t>(sorted[i] * words_)];
-        for (int w = 0; w < words_; ++w) {
-            std::uint64_t x = row[w];
-            std::uint64_t carry0 = c0[w] & x;
-            c0[w] ^= x;
-            std::uint64_t carry1 = c1[w] & carry0;
-            c1[w] ^= carry0;
-            c2[w] |= carry1;
-        }
-    }
+    for (int i = 0; i < count; ++i)
+        addToCounters(&drawsWith_[static_cast<size_t>(sorted[i] * words_)], words_, c0, c1, c2);
     for (int w = 0; w < words_; ++w)
         if (reachingDraws(hits_, c0[w], c1[w], c2[w])) return true;
     return false;
@@ -212,17 +217,8 @@ int RecentPeriodsIndex::reachesIn(const std::uint8_t* sorted, int count) const {
             c2[w] = (k1 & k2) | (kk & k);
         }
     } else {
-        for (int i = 0; i < count; ++i) {
-            const std::uint64_t* row = &drawsWith_[static_cast<size_t>(sorted[i] * Words)];
-            for (int w = 0; w < Words; ++w) {
-                std::uint64_t x = row[w];
-                std::uint64_t carry0 = c0[w] & x;
-                c0[w] ^= x;
-                std::uint64_t carry1 = c1[w] & carry0;
-                c1[w] ^= carry0;
-                c2[w] |= carry1;
-            }
-        }
+        for (int i = 0; i < count; ++i)
+            addToCounters(&drawsWith_[static_cast<size_t>(sorted[i] * Words)], Words, c0, c1, c2);
     }
     std::uint64_t second = 0;
     for (int w = 0; w < Words; ++w) {

@@ -50,7 +50,9 @@ CensusView::CensusView(QLabel* label, CensusSources sources, QObject* parent)
     : QObject(parent), label_(label), sources_(std::move(sources)), timer_(new QTimer(this)) {
     setObjectName("CensusView");
     timer_->setSingleShot(true);
-    timer_->setInterval(250);
+    // The changes of one pass of the event loop are counted once; a count that is running when the
+    // next change comes is followed by one more, so the line follows a spin arrow that is held.
+    timer_->setInterval(0);
     connect(timer_, &QTimer::timeout, this, &CensusView::start);
     scheduleUpdate();
 }

@@ -55,7 +55,8 @@ public:
     // The census of the main window, created with the label under the option tabs on the first call.
     static CensusView* of(MainWindow& window);
 
-    // Counts again once no further change has come for `debounceMs` (250 ms).
+    // Counts again once the changes of this pass of the event loop are made (after `setDebounce`
+    // milliseconds without a further change, when set); a count running then is followed by one more.
     void scheduleUpdate();
     // Schedules an update whenever `state` says that an option, the weekdays, the chosen date or
     // the start of the statistics changed.

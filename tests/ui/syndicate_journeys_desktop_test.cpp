@@ -53,6 +53,13 @@ public:
         timer_.setInterval(20);
         connect(&timer_, &QTimer::timeout, this, &DialogScript::poll);
         timer_.start();
+        // A dialog answered and hidden since may come back (a window reused for the next player,
+        // shown again within the same poll interval): it is answered again then.
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide && watched == last_) last_ = nullptr;
+        return false;
     }
     bool done() const { return next_ == steps_.size(); }
     std::vector<QString> seen;  // the window title of each dialog answered
