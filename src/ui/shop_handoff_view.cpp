@@ -88,11 +88,11 @@ public:
                                         const std::string& preset) override {
         return onWindow([&] { return view_.app_.prompts->askInput(title, prompt, preset); });
     }
-    std::optional<std::string> saveFile(const FileDialogSpec& spec) override {
-        return onWindow([&] { return view_.app_.prompts->saveFile(spec); });
+    std::optional<std::string> saveFile(const FileDialogSpec& dialog) override {
+        return onWindow([&] { return view_.app_.prompts->saveFile(dialog); });
     }
-    std::optional<std::string> openFile(const FileDialogSpec& spec) override {
-        return onWindow([&] { return view_.app_.prompts->openFile(spec); });
+    std::optional<std::string> openFile(const FileDialogSpec& dialog) override {
+        return onWindow([&] { return view_.app_.prompts->openFile(dialog); });
     }
     bool messageOffering(const std::string& text, const std::string& action) override {
         return onWindow([&] { return view_.app_.prompts->messageOffering(text, action); });
