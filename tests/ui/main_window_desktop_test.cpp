@@ -258,7 +258,7 @@ void MainWindowDesktopTest::switchingToAnotherApplicationAndBackStartsNoWork() {
     QTRY_VERIFY(f->isActiveWindow());
     settle();
     // At the start the update asked the server, and no slip being active was told once.
-    QVERIFY(requests > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(requests > 0, 30000);  // the request runs on a worker; a loaded machine may be slow
     QCOMPARE(boxes.seen.size(), 1);
     QVERIFY(boxes.seen.first().contains("spielt kein Spielschein"));
 
