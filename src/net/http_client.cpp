@@ -1,21 +1,14 @@
 #include "net/http_client.h"
 
-#include <curl/curl.h>
-
 #include <cctype>
 #include <cstring>
-#include <mutex>
 
 #include "base/numbers.h"
 #include "base/textfile.h"
+#include "net/curl_library.h"
 
 namespace quintor {
 namespace {
-
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool isUnreserved(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
@@ -33,7 +26,7 @@ bool hasHttpScheme(const std::string& url) {
     return starts("http://") || starts("https://");
 }
 
-std::string germanError(CURLcode code, std::size_t cap) {
+std::string germanError(const CurlLibrary& curl, CURLcode code, std::size_t cap) {
     switch (code) {
         case CURLE_URL_MALFORMAT:
             return "Die Serveradresse ist ungültig";
@@ -68,7 +61,7 @@ std::string germanError(CURLcode code, std::size_t cap) {
         case CURLE_HTTP2:
             return "Die Antwort des Servers ist keine gültige HTTP-Antwort";
         default:
-            return std::string("Die Anfrage ist fehlgeschlagen (") + curl_easy_strerror(code) + ")";
+            return std::string("Die Anfrage ist fehlgeschlagen (") + curl.curl_easy_strerror(code) + ")";
     }
 }
 
@@ -147,20 +140,23 @@ std::string buildUrl(const std::string& base, const std::string& path, const Que
 }
 
 struct HttpClient::Impl {
+    const CurlLibrary* curl = nullptr;
     CURL* handle = nullptr;
     bool started = false;
+    std::string failure;  // why there is no handle (German)
     ~Impl() {
-        if (handle) curl_easy_cleanup(handle);
+        if (handle) curl->curl_easy_cleanup(handle);
     }
     // The library and its TLS start with the first request, not with the program: most starts
     // never go online, and starting them costs time and several megabytes.
     CURL* start() {
         if (!started) {
             started = true;
-            initCurlOnce();
-            handle = curl_easy_init();
+            curl = curlLibrary(&failure);
+            if (curl) handle = curl->curl_easy_init();
+            if (curl && !handle) failure = "Die Netzwerkbibliothek konnte nicht gestartet werden";
             // The cookie engine lives in the handle: cookies the server sets are sent back later.
-            if (handle) curl_easy_setopt(handle, CURLOPT_COOKIEFILE, "");
+            if (handle) curl->curl_easy_setopt(handle, CURLOPT_COOKIEFILE, "");
         }
         return handle;
     }
@@ -175,9 +171,10 @@ HttpResponse HttpClient::get(const std::string& url) {
     r.url = url;
     CURL* h = impl_->start();
     if (!h) {
-        r.statusText = "Die Netzwerkbibliothek konnte nicht gestartet werden";
+        r.statusText = impl_->failure;
         return r;
     }
+    const CurlLibrary& curl = *impl_->curl;
     // The handle keeps its cookies and open connections; every option is set anew below.
     if (!hasHttpScheme(url)) {
         r.statusText = "Die Serveradresse muss mit http:// oder https:// beginnen";
@@ -187,44 +184,44 @@ HttpResponse HttpClient::get(const std::string& url) {
     t.cap = maxBodyBytes_;
     t.cancel = cancel_;
     char curlError[CURL_ERROR_SIZE] = {0};
-    struct curl_slist* headers = curl_slist_append(nullptr, (std::string("Accept: ") + kAccept).c_str());
-    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs_);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, totalTimeoutMs_);
-    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBodyBytes_));
-    curl_easy_setopt(h, CURLOPT_FILETIME, 1L);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, curlError);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    struct curl_slist* headers = curl.curl_slist_append(nullptr, (std::string("Accept: ") + kAccept).c_str());
+    curl.curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl.curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    curl.curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
+    curl.curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
+    curl.curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+    curl.curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl.curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs_);
+    curl.curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, totalTimeoutMs_);
+    curl.curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBodyBytes_));
+    curl.curl_easy_setopt(h, CURLOPT_FILETIME, 1L);
+    curl.curl_easy_setopt(h, CURLOPT_ERRORBUFFER, curlError);
+    curl.curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
+    curl.curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
+    curl.curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
+    curl.curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
+    curl.curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl.curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
+    curl.curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     // An empty proxy host means a direct connection, also when the environment names a proxy.
-    curl_easy_setopt(h, CURLOPT_PROXY, proxy_.host.c_str());
-    curl_easy_setopt(h, CURLOPT_PROXYPORT, proxy_.host.empty() ? 0L : static_cast<long>(proxy_.port));
+    curl.curl_easy_setopt(h, CURLOPT_PROXY, proxy_.host.c_str());
+    curl.curl_easy_setopt(h, CURLOPT_PROXYPORT, proxy_.host.empty() ? 0L : static_cast<long>(proxy_.port));
 
-    CURLcode rc = curl_easy_perform(h);
-    curl_slist_free_all(headers);
+    CURLcode rc = curl.curl_easy_perform(h);
+    curl.curl_slist_free_all(headers);
 
     long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    curl.curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     r.status = static_cast<int>(status);
     if (rc != CURLE_OK) {
         // Nothing of a failed exchange is handed on: a cut-off body must never be read as data.
-        r.statusText = germanError(t.tooLarge ? CURLE_FILESIZE_EXCEEDED : rc, maxBodyBytes_);
+        r.statusText = germanError(curl, t.tooLarge ? CURLE_FILESIZE_EXCEEDED : rc, maxBodyBytes_);
         return r;
     }
     r.statusText = t.reason;
     curl_off_t filetime = -1;
-    if (curl_easy_getinfo(h, CURLINFO_FILETIME_T, &filetime) == CURLE_OK && filetime >= 0)
+    if (curl.curl_easy_getinfo(h, CURLINFO_FILETIME_T, &filetime) == CURLE_OK && filetime >= 0)
         r.lastModified = static_cast<std::int64_t>(filetime);
     r.success = r.status > 0 && r.status < 400;
     // The body of an error reply stays readable too: it may be a notice page for the user.

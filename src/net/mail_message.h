@@ -42,6 +42,12 @@ std::vector<std::string> existingAttachments(const MailMessage& m);
 // "application/octet-stream" when the table does not know it.
 std::string mediaTypeOfFile(const std::string& fileName);
 
+// Why no message can be composed on this system (German: the mail library is missing), empty when
+// it can. The library is opened with the first call of this or of the functions below that need it;
+// without it addressesOf() finds no address, mediaTypeOfFile() knows no type and renderMessage()
+// gives an empty text.
+std::string mailLibraryError();
+
 // The whole message text. `messageIdDomain` names the host part of the Message-ID.
 std::string renderMessage(const MailMessage& m, const std::string& messageIdDomain = "lotto-quintor.local");
 

@@ -1,19 +1,13 @@
 #include "net/smtp_client.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <mutex>
+
+#include "net/curl_library.h"
 
 namespace quintor {
 namespace {
-
-void initCurl() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 std::string portText(int port) {
     // No locale-dependent formatting: plain digits.
@@ -126,7 +120,7 @@ int onProgress(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
 }
 
-std::string errorText(CURLcode code, const Session& s, const SmtpServer& server, const char* detail) {
+std::string errorText(const CurlLibrary& lib, CURLcode code, const Session& s, const SmtpServer& server, const char* detail) {
     const std::string where = server.host + ":" + portText(server.port);
     const std::string why = (detail && *detail) ? std::string(" (") + detail + ")" : std::string();
     switch (code) {
@@ -147,7 +141,7 @@ std::string errorText(CURLcode code, const Session& s, const SmtpServer& server,
         default: break;
     }
     if (!s.refused.empty()) return "Kein Empfänger wurde angenommen: " + s.refused.front();
-    return std::string("Senden fehlgeschlagen: ") + curl_easy_strerror(code) + why + ".";
+    return std::string("Senden fehlgeschlagen: ") + lib.curl_easy_strerror(code) + why + ".";
 }
 
 }  // namespace
@@ -183,8 +177,13 @@ SendResult sendMail(const SmtpServer& server, const std::string& from, const std
     result.error = addressRefusal(from, recipients);
     if (!result.error.empty()) return result;
 
-    initCurl();
-    CURL* curl = curl_easy_init();
+    std::string missing;
+    const CurlLibrary* lib = curlLibrary(&missing);
+    if (!lib) {
+        result.error = "Senden fehlgeschlagen: " + missing;
+        return result;
+    }
+    CURL* curl = lib->curl_easy_init();
     if (!curl) {
         result.error = "Senden fehlgeschlagen: libcurl ist nicht verfügbar.";
         return result;
@@ -203,51 +202,51 @@ SendResult sendMail(const SmtpServer& server, const std::string& from, const std
     const std::string url = (implicitTls ? "smtps://" : "smtp://") + host + ":" + portText(server.port);
     const std::string mailFrom = "<" + from + ">";
     curl_slist* rcpt = nullptr;
-    for (const auto& r : recipients) rcpt = curl_slist_append(rcpt, ("<" + r + ">").c_str());
+    for (const auto& r : recipients) rcpt = lib->curl_slist_append(rcpt, ("<" + r + ">").c_str());
     char errorBuffer[CURL_ERROR_SIZE] = {0};
 
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-    curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!server.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, server.caFile.c_str());
+    lib->curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    lib->curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    lib->curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    lib->curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    lib->curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    lib->curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!server.caFile.empty()) lib->curl_easy_setopt(curl, CURLOPT_CAINFO, server.caFile.c_str());
     if (!server.user.empty()) {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, server.user.c_str());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, server.password.c_str());
+        lib->curl_easy_setopt(curl, CURLOPT_USERNAME, server.user.c_str());
+        lib->curl_easy_setopt(curl, CURLOPT_PASSWORD, server.password.c_str());
     }
-    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, mailFrom.c_str());
-    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
-    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT_ALLLOWFAILS, 1L);
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, onRead);
-    curl_easy_setopt(curl, CURLOPT_READDATA, &s);
-    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(s.size));
-    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, onDebug);
-    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &s);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib->curl_easy_setopt(curl, CURLOPT_MAIL_FROM, mailFrom.c_str());
+    lib->curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
+    lib->curl_easy_setopt(curl, CURLOPT_MAIL_RCPT_ALLLOWFAILS, 1L);
+    lib->curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    lib->curl_easy_setopt(curl, CURLOPT_READFUNCTION, onRead);
+    lib->curl_easy_setopt(curl, CURLOPT_READDATA, &s);
+    lib->curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(s.size));
+    lib->curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    lib->curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, onDebug);
+    lib->curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &s);
+    lib->curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    lib->curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     if (stop) {
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, stop);
+        lib->curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        lib->curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+        lib->curl_easy_setopt(curl, CURLOPT_XFERINFODATA, stop);
     }
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, std::min(server.timeoutSeconds, 30L));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, server.timeoutSeconds);
+    lib->curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, std::min(server.timeoutSeconds, 30L));
+    lib->curl_easy_setopt(curl, CURLOPT_TIMEOUT, server.timeoutSeconds);
 
     s.tell("Verbinde mit " + server.host + ":" + portText(server.port));
-    const CURLcode code = curl_easy_perform(curl);
-    curl_slist_free_all(rcpt);
-    curl_easy_cleanup(curl);
+    const CURLcode code = lib->curl_easy_perform(curl);
+    lib->curl_slist_free_all(rcpt);
+    lib->curl_easy_cleanup(curl);
 
     result.refused = s.refused;
     if (code == CURLE_OK) {
         result.sent = true;
         s.tell("Nachricht gesendet");
     } else {
-        result.error = errorText(code, s, server, errorBuffer);
+        result.error = errorText(*lib, code, s, server, errorBuffer);
     }
     s.tell("Verbindung getrennt");
     return result;
@@ -255,6 +254,12 @@ SendResult sendMail(const SmtpServer& server, const std::string& from, const std
 
 SendResult sendMail(const SmtpServer& server, const MailMessage& message, const SmtpStatus& status,
                     const std::atomic<bool>* stop) {
+    // Without the mail library neither the recipients nor the text can be made: nothing is sent.
+    if (std::string why = mailLibraryError(); !why.empty()) {
+        SendResult result;
+        result.error = "Senden fehlgeschlagen: " + why;
+        return result;
+    }
     return sendMail(server, message.from.address, envelopeRecipients(message), renderMessage(message), status, stop);
 }
 

@@ -16,6 +16,7 @@ void MailForm::htmlFromBody() {
 }
 
 std::string MailForm::refusal() const {
+    if (std::string why = mailLibraryError(); !why.empty()) return why;
     const MailMessage m = message();
     return addressRefusal(m.from.address, envelopeRecipients(m));
 }

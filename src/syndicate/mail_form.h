@@ -45,7 +45,8 @@ struct MailForm {
     void htmlFromBody();
 
     MailMessage message() const;
-    // Why this form's message would not be sent (German), empty when its addresses are usable.
+    // Why this form's message would not be sent (German: the mail library is missing, or an address
+    // is not usable), empty when it would.
     std::string refusal() const;
     SmtpServer server() const;
 

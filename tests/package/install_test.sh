@@ -57,7 +57,7 @@ step "Abhängigkeiten (dpkg-shlibdeps)"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "   Depends: $depends"
 names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
-for lib in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6charts6 libqt6multimedia6 libsqlite3-0 libcurl4; do
+for lib in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6charts6 libqt6multimedia6 libsqlite3-0 libcurl4 libgmime-3.0-0; do
   grep -qxF "$lib" <<<"$names" || fail "Depends nennt $lib nicht"
 done
 
