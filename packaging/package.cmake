@@ -30,6 +30,8 @@ if(QUINTOR_GUI)
     endforeach()
     set(QUINTOR_SCREENSHOTS "  <screenshots>\n${QUINTOR_SCREENSHOTS}  </screenshots>\n")
   endif()
+  # The modules the program opens on first use, in its private library folder.
+  install(TARGETS quintor_sound quintor_charts LIBRARY DESTINATION ${QUINTOR_MODULE_DIR})
   configure_file(packaging/${QUINTOR_APP_ID}.metainfo.xml.in ${QUINTOR_APP_ID}.metainfo.xml @ONLY)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${QUINTOR_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 endif()

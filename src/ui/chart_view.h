@@ -1,19 +1,20 @@
 #pragma once
 // A bar chart of one StatisticSeries: coloured bars, the value range [min, max] or automatic
-// axes, the caption as the title of the horizontal axis, x values under the bars.
-#include <QChartView>
+// axes, the caption as the title of the horizontal axis, x values under the bars. The drawing
+// itself comes from the chart module, opened when a chart is first shown or asked what it draws;
+// what was given before is handed over then. Without the module the chart's place says why.
 #include <QStringList>
+#include <QWidget>
 
 #include "stats/statistic_series.h"
 
-class QBarSet;
-class QCategoryAxis;
-class QStackedBarSeries;
-class QValueAxis;
+class QLabel;
 
 namespace quintor::ui {
 
-class StatisticChart : public QChartView {
+class BarChart;
+
+class StatisticChart : public QWidget {
     Q_OBJECT
 public:
     explicit StatisticChart(QWidget* parent = nullptr);
@@ -25,7 +26,7 @@ public:
     // Fixed title lines above the chart.
     void setTitleLines(const QStringList& lines);
 
-    // What is drawn, for checks.
+    // What is drawn, for checks (nothing without the module).
     double valueAxisMin() const;
     double valueAxisMax() const;
     QString axisTitle() const;       // the caption as written, line breaks taken out
@@ -34,24 +35,20 @@ public:
     double barValue(int index) const;
     QString barToolTip(int index) const;  // "21: 345", shown while the pointer rests on the bar
 
+    // The text shown instead of the chart when the module cannot be opened, else empty.
+    QString unavailableText() const;
+
 protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
-    void applyFont();  // the chart's texts follow the widget's font, which the window scales
-    void relayout();
+    BarChart* drawn() const;  // the module's chart, made on the first call; nullptr without it
 
     quintor::StatisticSeries series_;
-    QChart* chart_ = nullptr;
-    QStackedBarSeries* bars_ = nullptr;
-    QBarSet* red_ = nullptr;
-    QBarSet* green_ = nullptr;
-    QBarSet* plain_ = nullptr;
-    QCategoryAxis* axisX_ = nullptr;
-    QValueAxis* axisY_ = nullptr;
     QStringList titleLines_;
-    int labelStep_ = 0;
+    mutable bool opened_ = false;
+    mutable BarChart* chart_ = nullptr;
+    mutable QLabel* unavailable_ = nullptr;
 };
 
 }  // namespace quintor::ui

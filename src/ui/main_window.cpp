@@ -14,7 +14,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <QSoundEffect>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStyle>
@@ -38,7 +37,9 @@
 #include "ui/draw_data_page.h"
 #include "ui/draw_entry_dialog.h"
 #include "ui/internet_tab.h"
+#include "ui/module_loader.h"
 #include "ui/options_tab.h"
+#include "ui/sound_module.h"
 #include "ui/statistic_options_page.h"
 #include "ui/stats_panel.h"
 #include "ui/syndicate_tab.h"
@@ -587,12 +588,14 @@ void MainWindow::showEvaluation() {
         else if (combo->isEditable()) combo->setEditText(qs(r.systemBoxText));
     }
     if (r.playSound && !ws_.soundName.empty()) {
-        if (!sound_) {
-            sound_ = new QSoundEffect(this);
-            sound_->setObjectName("WinSound");
+        // The sound module is opened at the first win that plays the sound.
+        if (!sound_ && soundError_.isEmpty()) {
+            const ModuleEntry entry = openModule(kSoundModule, kCreateSoundPlayer);
+            if (entry.address) sound_ = reinterpret_cast<CreateSoundPlayer>(entry.address)(this);
+            else soundError_ = "Gewinn-Sound nicht verfügbar: " + entry.error;
         }
-        sound_->setSource(QUrl::fromLocalFile(qs(ws_.soundName)));
-        sound_->play();  // quietly nothing without an audio device
+        if (sound_) sound_->play(qs(ws_.soundName));
+        else setPanel(1, soundError_);
     }
 }
 

@@ -18,7 +18,6 @@ class QPushButton;
 class QSpinBox;
 class QStatusBar;
 class QTabWidget;
-class QSoundEffect;
 
 namespace quintor {
 class SecretStore;
@@ -32,6 +31,7 @@ class LotNumberTab;
 class OptionControls;
 class OptionPage;
 class OptionsTab;
+class SoundPlayer;
 class StatsPanel;
 class SyndicateTab;
 class TipListControls;
@@ -199,7 +199,8 @@ private:
     bool historyMissingReported_ = false;  // once per start
     int activations_ = 0;
     bool passwordWarned_ = false;
-    QSoundEffect* sound_ = nullptr;
+    SoundPlayer* sound_ = nullptr;  // a child of the window once a win played the sound
+    QString soundError_;            // why the sound module cannot be opened
     StatsPanel* statsPanel_ = nullptr;
     TipListControls* tipListControls_ = nullptr;
 };

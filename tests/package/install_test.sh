@@ -24,8 +24,11 @@ dpkg-deb -e "$deb" "$tmp/control"
 step "Dateiliste"
 id=de.vorndahl.LottoQuintor
 doc=usr/share/doc/lotto-quintor
+# The modules the program opens on first use, in its private library folder.
+modules=usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/lotto-quintor
 expected=(
   usr/bin/quintor usr/bin/quintor-cli usr/bin/quintor-service
+  "$modules/quintor_sound.so" "$modules/quintor_charts.so"
   usr/share/lotto-quintor/yippee.wav
   usr/share/lotto-quintor/draws/Lottonumbers_complete.json usr/share/lotto-quintor/draws/LICENSE
   usr/share/lotto-quintor/draws/README.md
@@ -50,7 +53,7 @@ grep -o 'bilder/[a-z0-9-]*\.png' "$source_dir/docs/anleitung.md" | sort -u | whi
 done > "$tmp/missing-pictures"
 [ ! -s "$tmp/missing-pictures" ] || fail "Bilder der Anleitung fehlen: $(tr '\n' ' ' < "$tmp/missing-pictures")"
 # Nothing outside the usual places, nothing under /usr/local or /etc.
-outside=$(cd "$root" && find . -type f | grep -Ev '^\./usr/(bin|share|lib/systemd/user)/' || true)
+outside=$(cd "$root" && find . -type f | grep -Ev "^\./usr/(bin|share|lib/systemd/user)/|^\./$modules/" || true)
 [ -z "$outside" ] || fail "Dateien an unerwartetem Ort: $outside"
 
 step "Abhängigkeiten (dpkg-shlibdeps)"
@@ -59,6 +62,16 @@ echo "   Depends: $depends"
 names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
 for lib in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6charts6 libqt6multimedia6 libsqlite3-0 libcurl4 libgmime-3.0-0; do
   grep -qxF "$lib" <<<"$names" || fail "Depends nennt $lib nicht"
+done
+
+# The program itself does not link the sound and chart libraries; its modules do, and find them.
+needed=$(readelf -d "$root/usr/bin/quintor" | grep NEEDED || true)
+for lib in libQt6Multimedia libQt6Charts libQt6OpenGL libQt6Network libGLX libOpenGL libpulse; do
+  ! grep -q "$lib" <<<"$needed" || fail "/usr/bin/quintor braucht $lib"
+done
+for m in quintor_sound quintor_charts; do
+  missing=$(ldd "$root/$modules/$m.so" | grep 'not found' || true)
+  [ -z "$missing" ] || fail "$m.so findet nicht: $missing"
 done
 
 step "Desktop-Datei und AppStream"

@@ -4,6 +4,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QChartView>
 #include <QStackedBarSeries>
 #include <QBarSet>
 #include <QtTest>
@@ -258,12 +259,15 @@ void StatsChartTest::smallestBarKeepsAHeightAndShowsItsValue() {
     QCOMPARE(c.valueAxisMax(), 340.0);
     QCOMPARE(c.series().min, 290);  // what the generator reads stays the series' own minimum
 
-    auto* bars = qobject_cast<QStackedBarSeries*>(c.chart()->series().value(0));
+    QCOMPARE(c.barToolTip(1), QString("21: 290"));
+    auto* view = c.findChild<QChartView*>();
+    QVERIFY(view);
+    auto* bars = qobject_cast<QStackedBarSeries*>(view->chart()->series().value(0));
     QVERIFY(bars);
     emit bars->hovered(true, 1, bars->barSets().value(0));
-    QCOMPARE(c.toolTip(), QString("21: 290"));
+    QCOMPARE(view->toolTip(), QString("21: 290"));
     emit bars->hovered(false, 1, bars->barSets().value(0));
-    QCOMPARE(c.toolTip(), QString());
+    QCOMPARE(view->toolTip(), QString());
 }
 
 void StatsChartTest::lotTabsSayWhenTheHistoryHasNoLotNumbers() {
