@@ -24,8 +24,7 @@ QWidget* showForPicture(quintor::ui::Application& app, const QString& name, cons
                 if (auto* tw = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
                     tw->setCurrentWidget(w);
         }
-        for (QWidget* w : app.windows)
-            if (w != f && w->objectName() == name) target = w;
+        if (QWidget* w = app.window(name)) target = w;  // a window of the program, built when first asked for
         if (target != f) {
             target->show();
             target->adjustSize();

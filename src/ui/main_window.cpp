@@ -118,6 +118,19 @@ void MainWindow::setPanel(int index, const QString& text) {
         state_.setStatusDetail(ss(text));
 }
 
+void MainWindow::noteKeyring() {
+    if (keyringNoted_ || secrets_.persistent()) return;
+    keyringNoted_ = true;
+    setPanel(1, "Kein Schlüsselbund verfügbar: Passwörter gelten nur bis zum Programmende.");
+}
+
+void MainWindow::readStoredPassword() {
+    if (passwordRead_) return;
+    passwordRead_ = true;
+    internetTab_->password->setText(secrets_.read("Passwort"));
+    noteKeyring();
+}
+
 void MainWindow::showStatus() {
     panel0_->setText(qs(ws_.status.summary));
     panel1_->setText(qs(ws_.status.detail));
@@ -223,7 +236,12 @@ void MainWindow::bindControls() {
     // no tip sizes), so the system box follows it as it is typed, before any button is pressed.
     spins_.at(Value::TipSize)->setKeyboardTracking(true);
     QLineEdit* password = internetTab_->password;
+    // The keyring is asked (over D-Bus, which can take seconds) only when the field is shown.
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (tabs_->widget(index) == internetTab_) readStoredPassword();
+    });
     connect(password, &QLineEdit::editingFinished, this, [this, password] {
+        passwordRead_ = true;  // what the user typed stands
         bool kept = secrets_.write("Passwort", password->text());
         if (!kept && !password->text().isEmpty() && !passwordWarned_) {
             passwordWarned_ = true;
@@ -380,10 +398,6 @@ void MainWindow::loadAtStart() {
     auto bad = ws_.loadAtStart(store_);
     state_.publish();  // the tip list of the last run
     settingsToControls();
-    QString pw = secrets_.read("Passwort");
-    internetTab_->password->setText(pw);
-    if (!secrets_.persistent())
-        setPanel(1, "Kein Schlüsselbund verfügbar: Passwörter gelten nur bis zum Programmende.");
     if (!bad.empty()) {
         QString names;
         for (const auto& b : bad) names += (names.isEmpty() ? "" : ", ") + qs(b);

@@ -109,6 +109,11 @@ public:
     void showUpdatedDraw(const ParsedDrawLine& draw);  // the labels of a draw the update reads
     void connectionToSettings();  // proxy and update-server fields -> workspace settings
     void setPanel(int index, const QString& text);  // a status text, through the workspace
+    // Once per start, when a password was asked of a system without a keyring: panel 1 says that
+    // passwords last only until the program ends.
+    void noteKeyring();
+    // The password of "Internet-Optionen" from the keyring, when its tab is first shown.
+    void readStoredPassword();
     // The rules that follow a spin control's value, however it changed: the coupled bounds, the
     // system box for "Zahlen pro Tipp", the note of the percentages.
     void valueChanged(Value option);
@@ -199,6 +204,8 @@ private:
     bool historyMissingReported_ = false;  // once per start
     int activations_ = 0;
     bool passwordWarned_ = false;
+    bool passwordRead_ = false;
+    bool keyringNoted_ = false;
     QSoundEffect* sound_ = nullptr;
     StatsPanel* statsPanel_ = nullptr;
     TipListControls* tipListControls_ = nullptr;

@@ -137,11 +137,10 @@ private:
 };
 
 ShopHandOffView::ShopHandOffView(Application& app, QObject* parent)
-    : QObject(parent), app_(app), scriptDialog_(new ScriptDialog(nullptr)), task_(new BackgroundTask(this)) {
+    : QObject(parent), app_(app), task_(new BackgroundTask(this)) {
     automationSettings = [] {
         return std::make_unique<QSettings>(kClickScriptOrganisation, kClickScriptApplication);
     };
-    scriptDialog_->setScriptFolder(qs(app_.workspace.home + kScriptFolderName));
     client_.setCancelFlag(&task_->stopFlag());  // "Abbrechen" ends a running request at once
 }
 
@@ -266,12 +265,13 @@ void ShopHandOffView::slipRecorded() {
 
 bool ShopHandOffView::showSubmissionDialog() {
     app_.mainWindow->raise();
-    app_.submissionDialog->refresh();
-    return app_.submissionDialog->showModal() != SubmissionRoute::None;
+    SubmissionDialog* dialog = app_.submissionDialog();
+    dialog->refresh();
+    return dialog->showModal() != SubmissionRoute::None;
 }
 
 std::optional<ClickScriptSettings> ShopHandOffView::runScriptDialog(const ClickScriptSettings& settings) {
-    return scriptDialog_->run(settings);
+    return app_.scriptDialog()->run(settings);
 }
 
 }  // namespace quintor::ui
