@@ -161,6 +161,40 @@ ScriptDialog* Application::scriptDialog() {
     return scriptDialog_;
 }
 
+SyndicateTab* Application::syndicateTab() {
+    if (syndicateTab_) return syndicateTab_;
+    MainWindow* f = mainWindow;
+    Application* app = this;
+    auto* tab = new SyndicateTab(
+        workspace, *books, *prompts, [app]() -> SlipDialog& { return *app->slipDialog(); },
+        [app]() -> AmountDialog& { return *app->amountDialog(); });
+    syndicateTab_ = tab;
+    QTabWidget* pages = f->tabs();
+    tab->addToSlipPage(f->checkBox(Switch::LoadActiveSlipsAtStart));
+    tab->addToPlayerPage(f->mailButton());
+    tab->addToPlayerPage(f->checkBox(Switch::SendDirectly));
+    QListView* tipList = f->tipListTab()->tipList;
+    tab->selectedTipLine = [tipList] { return tipList->currentIndex().row(); };  // of the workspace's list
+    tab->quotasInForce = [app] { return app->evaluationWindow()->sheet(); };
+    tab->columnsCreated = [f] { f->fitGridColumns(); };
+    QObject::connect(pages, &QTabWidget::currentChanged, tab, [tab, pages](int index) {
+        if (pages->widget(index) == tab) tab->tabSelected();
+    });
+    Workspace& ws = workspace;
+    WorkspaceModel* model = state.get();
+    QObject::connect(tab, &SyndicateTab::tipListChanged, f, [f, app, model, &ws] {
+        f->tipListTab()->tipsTotal->setValue(ws.settings.spin(Value::TipsTotal));
+        f->tipListTab()->slipNumbersLabel->setText(QString::fromStdString(ws.settings.slipLotNumbers));
+        // digits and boxes from the workspace; a dialog built later shows them from the start
+        if (app->built("Form5")) app->submissionDialog()->refresh();
+        model->evaluate();  // the lines the tab put into the workspace, evaluated and shown
+    });
+    QObject::connect(tab, &SyndicateTab::showLottotipp, f, [pages] { pages->setCurrentIndex(0); });
+    // In the place of the blank page; shown at once when that page was the one shown.
+    if (f->replaceSyndicatePage(tab)) tab->tabSelected();
+    return tab;
+}
+
 SlipDialog* Application::slipDialog() {
     if (slipDialog_) return slipDialog_;
     slipDialog_ = new SlipDialog(*prompts, nullptr);
@@ -209,40 +243,21 @@ void mailThePlayers(Application& a, MainWindow& mainWindow) {
     a.mailWindow()->mailPlayers(mails, mainWindow.checkBox(Switch::SendDirectly)->isChecked());
 }
 
-// The tab "Spielschein/Mitspieler" takes the place of the main window's placeholder page.
+// Until the tab "Spielschein/Mitspieler" is needed a blank page holds its place; showing the page,
+// recording the list's slip numbers or loading the active slips at the start builds it.
 void installSyndicateTab(Application& a) {
     MainWindow* mainWindow = a.mainWindow;
     a.books = std::make_unique<SyndicateBooks>(a.workspace, a.database);
     Application* app = &a;
-    auto* tab = new SyndicateTab(
-        a.workspace, *a.books, *a.prompts, [app]() -> SlipDialog& { return *app->slipDialog(); },
-        [app]() -> AmountDialog& { return *app->amountDialog(); });
-    a.syndicateTab = tab;
+    auto* placeholder = new QWidget;
+    mainWindow->addSyndicateTab(placeholder);
     QTabWidget* pages = mainWindow->tabs();
-    tab->addToSlipPage(mainWindow->checkBox(Switch::LoadActiveSlipsAtStart));
-    tab->addToPlayerPage(mainWindow->mailButton());
-    tab->addToPlayerPage(mainWindow->checkBox(Switch::SendDirectly));
-    mainWindow->addSyndicateTab(tab);
-    QListView* tipList = mainWindow->tipListTab()->tipList;
-    tab->selectedTipLine = [tipList] { return tipList->currentIndex().row(); };  // of the workspace's list
-    tab->quotasInForce = [app] { return app->evaluationWindow()->sheet(); };
-    QObject::connect(pages, &QTabWidget::currentChanged, tab, [tab, pages](int index) {
-        if (pages->widget(index) == tab) tab->tabSelected();
+    QObject::connect(pages, &QTabWidget::currentChanged, placeholder, [app, pages, placeholder](int index) {
+        if (pages->widget(index) == placeholder) app->syndicateTab();
     });
-    Workspace& ws = a.workspace;
-    WorkspaceModel* state = a.state.get();
-    QObject::connect(tab, &SyndicateTab::tipListChanged, mainWindow, [mainWindow, app, state, &ws] {
-        mainWindow->tipListTab()->tipsTotal->setValue(ws.settings.spin(Value::TipsTotal));
-        mainWindow->tipListTab()->slipNumbersLabel->setText(QString::fromStdString(ws.settings.slipLotNumbers));
-        // digits and boxes from the workspace; a dialog built later shows them from the start
-        if (app->built("Form5")) app->submissionDialog()->refresh();
-        state->evaluate();            // the lines the tab put into the workspace, evaluated and shown
-    });
-    QObject::connect(tab, &SyndicateTab::showLottotipp, mainWindow, [pages] { pages->setCurrentIndex(0); });
-    QObject::connect(mainWindow->tipListTab()->recordSlipButton, &QPushButton::clicked, tab,
-                     [tab] { tab->recordTipList(); });
-    QObject::connect(mainWindow, &MainWindow::activeSlipsDue, tab, &SyndicateTab::loadActiveSlips);
-    tab->columnsCreated = [mainWindow] { mainWindow->fitGridColumns(); };
+    QObject::connect(mainWindow->tipListTab()->recordSlipButton, &QPushButton::clicked, mainWindow,
+                     [app] { app->syndicateTab()->recordTipList(); });
+    QObject::connect(mainWindow, &MainWindow::activeSlipsDue, mainWindow, [app] { app->syndicateTab()->loadActiveSlips(); });
 }
 
 }  // namespace

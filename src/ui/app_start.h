@@ -52,7 +52,6 @@ struct Application {
     MainWindow* mainWindow = nullptr;
     std::unique_ptr<QuotaSource> quotas;
     std::unique_ptr<SyndicateBooks> books;  // the tab "Spielschein/Mitspieler" and its dialogs
-    SyndicateTab* syndicateTab = nullptr;
     ShopHandOffView* handOff = nullptr;        // "Warenkorb" and "&Klickläufer" of the submission dialog
     std::unique_ptr<QuotaStore> quotaStore;    // the quota download stores into "Quote"
     std::unique_ptr<QuotaWindow> quotaWindow;  // the evaluation window as the update's quota check uses it
@@ -70,6 +69,8 @@ struct Application {
     MailWindow* mailWindow();              // reads the mail password when it is built
     ScriptDialog* scriptDialog();          // the click-script route's choice of script
     SlipDialog* slipDialog();
+    // The tab "Spielschein/Mitspieler", built when it is first shown or needed.
+    SyndicateTab* syndicateTab();
     // Whether a window has been built yet, by its object name.
     bool built(const QString& objectName) const;
     // The window with this object name, built when it is one of the program's other windows and
@@ -90,6 +91,7 @@ private:
     MailWindow* mailWindow_ = nullptr;
     ScriptDialog* scriptDialog_ = nullptr;
     SlipDialog* slipDialog_ = nullptr;
+    SyndicateTab* syndicateTab_ = nullptr;
 };
 
 constexpr const char* kApplicationTitle = "Lotto-Quintor SG";

@@ -174,9 +174,25 @@ void MainWindow::addOptions(const OptionPage& page) {
     spins_.insert(page.options().spins().begin(), page.options().spins().end());
 }
 
-void MainWindow::addSyndicateTab(SyndicateTab* tab) {
+void MainWindow::addSyndicateTab(QWidget* placeholder) {
+    syndicatePage_ = placeholder;
+    tabs_->insertTab(tabs_->indexOf(internetTab_), placeholder, "Spielschein/Mitspieler");
+}
+
+bool MainWindow::replaceSyndicatePage(SyndicateTab* tab) {
     syndicateTab_ = tab;
-    tabs_->insertTab(tabs_->indexOf(internetTab_), tab, "Spielschein/Mitspieler");
+    const int at = tabs_->indexOf(syndicatePage_);
+    const bool shown = at >= 0 && tabs_->currentIndex() == at;
+    {
+        // The exchange is no change of the page shown.
+        QSignalBlocker block(tabs_);
+        if (at >= 0) tabs_->removeTab(at);
+        tabs_->insertTab(at >= 0 ? at : tabs_->indexOf(internetTab_), tab, "Spielschein/Mitspieler");
+        if (shown) tabs_->setCurrentWidget(tab);
+    }
+    if (syndicatePage_) syndicatePage_->deleteLater();
+    if (ws_.calculationRunning) holdControls(tab);  // as those of the other tabs
+    return shown;
 }
 
 // ---------------------------------------------------------------------------------------- binding
@@ -527,7 +543,11 @@ void MainWindow::setCalculationRunning(bool running) {
         heldDuringCalculation_.clear();
         return;
     }
-    const QList<QWidget*> controls = tabs_->findChildren<QWidget*>();
+    holdControls(tabs_);
+}
+
+void MainWindow::holdControls(QWidget* root) {
+    const QList<QWidget*> controls = root->findChildren<QWidget*>();
     for (QWidget* w : controls) {
         const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
                              qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w);

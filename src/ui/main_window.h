@@ -98,9 +98,11 @@ public:
     void openProductPage();
     void openLink(QLabel* link);
 
-    // The tab "Spielschein/Mitspieler", put before "Internet-Optionen", takes the controls of
-    // the syndicate that the main window keeps with the settings.
-    void addSyndicateTab(SyndicateTab* tab);
+    // The page of "Spielschein/Mitspieler", put before "Internet-Optionen": a blank page until the
+    // tab is built, which then takes its place and the controls of the syndicate that the main
+    // window keeps with the settings. True when the page was the one shown.
+    void addSyndicateTab(QWidget* placeholder);
+    bool replaceSyndicatePage(SyndicateTab* tab);
     QPushButton* mailButton() const { return mailButton_; }  // "Email senden"
 
     // The stored settings into the controls at the start, the controls into them at the close
@@ -158,6 +160,8 @@ protected:
 
 private:
     void buildTabs();
+    // The controls under `root` disabled until the calculation ends.
+    void holdControls(QWidget* root);
     void focusMoved(QWindow* window);
     bool isProgramWindow(const QWindow* window) const;
     bool busy() const;
@@ -186,6 +190,7 @@ private:
     OptionPage* syndicateOptions_ = nullptr;
     QPushButton* mailButton_ = nullptr;
     QPointer<SyndicateTab> syndicateTab_;
+    QPointer<QWidget> syndicatePage_;
     std::map<Switch, QCheckBox*> boxes_;  // every tab's option controls, for the rules across tabs
     std::map<Value, QSpinBox*> spins_;
     int scaledHeight_ = 0;

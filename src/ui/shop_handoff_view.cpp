@@ -99,7 +99,7 @@ public:
     }
 
     std::optional<std::string> askAmount(const AmountDialogTexts& texts, const std::string& preset) {
-        return onWindow([&] { return view_.app_.syndicateTab->askAmount(texts, preset); });
+        return onWindow([&] { return view_.app_.syndicateTab()->askAmount(texts, preset); });
     }
 
     // Runs `f` on the window's thread and waits for its result. The route's references stay valid
@@ -163,7 +163,7 @@ void ShopHandOffView::startRoute(const QString& text, Route route) {
             last_ = r;
             routeSettings_.reset();
             endRoute();
-            app_.syndicateTab->refresh();
+            app_.syndicateTab()->refresh();
             emit routeEnded();
         };
     });
@@ -252,15 +252,15 @@ void ShopHandOffView::showSyndicatePage(int page) {
     MainWindow* f = app_.mainWindow;
     f->raise();
     f->activateWindow();
-    f->tabs()->setCurrentWidget(app_.syndicateTab);
-    app_.syndicateTab->pages()->setCurrentIndex(page);
+    f->tabs()->setCurrentWidget(app_.syndicateTab());
+    app_.syndicateTab()->pages()->setCurrentIndex(page);
 }
 
-bool ShopHandOffView::runSlipDialog(SlipForm& form) { return app_.syndicateTab->runSlipDialog(form); }
+bool ShopHandOffView::runSlipDialog(SlipForm& form) { return app_.syndicateTab()->runSlipDialog(form); }
 
 void ShopHandOffView::slipRecorded() {
-    app_.syndicateTab->refresh();
-    emit app_.syndicateTab->tipListChanged();
+    app_.syndicateTab()->refresh();
+    emit app_.syndicateTab()->tipListChanged();
 }
 
 bool ShopHandOffView::showSubmissionDialog() {

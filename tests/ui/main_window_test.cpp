@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QTimer>
+#include <QPushButton>
 
 #include "draws/history_file.h"
 #include "draws/current_draw.h"
@@ -26,6 +27,7 @@
 #include "ui/evaluation_window.h"
 #include "ui/mail_window.h"
 #include "ui/slip_dialog.h"
+#include "ui/syndicate_tab.h"
 #include "app/mail_settings.h"
 #include "support/window_controls.h"
 
@@ -65,6 +67,7 @@ private slots:
     void otherWindowsAreBuiltOnFirstUse();
     void evaluationWindowBuiltLateShowsTheLastEvaluation();
     void keyringIsAskedOnlyWhenAPasswordIsNeeded();
+    void syndicateTabIsBuiltWhenFirstShown();
     void tipListIsEvaluatedAgainstTheShownDraw();
     void changesThroughTheWorkspaceReachTheScreen();
     void brokenDatabaseIsShownInAMessageBox();
@@ -312,6 +315,44 @@ void MainWindowTest::keyringIsAskedOnlyWhenAPasswordIsNeeded() {
     QWidget* mail = app->window("TMailerForm");
     QCOMPARE(mail->findChild<QLineEdit*>("LEdPass")->text(), QString("mail-geheim"));
     QCOMPARE(reads, (std::map<QString, int>{{"Passwort", 1}, {kMailPasswordKey, 1}}));
+}
+
+// "Spielschein/Mitspieler" is a blank page until it is first shown; then the tab takes its place,
+// shows the stored settings of its controls, and what is changed there is saved.
+void MainWindowTest::syndicateTabIsBuiltWhenFirstShown() {
+    QTemporaryDir dir;
+    const std::string home = dir.path().toStdString() + "/";
+    const QString ini = dir.filePath("settings.ini");
+    const QStringList tabTexts{"Lottotipp", "Optionen", "Diagramm", "Super 6", "Spiel 77", "Spielschein/Mitspieler",
+                               "Internet-Optionen"};
+    auto texts = [](QTabWidget* tabs) {
+        QStringList t;
+        for (int i = 0; i < tabs->count(); ++i) t << tabs->tabText(i);
+        return t;
+    };
+    for (const bool stored : {false, true}) {
+        auto app = startApplication(home, ini, std::make_unique<SessionSecretStore>());
+        MainWindow* f = app->mainWindow;
+        QTabWidget* tabs = f->tabs();
+        QVERIFY(!f->findChild<QWidget*>("TabSheet4"));
+        QCOMPARE(texts(tabs), tabTexts);
+        QCheckBox* loadAtStart = f->checkBox(Switch::LoadActiveSlipsAtStart);
+        QCOMPARE(loadAtStart->isChecked(), stored);
+        tabs->setCurrentIndex(1);
+        tabs->setCurrentIndex(5);
+        auto* tab = f->findChild<QWidget*>("TabSheet4");
+        QVERIFY(tab);
+        QCOMPARE(tabs->currentWidget(), tab);
+        QCOMPARE(tabs->indexOf(tab), 5);
+        QCOMPARE(texts(tabs), tabTexts);
+        QVERIFY(tab->isAncestorOf(loadAtStart));
+        QVERIFY(tab->isAncestorOf(f->checkBox(Switch::SendDirectly)));
+        QVERIFY(tab->isAncestorOf(f->mailButton()));
+        QCOMPARE(loadAtStart->isChecked(), stored);
+        QCOMPARE(static_cast<QWidget*>(app->syndicateTab()), tab);
+        loadAtStart->setChecked(!stored);
+        f->close();
+    }
 }
 
 void MainWindowTest::tipListIsEvaluatedAgainstTheShownDraw() {

@@ -124,7 +124,7 @@ struct Journey {
         app->mainWindow->show();
         QVERIFY(QTest::qWaitForWindowActive(app->mainWindow));
     }
-    SyndicateTab* tab() const { return app->syndicateTab; }
+    SyndicateTab* tab() const { return app->syndicateTab(); }
     void showPage(int page) {
         app->mainWindow->tabs()->setCurrentWidget(tab());
         tab()->pages()->setCurrentIndex(page);
