@@ -37,6 +37,7 @@
 #include "ui/mail_window.h"
 #include "ui/slip_dialog.h"
 #include "ui/script_dialog.h"
+#include "online/click_script.h"
 #include "ui/shop_handoff_view.h"
 #include "ui/syndicate_tab.h"
 #include <QToolButton>
@@ -48,21 +49,22 @@ namespace {
 // or its own download, then shown modally.
 class EvaluationQuotaWindow : public QuotaWindow {
 public:
-    EvaluationQuotaWindow(EvaluationWindow& window, Application& app) : window_(window), app_(app) {}
+    explicit EvaluationQuotaWindow(Application& app) : app_(app) {}
     void prepare(DayNumber date, const std::optional<QuotaRow>&) override {
         const Workspace& ws = app_.workspace;
-        window_.prepareQuotas(date, app_.quotas.get(), qs(ws.settings.proxyHost), qs(ws.settings.proxyPort));
+        app_.evaluationWindow()->prepareQuotas(date, app_.quotas.get(), qs(ws.settings.proxyHost),
+                                               qs(ws.settings.proxyPort));
     }
     std::optional<QuotaDownload> download(DayNumber date) override {
         // runs on while the window is shown, which then shows its outcome
-        window_.drawDate = date;
-        window_.downloadQuotas();
+        EvaluationWindow* window = app_.evaluationWindow();
+        window->drawDate = date;
+        window->downloadQuotas();
         return std::nullopt;
     }
-    void showModal() override { window_.exec(); }
+    void showModal() override { app_.evaluationWindow()->exec(); }
 
 private:
-    EvaluationWindow& window_;
     Application& app_;
 };
 
@@ -70,6 +72,134 @@ private:
 
 Application::~Application() {
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) delete *it;
+}
+
+void Application::adopt(QWidget* window) {
+    windows.push_back(window);
+    mainWindow->addProgramWindow(window);
+}
+
+const std::vector<QString>& Application::secondaryWindowNames() {
+    static const std::vector<QString> names{"Form8", "Form5", "Form6", "Form9", "TMailerForm", "VKSForm",
+                                            "Scheineintragen"};
+    return names;
+}
+
+bool Application::built(const QString& objectName) const {
+    for (const QWidget* w : windows)
+        if (w->objectName() == objectName) return true;
+    return false;
+}
+
+QWidget* Application::window(const QString& objectName) {
+    for (QWidget* w : windows)
+        if (w->objectName() == objectName) return w;
+    if (objectName == "Form8") return evaluationWindow();
+    if (objectName == "Form5") return submissionDialog();
+    if (objectName == "Form6") return numberChoiceWindow();
+    if (objectName == "Form9") return amountDialog();
+    if (objectName == "TMailerForm") return mailWindow();
+    if (objectName == "VKSForm") return scriptDialog();
+    if (objectName == "Scheineintragen") return slipDialog();
+    return nullptr;
+}
+
+EvaluationWindow* Application::evaluationWindow() {
+    if (evaluationWindow_) return evaluationWindow_;
+    auto* w = new EvaluationWindow(nullptr, prompts.get());
+    w->setObjectName("Form8");
+    w->setQuotaService([this] { return EvaluationWindow::QuotaService{quotaStore.get(), workspace.settings.updateServer}; });
+    if (lastCounts) w->showEvaluation(*lastCounts);
+    evaluationWindow_ = w;
+    adopt(w);
+    return w;
+}
+
+SubmissionDialog* Application::submissionDialog() {
+    if (submissionDialog_) return submissionDialog_;
+    submissionDialog_ = new SubmissionDialog(workspace, *prompts);
+    submissionDialog_->refresh();
+    adopt(submissionDialog_);
+    return submissionDialog_;
+}
+
+NumberChoiceWindow* Application::numberChoiceWindow() {
+    if (numberChoiceWindow_) return numberChoiceWindow_;
+    numberChoiceWindow_ = new NumberChoiceWindow(nullptr, prompts.get());
+    numberChoiceWindow_->setObjectName("Form6");
+    adopt(numberChoiceWindow_);
+    return numberChoiceWindow_;
+}
+
+AmountDialog* Application::amountDialog() {
+    if (amountDialog_) return amountDialog_;
+    amountDialog_ = new AmountDialog(nullptr);
+    adopt(amountDialog_);
+    return amountDialog_;
+}
+
+MailWindow* Application::mailWindow() {
+    if (mailWindow_) return mailWindow_;
+    auto* mail = new MailWindow(*secrets, *prompts, mailSettingsFile(static_cast<QSettingsStore&>(*settings).settings()));
+    mailWindow_ = mail;
+    MainWindow* f = mainWindow;
+    QObject::connect(mail, &MailWindow::playersMailed, f, [f](int sent, int total) {
+        f->setPanel(1, QString("E-Mails gesendet: %1 von %2").arg(sent).arg(total));
+    });
+    // one walk over the players at a time
+    QObject::connect(mail, &MailWindow::busyChanged, f, [f](bool busy) { f->mailButton()->setEnabled(!busy); });
+    adopt(mail);
+    f->noteKeyring();
+    return mail;
+}
+
+ScriptDialog* Application::scriptDialog() {
+    if (scriptDialog_) return scriptDialog_;
+    scriptDialog_ = new ScriptDialog(nullptr);
+    scriptDialog_->setScriptFolder(qs(workspace.home + kScriptFolderName));
+    adopt(scriptDialog_);
+    return scriptDialog_;
+}
+
+SyndicateTab* Application::syndicateTab() {
+    if (syndicateTab_) return syndicateTab_;
+    MainWindow* f = mainWindow;
+    Application* app = this;
+    auto* tab = new SyndicateTab(
+        workspace, *books, *prompts, [app]() -> SlipDialog& { return *app->slipDialog(); },
+        [app]() -> AmountDialog& { return *app->amountDialog(); });
+    syndicateTab_ = tab;
+    QTabWidget* pages = f->tabs();
+    tab->addToSlipPage(f->checkBox(Switch::LoadActiveSlipsAtStart));
+    tab->addToPlayerPage(f->mailButton());
+    tab->addToPlayerPage(f->checkBox(Switch::SendDirectly));
+    QListView* tipList = f->tipListTab()->tipList;
+    tab->selectedTipLine = [tipList] { return tipList->currentIndex().row(); };  // of the workspace's list
+    tab->quotasInForce = [app] { return app->evaluationWindow()->sheet(); };
+    tab->columnsCreated = [f] { f->fitGridColumns(); };
+    QObject::connect(pages, &QTabWidget::currentChanged, tab, [tab, pages](int index) {
+        if (pages->widget(index) == tab) tab->tabSelected();
+    });
+    Workspace& ws = workspace;
+    WorkspaceModel* model = state.get();
+    QObject::connect(tab, &SyndicateTab::tipListChanged, f, [f, app, model, &ws] {
+        f->tipListTab()->tipsTotal->setValue(ws.settings.spin(Value::TipsTotal));
+        f->tipListTab()->slipNumbersLabel->setText(QString::fromStdString(ws.settings.slipLotNumbers));
+        // digits and boxes from the workspace; a dialog built later shows them from the start
+        if (app->built("Form5")) app->submissionDialog()->refresh();
+        model->evaluate();  // the lines the tab put into the workspace, evaluated and shown
+    });
+    QObject::connect(tab, &SyndicateTab::showLottotipp, f, [pages] { pages->setCurrentIndex(0); });
+    // In the place of the blank page; shown at once when that page was the one shown.
+    if (f->replaceSyndicatePage(tab)) tab->tabSelected();
+    return tab;
+}
+
+SlipDialog* Application::slipDialog() {
+    if (slipDialog_) return slipDialog_;
+    slipDialog_ = new SlipDialog(*prompts, nullptr);
+    adopt(slipDialog_);
+    return slipDialog_;
 }
 
 bool installGermanQtTranslations() {
@@ -88,7 +218,7 @@ bool installGermanQtTranslations() {
 namespace {
 
 // "Email senden": one mail per active player with the tips of the list for the next draw.
-void mailThePlayers(Application& a, MainWindow& mainWindow, MailWindow& mail) {
+void mailThePlayers(Application& a, MainWindow& mainWindow) {
     Workspace& ws = a.workspace;
     if (!ws.current.valid()) {
         a.prompts->message("Lesen Sie zuerst die Daten der Ziehungen ein");
@@ -110,41 +240,24 @@ void mailThePlayers(Application& a, MainWindow& mainWindow, MailWindow& mail) {
     in.outOfDateNotice = ws.drawsOutOfDate;
     const auto mails = playerMails(players, in);
     // the count reaches panel 1 when the walk has ended (playersMailed)
-    mail.mailPlayers(mails, mainWindow.checkBox(Switch::SendDirectly)->isChecked());
+    a.mailWindow()->mailPlayers(mails, mainWindow.checkBox(Switch::SendDirectly)->isChecked());
 }
 
-// The tab "Spielschein/Mitspieler" takes the place of the main window's placeholder page.
+// Until the tab "Spielschein/Mitspieler" is needed a blank page holds its place; showing the page,
+// recording the list's slip numbers or loading the active slips at the start builds it.
 void installSyndicateTab(Application& a) {
     MainWindow* mainWindow = a.mainWindow;
     a.books = std::make_unique<SyndicateBooks>(a.workspace, a.database);
-    auto* tab = new SyndicateTab(a.workspace, *a.books, *a.prompts, *a.slipDialog, *a.amountDialog);
-    a.syndicateTab = tab;
+    Application* app = &a;
+    auto* placeholder = new QWidget;
+    mainWindow->addSyndicateTab(placeholder);
     QTabWidget* pages = mainWindow->tabs();
-    tab->addToSlipPage(mainWindow->checkBox(Switch::LoadActiveSlipsAtStart));
-    tab->addToPlayerPage(mainWindow->mailButton());
-    tab->addToPlayerPage(mainWindow->checkBox(Switch::SendDirectly));
-    mainWindow->addSyndicateTab(tab);
-    QListView* tipList = mainWindow->tipListTab()->tipList;
-    tab->selectedTipLine = [tipList] { return tipList->currentIndex().row(); };  // of the workspace's list
-    EvaluationWindow* evaluationWindow = a.evaluationWindow;
-    tab->quotasInForce = [evaluationWindow] { return evaluationWindow->sheet(); };
-    QObject::connect(pages, &QTabWidget::currentChanged, tab, [tab, pages](int index) {
-        if (pages->widget(index) == tab) tab->tabSelected();
+    QObject::connect(pages, &QTabWidget::currentChanged, placeholder, [app, pages, placeholder](int index) {
+        if (pages->widget(index) == placeholder) app->syndicateTab();
     });
-    Workspace& ws = a.workspace;
-    WorkspaceModel* state = a.state.get();
-    SubmissionDialog* submissionDialog = a.submissionDialog;
-    QObject::connect(tab, &SyndicateTab::tipListChanged, mainWindow, [mainWindow, submissionDialog, state, &ws] {
-        mainWindow->tipListTab()->tipsTotal->setValue(ws.settings.spin(Value::TipsTotal));
-        mainWindow->tipListTab()->slipNumbersLabel->setText(QString::fromStdString(ws.settings.slipLotNumbers));
-        submissionDialog->refresh();  // digits and boxes from the workspace
-        state->evaluate();            // the lines the tab put into the workspace, evaluated and shown
-    });
-    QObject::connect(tab, &SyndicateTab::showLottotipp, mainWindow, [pages] { pages->setCurrentIndex(0); });
-    QObject::connect(mainWindow->tipListTab()->recordSlipButton, &QPushButton::clicked, tab,
-                     [tab] { tab->recordTipList(); });
-    QObject::connect(mainWindow, &MainWindow::activeSlipsDue, tab, &SyndicateTab::loadActiveSlips);
-    tab->columnsCreated = [mainWindow] { mainWindow->fitGridColumns(); };
+    QObject::connect(mainWindow->tipListTab()->recordSlipButton, &QPushButton::clicked, mainWindow,
+                     [app] { app->syndicateTab()->recordTipList(); });
+    QObject::connect(mainWindow, &MainWindow::activeSlipsDue, mainWindow, [app] { app->syndicateTab()->loadActiveSlips(); });
 }
 
 }  // namespace
@@ -190,23 +303,20 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
         }
     });
 
-    auto add = [&](QWidget* w) { app->windows.push_back(w); };
-    auto* evaluationWindow = new EvaluationWindow(nullptr, app->prompts.get());
-    evaluationWindow->setObjectName("Form8");
-    app->evaluationWindow = evaluationWindow;
-    add(evaluationWindow);
     app->quotas = std::make_unique<DatabaseQuotaSource>(app->database);
-    QObject::connect(mainWindow, &MainWindow::listEvaluated, evaluationWindow,
-                     [evaluationWindow](const PrizeClassCounts& c) { evaluationWindow->showEvaluation(c); });
-    QObject::connect(mainWindow->tipListTab()->quotaButton, &QPushButton::clicked, mainWindow, [a, evaluationWindow] {
+    QObject::connect(mainWindow, &MainWindow::listEvaluated, mainWindow, [a](const PrizeClassCounts& c) {
+        a->lastCounts = c;
+        if (a->built("Form8")) a->evaluationWindow()->showEvaluation(c);
+    });
+    QObject::connect(mainWindow->tipListTab()->quotaButton, &QPushButton::clicked, mainWindow, [a] {
         Workspace& ws = a->workspace;
-        evaluationWindow->showForDraw(ws.current.valid() ? ws.current.date : ws.chosenDrawDate, a->quotas.get(),
-                               QString::fromStdString(ws.settings.proxyHost),
-                               QString::fromStdString(ws.settings.proxyPort));
+        a->evaluationWindow()->showForDraw(ws.current.valid() ? ws.current.date : ws.chosenDrawDate, a->quotas.get(),
+                                           QString::fromStdString(ws.settings.proxyHost),
+                                           QString::fromStdString(ws.settings.proxyPort));
     });
     {
         app->quotaStore = std::make_unique<DatabaseQuotaStore>(app->database);
-        app->quotaWindow = std::make_unique<EvaluationQuotaWindow>(*evaluationWindow, *a);
+        app->quotaWindow = std::make_unique<EvaluationQuotaWindow>(*a);
         UpdateControls controls;
         controls.updateButton = mainWindow->optionsTab()->drawDataPage->updateButton;
         controls.quickButton = mainWindow->tipListTab()->updateButton;
@@ -224,51 +334,23 @@ std::unique_ptr<Application> startApplication(const std::string& home, std::opti
         QObject::connect(a->update, &UpdateController::runningChanged, mainWindow, &MainWindow::setUpdateRunning);
         QObject::connect(mainWindow, &MainWindow::updateDue, a->update,
                          [a] { a->update->run(UpdateController::Asked::ByActivation); });
-        evaluationWindow->setQuotaService([a] {
-            return EvaluationWindow::QuotaService{a->quotaStore.get(), a->workspace.settings.updateServer};
-        });
     }
-    app->submissionDialog = new SubmissionDialog(app->workspace, *app->prompts);
-    add(app->submissionDialog);
-    {
-        SubmissionDialog* f5 = app->submissionDialog;
-        QObject::connect(mainWindow, &MainWindow::submissionBoxesDue, f5, [f5] { f5->refresh(); });
-        QObject::connect(mainWindow, &MainWindow::submissionPrepared, f5,
-                         [f5, mainWindow] { mainWindow->submissionClosed(f5->showModal()); });
-    }
-    {
-        auto* numberChoiceWindow = new NumberChoiceWindow(nullptr, app->prompts.get());
-        numberChoiceWindow->setObjectName("Form6");
-        add(numberChoiceWindow);
-        mainWindow->tipListControls()->numberChoiceForm = [numberChoiceWindow] { return numberChoiceWindow; };
-    }
-    app->amountDialog = new AmountDialog(nullptr);
-    add(app->amountDialog);
-    {
-        auto* mail = new MailWindow(*app->secrets, *app->prompts,
-                                    mailSettingsFile(static_cast<QSettingsStore&>(*app->settings).settings()));
-        app->mailWindow = mail;
-        add(mail);
-        QObject::connect(mainWindow->mailButton(), &QPushButton::clicked, mail,
-                         [a, mainWindow, mail] { mailThePlayers(*a, *mainWindow, *mail); });
-        QObject::connect(mail, &MailWindow::playersMailed, mainWindow, [mainWindow](int sent, int total) {
-            mainWindow->setPanel(1, QString("E-Mails gesendet: %1 von %2").arg(sent).arg(total));
-        });
-        // one walk over the players at a time
-        QObject::connect(mail, &MailWindow::busyChanged, mainWindow,
-                         [mainWindow](bool busy) { mainWindow->mailButton()->setEnabled(!busy); });
-    }
+    // The submission dialog shows the workspace's boxes whenever it is shown; an existing one
+    // follows them at every activation.
+    QObject::connect(mainWindow, &MainWindow::submissionBoxesDue, mainWindow, [a] {
+        if (a->built("Form5")) a->submissionDialog()->refresh();
+    });
+    QObject::connect(mainWindow, &MainWindow::submissionPrepared, mainWindow,
+                     [a, mainWindow] { mainWindow->submissionClosed(a->submissionDialog()->showModal()); });
+    mainWindow->tipListControls()->numberChoiceForm = [a] { return a->numberChoiceWindow(); };
+    QObject::connect(mainWindow->mailButton(), &QPushButton::clicked, mainWindow,
+                     [a, mainWindow] { mailThePlayers(*a, *mainWindow); });
     app->handOff = new ShopHandOffView(*app, mainWindow);
-    add(app->handOff->scriptDialog());
     QObject::connect(mainWindow, &MainWindow::submissionRouteChosen, app->handOff, [a](SubmissionRoute route) {
         if (route == SubmissionRoute::Basket) a->handOff->toBasket();
         else a->handOff->toClickScript();
     });
-    app->slipDialog = new SlipDialog(*app->prompts, nullptr);
-    add(app->slipDialog);
     installSyndicateTab(*app);
-    for (QWidget* w : app->windows)
-        if (w != mainWindow) mainWindow->addProgramWindow(w);
     return app;
 }
 

@@ -19,13 +19,14 @@ QWidget* showForPicture(quintor::ui::Application& app, const QString& name, cons
     auto* f = app.mainWindow;
     QWidget* target = f;
     if (!name.isEmpty()) {
+        // the pages of "Spielschein/Mitspieler" exist once that tab is built
+        if (!f->tabs()->findChild<QWidget*>(name) && name.startsWith("TabSheet")) app.syndicateTab();
         if (auto* page = f->tabs()->findChild<QWidget*>(name)) {
             for (QWidget* w = page; w && w != f; w = w->parentWidget())
                 if (auto* tw = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
                     tw->setCurrentWidget(w);
         }
-        for (QWidget* w : app.windows)
-            if (w != f && w->objectName() == name) target = w;
+        if (QWidget* w = app.window(name)) target = w;  // a window of the program, built when first asked for
         if (target != f) {
             target->show();
             target->adjustSize();

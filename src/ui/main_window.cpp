@@ -119,6 +119,19 @@ void MainWindow::setPanel(int index, const QString& text) {
         state_.setStatusDetail(ss(text));
 }
 
+void MainWindow::noteKeyring() {
+    if (keyringNoted_ || secrets_.persistent()) return;
+    keyringNoted_ = true;
+    setPanel(1, "Kein Schlüsselbund verfügbar: Passwörter gelten nur bis zum Programmende.");
+}
+
+void MainWindow::readStoredPassword() {
+    if (passwordRead_) return;
+    passwordRead_ = true;
+    internetTab_->password->setText(secrets_.read("Passwort"));
+    noteKeyring();
+}
+
 void MainWindow::showStatus() {
     panel0_->setText(qs(ws_.status.summary));
     panel1_->setText(qs(ws_.status.detail));
@@ -162,9 +175,25 @@ void MainWindow::addOptions(const OptionPage& page) {
     spins_.insert(page.options().spins().begin(), page.options().spins().end());
 }
 
-void MainWindow::addSyndicateTab(SyndicateTab* tab) {
+void MainWindow::addSyndicateTab(QWidget* placeholder) {
+    syndicatePage_ = placeholder;
+    tabs_->insertTab(tabs_->indexOf(internetTab_), placeholder, "Spielschein/Mitspieler");
+}
+
+bool MainWindow::replaceSyndicatePage(SyndicateTab* tab) {
     syndicateTab_ = tab;
-    tabs_->insertTab(tabs_->indexOf(internetTab_), tab, "Spielschein/Mitspieler");
+    const int at = tabs_->indexOf(syndicatePage_);
+    const bool shown = at >= 0 && tabs_->currentIndex() == at;
+    {
+        // The exchange is no change of the page shown.
+        QSignalBlocker block(tabs_);
+        if (at >= 0) tabs_->removeTab(at);
+        tabs_->insertTab(at >= 0 ? at : tabs_->indexOf(internetTab_), tab, "Spielschein/Mitspieler");
+        if (shown) tabs_->setCurrentWidget(tab);
+    }
+    if (syndicatePage_) syndicatePage_->deleteLater();
+    if (ws_.calculationRunning) holdControls(tab);  // as those of the other tabs
+    return shown;
 }
 
 // ---------------------------------------------------------------------------------------- binding
@@ -224,7 +253,12 @@ void MainWindow::bindControls() {
     // no tip sizes), so the system box follows it as it is typed, before any button is pressed.
     spins_.at(Value::TipSize)->setKeyboardTracking(true);
     QLineEdit* password = internetTab_->password;
+    // The keyring is asked (over D-Bus, which can take seconds) only when the field is shown.
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (tabs_->widget(index) == internetTab_) readStoredPassword();
+    });
     connect(password, &QLineEdit::editingFinished, this, [this, password] {
+        passwordRead_ = true;  // what the user typed stands
         bool kept = secrets_.write("Passwort", password->text());
         if (!kept && !password->text().isEmpty() && !passwordWarned_) {
             passwordWarned_ = true;
@@ -381,10 +415,6 @@ void MainWindow::loadAtStart() {
     auto bad = ws_.loadAtStart(store_);
     state_.publish();  // the tip list of the last run
     settingsToControls();
-    QString pw = secrets_.read("Passwort");
-    internetTab_->password->setText(pw);
-    if (!secrets_.persistent())
-        setPanel(1, "Kein Schlüsselbund verfügbar: Passwörter gelten nur bis zum Programmende.");
     if (!bad.empty()) {
         QString names;
         for (const auto& b : bad) names += (names.isEmpty() ? "" : ", ") + qs(b);
@@ -514,7 +544,11 @@ void MainWindow::setCalculationRunning(bool running) {
         heldDuringCalculation_.clear();
         return;
     }
-    const QList<QWidget*> controls = tabs_->findChildren<QWidget*>();
+    holdControls(tabs_);
+}
+
+void MainWindow::holdControls(QWidget* root) {
+    const QList<QWidget*> controls = root->findChildren<QWidget*>();
     for (QWidget* w : controls) {
         const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
                              qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w);

@@ -98,9 +98,11 @@ public:
     void openProductPage();
     void openLink(QLabel* link);
 
-    // The tab "Spielschein/Mitspieler", put before "Internet-Optionen", takes the controls of
-    // the syndicate that the main window keeps with the settings.
-    void addSyndicateTab(SyndicateTab* tab);
+    // The page of "Spielschein/Mitspieler", put before "Internet-Optionen": a blank page until the
+    // tab is built, which then takes its place and the controls of the syndicate that the main
+    // window keeps with the settings. True when the page was the one shown.
+    void addSyndicateTab(QWidget* placeholder);
+    bool replaceSyndicatePage(SyndicateTab* tab);
     QPushButton* mailButton() const { return mailButton_; }  // "Email senden"
 
     // The stored settings into the controls at the start, the controls into them at the close
@@ -109,6 +111,11 @@ public:
     void showUpdatedDraw(const ParsedDrawLine& draw);  // the labels of a draw the update reads
     void connectionToSettings();  // proxy and update-server fields -> workspace settings
     void setPanel(int index, const QString& text);  // a status text, through the workspace
+    // Once per start, when a password was asked of a system without a keyring: panel 1 says that
+    // passwords last only until the program ends.
+    void noteKeyring();
+    // The password of "Internet-Optionen" from the keyring, when its tab is first shown.
+    void readStoredPassword();
     // The rules that follow a spin control's value, however it changed: the coupled bounds, the
     // system box for "Zahlen pro Tipp", the note of the percentages.
     void valueChanged(Value option);
@@ -153,6 +160,8 @@ protected:
 
 private:
     void buildTabs();
+    // The controls under `root` disabled until the calculation ends.
+    void holdControls(QWidget* root);
     void focusMoved(QWindow* window);
     bool isProgramWindow(const QWindow* window) const;
     bool busy() const;
@@ -181,6 +190,7 @@ private:
     OptionPage* syndicateOptions_ = nullptr;
     QPushButton* mailButton_ = nullptr;
     QPointer<SyndicateTab> syndicateTab_;
+    QPointer<QWidget> syndicatePage_;
     std::map<Switch, QCheckBox*> boxes_;  // every tab's option controls, for the rules across tabs
     std::map<Value, QSpinBox*> spins_;
     int scaledHeight_ = 0;
@@ -199,6 +209,8 @@ private:
     bool historyMissingReported_ = false;  // once per start
     int activations_ = 0;
     bool passwordWarned_ = false;
+    bool passwordRead_ = false;
+    bool keyringNoted_ = false;
     SoundPlayer* sound_ = nullptr;  // a child of the window once a win played the sound
     QString soundError_;            // why the sound module cannot be opened
     StatsPanel* statsPanel_ = nullptr;

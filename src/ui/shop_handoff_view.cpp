@@ -99,7 +99,7 @@ public:
     }
 
     std::optional<std::string> askAmount(const AmountDialogTexts& texts, const std::string& preset) {
-        return onWindow([&] { return view_.app_.syndicateTab->askAmount(texts, preset); });
+        return onWindow([&] { return view_.app_.syndicateTab()->askAmount(texts, preset); });
     }
 
     // Runs `f` on the window's thread and waits for its result. The route's references stay valid
@@ -137,11 +137,10 @@ private:
 };
 
 ShopHandOffView::ShopHandOffView(Application& app, QObject* parent)
-    : QObject(parent), app_(app), scriptDialog_(new ScriptDialog(nullptr)), task_(new BackgroundTask(this)) {
+    : QObject(parent), app_(app), task_(new BackgroundTask(this)) {
     automationSettings = [] {
         return std::make_unique<QSettings>(kClickScriptOrganisation, kClickScriptApplication);
     };
-    scriptDialog_->setScriptFolder(qs(app_.workspace.home + kScriptFolderName));
     client_.setCancelFlag(&task_->stopFlag());  // "Abbrechen" ends a running request at once
 }
 
@@ -164,7 +163,7 @@ void ShopHandOffView::startRoute(const QString& text, Route route) {
             last_ = r;
             routeSettings_.reset();
             endRoute();
-            app_.syndicateTab->refresh();
+            app_.syndicateTab()->refresh();
             emit routeEnded();
         };
     });
@@ -253,25 +252,26 @@ void ShopHandOffView::showSyndicatePage(int page) {
     MainWindow* f = app_.mainWindow;
     f->raise();
     f->activateWindow();
-    f->tabs()->setCurrentWidget(app_.syndicateTab);
-    app_.syndicateTab->pages()->setCurrentIndex(page);
+    f->tabs()->setCurrentWidget(app_.syndicateTab());
+    app_.syndicateTab()->pages()->setCurrentIndex(page);
 }
 
-bool ShopHandOffView::runSlipDialog(SlipForm& form) { return app_.syndicateTab->runSlipDialog(form); }
+bool ShopHandOffView::runSlipDialog(SlipForm& form) { return app_.syndicateTab()->runSlipDialog(form); }
 
 void ShopHandOffView::slipRecorded() {
-    app_.syndicateTab->refresh();
-    emit app_.syndicateTab->tipListChanged();
+    app_.syndicateTab()->refresh();
+    emit app_.syndicateTab()->tipListChanged();
 }
 
 bool ShopHandOffView::showSubmissionDialog() {
     app_.mainWindow->raise();
-    app_.submissionDialog->refresh();
-    return app_.submissionDialog->showModal() != SubmissionRoute::None;
+    SubmissionDialog* dialog = app_.submissionDialog();
+    dialog->refresh();
+    return dialog->showModal() != SubmissionRoute::None;
 }
 
 std::optional<ClickScriptSettings> ShopHandOffView::runScriptDialog(const ClickScriptSettings& settings) {
-    return scriptDialog_->run(settings);
+    return app_.scriptDialog()->run(settings);
 }
 
 }  // namespace quintor::ui

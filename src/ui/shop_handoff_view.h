@@ -22,7 +22,6 @@ namespace quintor::ui {
 
 struct Application;
 class BackgroundTask;
-class ScriptDialog;
 
 class ShopHandOffView : public QObject {
     Q_OBJECT
@@ -41,7 +40,6 @@ public:
     std::function<bool(const std::string&, const std::vector<std::string>&)> startWith;
     // The automation settings; organisation "Vorndahl", application "Tastwerk" unless replaced (tests).
     std::function<std::unique_ptr<QSettings>()> automationSettings;
-    ScriptDialog* scriptDialog() const { return scriptDialog_; }
 
     // The progress dialog of the route running now (null between routes).
     QProgressDialog* progressDialog() const;
@@ -69,7 +67,6 @@ private:
     std::optional<ClickScriptSettings> runScriptDialog(const ClickScriptSettings& settings);
 
     Application& app_;
-    ScriptDialog* scriptDialog_;
     HttpClient client_;  // used by the route's worker only
     BackgroundTask* task_;
     std::atomic<bool> closing_{false};

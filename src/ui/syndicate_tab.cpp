@@ -89,7 +89,19 @@ Navigator::Navigator(QWidget* parent) : QWidget(parent) {
 
 SyndicateTab::SyndicateTab(Workspace& ws, SyndicateBooks& books, Prompts& prompts, SlipDialog& slipDialog,
                            AmountDialog& amountDialog, QWidget* parent)
-    : QWidget(parent), ws_(ws), books_(books), prompts_(prompts), slipDialog_(slipDialog), amountDialog_(amountDialog) {
+    : SyndicateTab(
+          ws, books, prompts, [&slipDialog]() -> SlipDialog& { return slipDialog; },
+          [&amountDialog]() -> AmountDialog& { return amountDialog; }, parent) {}
+
+SyndicateTab::SyndicateTab(Workspace& ws, SyndicateBooks& books, Prompts& prompts,
+                           std::function<SlipDialog&()> slipDialog, std::function<AmountDialog&()> amountDialog,
+                           QWidget* parent)
+    : QWidget(parent),
+      ws_(ws),
+      books_(books),
+      prompts_(prompts),
+      slipDialog_(std::move(slipDialog)),
+      amountDialog_(std::move(amountDialog)) {
     auto* outer = new QVBoxLayout(this);
     pages_ = new QTabWidget(this);
     outer->addWidget(pages_);
@@ -558,15 +570,16 @@ bool SyndicateTab::runSlipDialog(SlipForm& form) {
     // The window shows the list with the blocks recorded so far: reading the window's list back
     // (as its activation after the dialog does) then keeps their Superzahl.
     emit tipListChanged();
-    slipDialog_.setToday(books_.today);
-    slipDialog_.setForm(form);
-    bool ok = slipDialog_.exec() == QDialog::Accepted;
-    form = slipDialog_.form();
+    SlipDialog& dialog = slipDialog_();
+    dialog.setToday(books_.today);
+    dialog.setForm(form);
+    bool ok = dialog.exec() == QDialog::Accepted;
+    form = dialog.form();
     return ok;
 }
 
 std::optional<std::string> SyndicateTab::askAmount(const AmountDialogTexts& texts, const std::string& preset) {
-    return amountDialog_.ask(texts, preset);
+    return amountDialog_().ask(texts, preset);
 }
 
 void SyndicateTab::recordTipList() {
@@ -611,7 +624,7 @@ void SyndicateTab::creditWinnings() {
 void SyndicateTab::distribute(Distribution kind) {
     books_.distribute(kind, prompts_,
                       [this](const AmountDialogTexts& t, const std::string& p) { return askAmount(t, p); });
-    amountDialog_.showTexts(books_.amountTexts);
+    amountDialog_().showTexts(books_.amountTexts);
     if (playerModel_) playerModel_->reload();
     showTotals();
     leavePlayerCursorAtEnd();

@@ -46,6 +46,9 @@ class SyndicateTab : public QWidget {
 public:
     SyndicateTab(Workspace& ws, SyndicateBooks& books, Prompts& prompts, SlipDialog& slipDialog,
                  AmountDialog& amountDialog, QWidget* parent = nullptr);
+    // The dialogs asked for when they are first needed (the program builds them then).
+    SyndicateTab(Workspace& ws, SyndicateBooks& books, Prompts& prompts, std::function<SlipDialog&()> slipDialog,
+                 std::function<AmountDialog&()> amountDialog, QWidget* parent = nullptr);
     ~SyndicateTab() override;
 
     // The main window's parts this tab reads: the selected tip line (-1: none) and the
@@ -117,8 +120,8 @@ private:
     Workspace& ws_;
     SyndicateBooks& books_;
     Prompts& prompts_;
-    SlipDialog& slipDialog_;
-    AmountDialog& amountDialog_;
+    std::function<SlipDialog&()> slipDialog_;
+    std::function<AmountDialog&()> amountDialog_;
     QTabWidget* pages_;
     QVBoxLayout* slipExtras_;
     QVBoxLayout* playerExtras_;

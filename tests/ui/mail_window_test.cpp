@@ -299,6 +299,8 @@ void MailWindowTest::emailSendenMailsTheActivePlayersDirectly() {
     f->showDrawForChosenDate();
     f->checkBox(Switch::SendDirectly)->setChecked(true);
     const size_t before = server_->smtp.received().size();
+    // the mail window, and the read of its password, come with the first mail
+    QVERIFY(!app->built("TMailerForm"));
     QPushButton* mailButton = child<QPushButton>(f, "BitBtn18");
     QTest::mouseClick(mailButton, Qt::LeftButton);
     // the mails go out one after the other on a worker; meanwhile no second walk can start
@@ -314,8 +316,8 @@ void MailWindowTest::emailSendenMailsTheActivePlayersDirectly() {
     QVERIFY(m.find("Subject: Lotto-Quintor - aktueller Stand") != std::string::npos);
     QVERIFY(m.find("Lotto-Quintor Tipp f\xc3\xbcr Samstag 12.04.25\r\n") != std::string::npos);
     QVERIFY(m.find(" 2. Tipp:  07,08,09,10,11,12:Normal\r\n") != std::string::npos);
-    QVERIFY(!app->mailWindow->isVisible());
-    QCOMPARE(text(app->mailWindow, "ledTo"), QString("Carla@example.org"));
+    QVERIFY(!app->mailWindow()->isVisible());
+    QCOMPARE(text(app->mailWindow(), "ledTo"), QString("Carla@example.org"));
     QVERIFY(test::readFile(dir.filePath("kliz5.ini").toStdString()).find(kPassword) == std::string::npos);
 }
 

@@ -291,9 +291,9 @@ void MainWindowDesktopTest::switchingToAnotherApplicationAndBackStartsNoWork() {
     QCOMPARE(f->findChild<QLabel*>("Panel1")->text(), panel1);
 
     // Coming back from a window of the program runs the sequence, without the start's steps.
-    app->evaluationWindow->show();
-    activate(app->evaluationWindow);
-    QTRY_VERIFY(app->evaluationWindow->isActiveWindow());
+    app->evaluationWindow()->show();
+    activate(app->evaluationWindow());
+    QTRY_VERIFY(app->evaluationWindow()->isActiveWindow());
     activate(f);
     QTRY_COMPARE(f->activationCount(), 2);
     settle();
@@ -317,8 +317,9 @@ void MainWindowDesktopTest::closingEachWindowOfTheProgram() {
 
     // Each window of the program: closing it returns to the main window, which runs the
     // sequence once and is usable again.
-    for (QWidget* w : app->windows) {
-        if (w == f) continue;
+    for (const QString& name : Application::secondaryWindowNames()) {
+        QWidget* w = app->window(name);  // built now, the first time it is needed
+        QVERIFY2(w, qPrintable(name));
         const int before = f->activationCount();
         w->show();
         activate(w);

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QTimer>
+#include <QPushButton>
 
 #include "draws/history_file.h"
 #include "draws/current_draw.h"
@@ -23,12 +24,30 @@
 #include "ui/app_start.h"
 #include "app/secret_store.h"
 #include "ui/widgets.h"
+#include "ui/evaluation_window.h"
+#include "ui/mail_window.h"
+#include "ui/slip_dialog.h"
+#include "ui/syndicate_tab.h"
+#include "app/mail_settings.h"
 #include "support/window_controls.h"
 
 using namespace quintor;
 using namespace quintor::ui;
 
 namespace {
+// A keyring for the session that counts what the program asks of it.
+class CountingSecrets : public SessionSecretStore {
+public:
+    explicit CountingSecrets(std::map<QString, int>& reads) : reads_(reads) {}
+    QString read(const QString& key) override {
+        ++reads_[key];
+        return SessionSecretStore::read(key);
+    }
+
+private:
+    std::map<QString, int>& reads_;
+};
+
 DrawRecord draw(int y, int m, int d, std::array<int, 6> n, int superzahl) {
     DrawRecord r;
     r.date = dayFromCivil(y, m, d);
@@ -45,6 +64,10 @@ private slots:
     void settingsSurviveARestart();
     void currentDrawAndStepping();
     void passwordStaysOutOfTheSettingsFile();
+    void otherWindowsAreBuiltOnFirstUse();
+    void evaluationWindowBuiltLateShowsTheLastEvaluation();
+    void keyringIsAskedOnlyWhenAPasswordIsNeeded();
+    void syndicateTabIsBuiltWhenFirstShown();
     void tipListIsEvaluatedAgainstTheShownDraw();
     void changesThroughTheWorkspaceReachTheScreen();
     void brokenDatabaseIsShownInAMessageBox();
@@ -92,14 +115,9 @@ void MainWindowTest::tabsAndControlsByName() {
     QCOMPARE(f->findChild<QLabel*>("Panel0")->minimumWidth(), 150);
     QCOMPARE(f->minimumHeight(), 587);
     QCOMPARE(f->minimumWidth(), 625);
-    // the windows that live as long as the program, in their order, with their captions
-    QStringList captions;
-    for (QWidget* w : app->windows) captions << w->windowTitle();
-    QCOMPARE(captions, (QStringList{"Lotto-Quintor für SpielGemeinschaften - 6aus49 für Normal/VEW/Vollsystem",
-                                    "Auswertung und Gewinnberechnung", "Onlineabgabe des Tippscheins",
-                                    "Welche Zahlen für die Berechnung", "Einsatz bei den Mitspielern eintragen",
-                                    "Vorndahls Lotto-Quintor Email-Client", "Script für Zahlenübergabe auswählen!",
-                                    "Spielschein-Nummern"}));
+    // At the start the main window is the only window of the program; the others follow on use.
+    QCOMPARE(app->windows, std::vector<QWidget*>{f});
+    for (const QString& name : Application::secondaryWindowNames()) QVERIFY2(!app->built(name), qPrintable(name));
     QCOMPARE(QApplication::applicationName(), QString("Lotto-Quintor SG"));
 }
 
@@ -194,6 +212,147 @@ void MainWindowTest::passwordStaysOutOfTheSettingsFile() {
     QVERIFY(!content.contains("geheim123"));
     QVERIFY(!content.contains("Passwort"));
     QVERIFY(content.contains("Chekcbox39"));
+}
+
+// Each of the other windows is built the first time it is asked for, in whatever order: with its
+// caption, once, as a top-level window of the program that lives as long as it.
+void MainWindowTest::otherWindowsAreBuiltOnFirstUse() {
+    struct Case {
+        const char* name;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"Scheineintragen", "Spielschein-Nummern"},
+        {"TMailerForm", "Vorndahls Lotto-Quintor Email-Client"},
+        {"Form6", "Welche Zahlen für die Berechnung"},
+        {"Form8", "Auswertung und Gewinnberechnung"},
+        {"VKSForm", "Script für Zahlenübergabe auswählen!"},
+        {"Form5", "Onlineabgabe des Tippscheins"},
+        {"Form9", "Einsatz bei den Mitspielern eintragen"},
+    };
+    QTemporaryDir dir;
+    auto app = startApplication(dir.path().toStdString() + "/", dir.filePath("settings.ini"),
+                                std::make_unique<SessionSecretStore>());
+    QCOMPARE(std::size(cases), Application::secondaryWindowNames().size());
+    QCOMPARE(app->window("Form1"), static_cast<QWidget*>(app->mainWindow));
+    QCOMPARE(app->window("KeinFenster"), nullptr);
+    size_t count = 1;
+    for (const Case& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        QVERIFY2(!app->built(name), c.name);
+        QWidget* w = app->window(name);
+        QVERIFY2(w, c.name);
+        QCOMPARE(w->objectName(), name);
+        QCOMPARE(w->windowTitle(), QString::fromUtf8(c.caption));
+        QVERIFY(w->isWindow());
+        QVERIFY(!w->isVisible());
+        QVERIFY(app->built(name));
+        QCOMPARE(app->windows.size(), ++count);
+        QCOMPARE(app->windows.back(), w);
+        QCOMPARE(app->window(name), w);  // asked again: the same window
+        QCOMPARE(app->windows.size(), count);
+    }
+    QCOMPARE(static_cast<QWidget*>(app->evaluationWindow()), app->window("Form8"));
+    QCOMPARE(static_cast<QWidget*>(app->slipDialog()), app->window("Scheineintragen"));
+    QCOMPARE(static_cast<QWidget*>(app->mailWindow()), app->window("TMailerForm"));
+}
+
+// The evaluation window built after the list was evaluated shows that evaluation's counts, and
+// follows the evaluations after it.
+void MainWindowTest::evaluationWindowBuiltLateShowsTheLastEvaluation() {
+    QTemporaryDir dir;
+    std::string home = dir.path().toStdString() + "/";
+    QVERIFY(writeHistory(home + "Zahlen08.dat",
+                         {draw(2025, 4, 2, {1, 2, 3, 4, 5, 6}, 1), draw(2025, 4, 5, {3, 11, 17, 28, 36, 44}, 7)},
+                         nullptr));
+    QFile tips(dir.filePath("tipps.txt"));
+    QVERIFY(tips.open(QIODevice::WriteOnly));
+    tips.write("03,11,17,28,40,41:Normal\r\n01,02,03,36,44,45:Normal:S7\r\n");
+    tips.close();
+    auto app = startApplication(home, dir.filePath("settings.ini"), std::make_unique<SessionSecretStore>());
+    MainWindow* f = app->mainWindow;
+    f->findChild<DatePicker*>("DateTimePicker1")->setDay(dayFromCivil(2025, 4, 5));
+    f->runActivationSequence();
+    QVERIFY(!app->built("Form8"));
+    EvaluationWindow* w = app->evaluationWindow();
+    auto count = [w](const char* name) { return w->findChild<QLineEdit*>(name)->text(); };
+    QCOMPARE(count("Edit3"), QString("1"));  // 4 right
+    QCOMPARE(count("Edit2"), QString("1"));  // 3 right with the Superzahl
+    QCOMPARE(count("Edit8"), QString("0"));
+    // Against the draw before, the second line has 3 right without the Superzahl.
+    QTest::mouseClick(f->findChild<QToolButton*>("SpeedButton6"), Qt::LeftButton);
+    QCOMPARE(count("Edit3"), QString("0"));
+    QCOMPARE(count("Edit2"), QString("0"));
+    QCOMPARE(count("Edit1"), QString("1"));
+}
+
+// The keyring (D-Bus, up to seconds) is not asked at the start. The password of "Internet-Optionen"
+// is read when its tab is first shown, the mail password when the mail window is built.
+void MainWindowTest::keyringIsAskedOnlyWhenAPasswordIsNeeded() {
+    QTemporaryDir dir;
+    std::map<QString, int> reads;
+    auto secrets = std::make_unique<CountingSecrets>(reads);
+    secrets->write("Passwort", "proxy-geheim");
+    secrets->write(kMailPasswordKey, "mail-geheim");
+    const std::string home = dir.path().toStdString() + "/";
+    QVERIFY(writeHistory(home + "Zahlen08.dat", {draw(2025, 4, 5, {3, 11, 17, 28, 36, 44}, 7)}, nullptr));
+    auto app = startApplication(home, dir.filePath("settings.ini"), std::move(secrets));
+    MainWindow* f = app->mainWindow;
+    f->runActivationSequence();
+    QCOMPARE(reads, (std::map<QString, int>{}));
+    QVERIFY(!f->findChild<QLabel*>("Panel1")->text().contains("Schlüsselbund"));
+
+    f->tabs()->setCurrentWidget(f->findChild<QWidget*>("TabSheet3"));
+    auto* pw = f->findChild<QLineEdit*>("MaskEdit1");
+    QCOMPARE(pw->text(), QString("proxy-geheim"));
+    QCOMPARE(reads, (std::map<QString, int>{{"Passwort", 1}}));
+    // without a keyring the user is told once that passwords last for this run only
+    QVERIFY(f->findChild<QLabel*>("Panel1")->text().contains("Schlüsselbund"));
+    f->tabs()->setCurrentIndex(0);
+    f->tabs()->setCurrentWidget(f->findChild<QWidget*>("TabSheet3"));
+    QCOMPARE(reads["Passwort"], 1);
+
+    QWidget* mail = app->window("TMailerForm");
+    QCOMPARE(mail->findChild<QLineEdit*>("LEdPass")->text(), QString("mail-geheim"));
+    QCOMPARE(reads, (std::map<QString, int>{{"Passwort", 1}, {kMailPasswordKey, 1}}));
+}
+
+// "Spielschein/Mitspieler" is a blank page until it is first shown; then the tab takes its place,
+// shows the stored settings of its controls, and what is changed there is saved.
+void MainWindowTest::syndicateTabIsBuiltWhenFirstShown() {
+    QTemporaryDir dir;
+    const std::string home = dir.path().toStdString() + "/";
+    const QString ini = dir.filePath("settings.ini");
+    const QStringList tabTexts{"Lottotipp", "Optionen", "Diagramm", "Super 6", "Spiel 77", "Spielschein/Mitspieler",
+                               "Internet-Optionen"};
+    auto texts = [](QTabWidget* tabs) {
+        QStringList t;
+        for (int i = 0; i < tabs->count(); ++i) t << tabs->tabText(i);
+        return t;
+    };
+    for (const bool stored : {false, true}) {
+        auto app = startApplication(home, ini, std::make_unique<SessionSecretStore>());
+        MainWindow* f = app->mainWindow;
+        QTabWidget* tabs = f->tabs();
+        QVERIFY(!f->findChild<QWidget*>("TabSheet4"));
+        QCOMPARE(texts(tabs), tabTexts);
+        QCheckBox* loadAtStart = f->checkBox(Switch::LoadActiveSlipsAtStart);
+        QCOMPARE(loadAtStart->isChecked(), stored);
+        tabs->setCurrentIndex(1);
+        tabs->setCurrentIndex(5);
+        auto* tab = f->findChild<QWidget*>("TabSheet4");
+        QVERIFY(tab);
+        QCOMPARE(tabs->currentWidget(), tab);
+        QCOMPARE(tabs->indexOf(tab), 5);
+        QCOMPARE(texts(tabs), tabTexts);
+        QVERIFY(tab->isAncestorOf(loadAtStart));
+        QVERIFY(tab->isAncestorOf(f->checkBox(Switch::SendDirectly)));
+        QVERIFY(tab->isAncestorOf(f->mailButton()));
+        QCOMPARE(loadAtStart->isChecked(), stored);
+        QCOMPARE(static_cast<QWidget*>(app->syndicateTab()), tab);
+        loadAtStart->setChecked(!stored);
+        f->close();
+    }
 }
 
 void MainWindowTest::tipListIsEvaluatedAgainstTheShownDraw() {

@@ -124,7 +124,7 @@ struct Journey {
         app->mainWindow->show();
         QVERIFY(QTest::qWaitForWindowActive(app->mainWindow));
     }
-    SyndicateTab* tab() const { return app->syndicateTab; }
+    SyndicateTab* tab() const { return app->syndicateTab(); }
     void showPage(int page) {
         app->mainWindow->tabs()->setCurrentWidget(tab());
         tab()->pages()->setCurrentIndex(page);
@@ -266,7 +266,7 @@ private slots:
             [&](QWidget* w) {
                 said = qobject_cast<QMessageBox*>(w)->text();
                 QTest::keyClick(w, Qt::Key_Return);
-                QWidget* slip = j.app->slipDialog;
+                QWidget* slip = j.app->slipDialog();
                 stayedOpen = slip->isVisible();
                 tipsAfter = control<QPlainTextEdit>(*slip, "Memo1")->toPlainText();
                 lotAfter = QString::number(control<QSpinBox>(*slip, "Edit9")->value());
@@ -411,7 +411,7 @@ private slots:
             openAfterEnter = openAfterEnter && w->isVisible();
             QTest::mouseClick(buttonOf(w, "BitBtn1"), Qt::LeftButton);
         }});
-        const SubmissionRoute route = j.app->submissionDialog->showModal();
+        const SubmissionRoute route = j.app->submissionDialog()->showModal();
         QVERIFY(script.done());
         QVERIFY(openAfterEnter);
         QVERIFY2(focusAfterEnter == "Edit4" || (QApplication::focusWidget() &&

@@ -401,7 +401,7 @@ private slots:
         auto app = startApplication(home.path(), qs(home.file("settings.ini")), std::make_unique<SessionSecretStore>());
         MainWindow* main = app->mainWindow;
         main->resize(1000, 700);  // not shown: its activation would read the (absent) draws
-        main->tabs()->setCurrentWidget(app->syndicateTab);
+        main->tabs()->setCurrentWidget(app->syndicateTab());
         for (const char* name : {"DBGrid1", "DBGrid2"}) {
             auto* grid = control<QTableView>(*main, name);
             QVERIFY(grid->model() && grid->model()->columnCount() > 0);
