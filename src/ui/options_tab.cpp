@@ -14,7 +14,7 @@
 
 namespace quintor::ui {
 
-OptionsTab::OptionsTab(QWidget* parent) : QWidget(parent) {
+OptionsTab::OptionsTab(QWidget* parent) : PageLaidOutWhenShown(parent) {
     auto* lay = new QVBoxLayout(this);
     pages = new QTabWidget(this);
     statisticPage = new StatisticOptionsPage;

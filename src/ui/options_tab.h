@@ -2,6 +2,8 @@
 // The tab "Optionen": the inner tabs of the generator's options and the draw data, and under them
 // the census of the rows the options let through.
 #include <QWidget>
+
+#include "ui/widgets.h"
 #include <vector>
 
 #include "app/settings_model.h"
@@ -18,7 +20,7 @@ class OptionPage;
 class SlipOptionsPage;
 class StatisticOptionsPage;
 
-class OptionsTab : public QWidget {
+class OptionsTab : public PageLaidOutWhenShown {
 public:
     explicit OptionsTab(QWidget* parent = nullptr);
     void load(const AppSettings& s);

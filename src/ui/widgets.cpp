@@ -58,6 +58,14 @@ QSpinBox* makeSpin(QWidget* parent, Value option) {
     return sb;
 }
 
+void PageLaidOutWhenShown::showEvent(QShowEvent* event) {
+    if (!laidOut_) {
+        laidOut_ = true;
+        updateGeometry();  // the tab control now takes this page's sizes into account
+    }
+    QWidget::showEvent(event);
+}
+
 GapCheckBox::GapCheckBox(const QString& caption, QWidget* parent) : QCheckBox(caption, parent) {}
 
 void GapCheckBox::placeInGap(QWidget* w) {

@@ -26,6 +26,24 @@ struct StatusPanels {
 };
 StatusPanels makeStatusPanels(QWidget* parent);
 
+// A page of a tab control that measures its contents only once it is first shown. Until then it
+// answers the size questions of the tab control with an empty size, so a start that shows another
+// page does not lay out (and shape every caption of) a page nobody has looked at yet. The page
+// takes the tab control's whole area when shown, so nothing on the screen changes.
+class PageLaidOutWhenShown : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return laidOut_ ? QWidget::sizeHint() : QSize(); }
+    QSize minimumSizeHint() const override { return laidOut_ ? QWidget::minimumSizeHint() : QSize(); }
+    bool laidOut() const { return laidOut_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool laidOut_ = false;
+};
+
 // The spin control of an option, with the option's range and default; it clamps to its range.
 QSpinBox* makeSpin(QWidget* parent, Value option);
 

@@ -24,6 +24,7 @@
 #include "ui/app_start.h"
 #include "app/secret_store.h"
 #include "ui/widgets.h"
+#include "ui/options_tab.h"
 #include "ui/evaluation_window.h"
 #include "ui/mail_window.h"
 #include "ui/slip_dialog.h"
@@ -73,6 +74,7 @@ private slots:
     void brokenDatabaseIsShownInAMessageBox();
     void numberFieldsTakeOnlyNumbers();
     void buttonsOfTheTipTabDoNotOverlap();
+    void optionsTabIsLaidOutWhenFirstShown();
 };
 
 void MainWindowTest::tabsAndControlsByName() {
@@ -543,6 +545,49 @@ void MainWindowTest::buttonsOfTheTipTabDoNotOverlap() {
             const QRect b(buttons[j]->mapTo(page, QPoint(0, 0)), buttons[j]->size());
             QVERIFY2(!a.intersects(b), qPrintable(buttons[i]->objectName() + " / " + buttons[j]->objectName()));
         }
+}
+
+void MainWindowTest::optionsTabIsLaidOutWhenFirstShown() {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("settings.ini");
+    {
+        QSettings stored(ini, QSettings::IniFormat);
+        stored.setValue("UpDown17", 3);  // a stored value reaches the control before any layout
+    }
+    auto app = startApplication(dir.path().toStdString() + "/", ini, std::make_unique<SessionSecretStore>());
+    MainWindow* f = app->mainWindow;
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    auto* page = dynamic_cast<PageLaidOutWhenShown*>(f->tabs()->widget(1));
+    QVERIFY(page);
+    QVERIFY(!page->laidOut());
+    QVERIFY(page->sizeHint().isEmpty());
+    QSpinBox* minOdd = f->spinBox(Value::MinOdd);
+    QVERIFY(page->isAncestorOf(minOdd));
+
+    f->tabs()->setCurrentIndex(1);
+    QTRY_VERIFY(page->laidOut());
+    QVERIFY(!page->sizeHint().isEmpty());
+    QCOMPARE(page->geometry().size(), f->tabs()->currentWidget()->size());
+    auto* inner = page->findChild<QTabWidget*>();
+    QVERIFY(inner);
+    // Every page of the options: each visible control lies inside the page with its full height.
+    for (int i = 0; i < inner->count(); ++i) {
+        inner->setCurrentIndex(i);
+        QApplication::processEvents();
+        QWidget* sub = inner->widget(i);
+        const QRect area(QPoint(0, 0), sub->size());
+        for (QWidget* w : sub->findChildren<QWidget*>()) {
+            if (!w->isVisible() || !(qobject_cast<QSpinBox*>(w) || qobject_cast<QCheckBox*>(w))) continue;
+            const QRect r(w->mapTo(sub, QPoint(0, 0)), w->size());
+            QVERIFY2(area.contains(r), qPrintable(inner->tabText(i) + ": " + w->objectName()));
+            QVERIFY2(r.height() >= w->minimumSizeHint().height(), qPrintable(w->objectName()));
+        }
+    }
+    QCOMPARE(minOdd->value(), 3);
+    QLabel* census = static_cast<OptionsTab*>(page)->censusLabel;
+    QVERIFY(census->isVisible() && !census->geometry().isEmpty());
+    QVERIFY(QRect(QPoint(0, 0), page->size()).contains(QRect(census->mapTo(page, QPoint(0, 0)), census->size())));
 }
 
 QTEST_MAIN(MainWindowTest)
