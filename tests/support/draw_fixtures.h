@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/dates.h"
 #include "draws/draw_record.h"
 
 namespace quintor::test {
@@ -17,6 +18,15 @@ inline DrawRecord makeDraw(DayNumber date, std::array<std::uint8_t, 6> numbers, 
     r.superzahl = superzahl;
     r.spiel77 = spiel77;
     r.super6 = super6;
+    return r;
+}
+
+// The draw of a calendar day with its six numbers and Superzahl.
+inline DrawRecord drawOn(int year, int month, int day, std::array<int, 6> numbers, int superzahl = 0) {
+    DrawRecord r;
+    r.date = dayFromCivil(year, month, day);
+    for (size_t i = 0; i < 6; ++i) r.numbers[i] = static_cast<std::uint8_t>(numbers[i]);
+    r.superzahl = static_cast<std::uint8_t>(superzahl);
     return r;
 }
 

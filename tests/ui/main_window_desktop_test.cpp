@@ -25,6 +25,7 @@
 #include "app/secret_store.h"
 #include "draws/history_file.h"
 #include "syndicate/database.h"
+#include "support/draw_fixtures.h"
 #include "support/standin_server.h"
 #include "support/window_controls.h"
 #include "ui/app_start.h"
@@ -38,13 +39,7 @@ using namespace quintor::ui;
 
 namespace {
 
-DrawRecord draw(int y, int m, int d, std::array<int, 6> n, int superzahl) {
-    DrawRecord r;
-    r.date = dayFromCivil(y, m, d);
-    for (size_t i = 0; i < 6; ++i) r.numbers[i] = static_cast<std::uint8_t>(n[i]);
-    r.superzahl = static_cast<std::uint8_t>(superzahl);
-    return r;
-}
+using test::drawOn;
 
 // Every message box the program shows: its text is noted, then `answer` closes it (by default
 // with the box's own close or escape button).
@@ -131,7 +126,7 @@ struct Home {
     QString tips() const { return dir.filePath("tipps.txt"); }
     bool withDrawsAndTips() {
         if (!writeHistory(home() + "Zahlen08.dat",
-                          {draw(2025, 4, 2, {1, 2, 3, 4, 5, 6}, 1), draw(2025, 4, 5, {3, 11, 17, 28, 36, 44}, 7)},
+                          {drawOn(2025, 4, 2, {1, 2, 3, 4, 5, 6}, 1), drawOn(2025, 4, 5, {3, 11, 17, 28, 36, 44}, 7)},
                           nullptr))
             return false;
         QFile t(tips());

@@ -19,6 +19,7 @@
 
 #include "draws/history_file.h"
 #include "draws/current_draw.h"
+#include "support/draw_fixtures.h"
 #include "support/test_support.h"
 #include "ui/main_window.h"
 #include "ui/app_start.h"
@@ -49,12 +50,23 @@ private:
     std::map<QString, int>& reads_;
 };
 
-DrawRecord draw(int y, int m, int d, std::array<int, 6> n, int superzahl) {
-    DrawRecord r;
-    r.date = dayFromCivil(y, m, d);
-    for (size_t i = 0; i < 6; ++i) r.numbers[i] = static_cast<std::uint8_t>(n[i]);
-    r.superzahl = static_cast<std::uint8_t>(superzahl);
-    return r;
+using test::drawOn;
+
+// A program folder with the draws of 02.04. and 05.04.2025 and the given tip file, started and
+// activated on the draw of 05.04.2025; empty when the folder cannot be written.
+std::unique_ptr<Application> startOnTheDrawOf05April2025(const QTemporaryDir& dir, const char* tipFile) {
+    const std::string home = dir.path().toStdString() + "/";
+    if (!writeHistory(home + "Zahlen08.dat",
+                      {drawOn(2025, 4, 2, {1, 2, 3, 4, 5, 6}, 1), drawOn(2025, 4, 5, {3, 11, 17, 28, 36, 44}, 7)},
+                      nullptr))
+        return nullptr;
+    QFile tips(dir.filePath("tipps.txt"));
+    if (!tips.open(QIODevice::WriteOnly) || tips.write(tipFile) < 0) return nullptr;
+    tips.close();
+    auto app = startApplication(home, dir.filePath("settings.ini"), std::make_unique<SessionSecretStore>());
+    app->mainWindow->findChild<DatePicker*>("DateTimePicker1")->setDay(dayFromCivil(2025, 4, 5));
+    app->mainWindow->runActivationSequence();
+    return app;
 }
 }  // namespace
 
@@ -163,8 +175,8 @@ void MainWindowTest::currentDrawAndStepping() {
     QTemporaryDir dir;
     std::string home = dir.path().toStdString() + "/";
     QVERIFY(writeHistory(home + "Zahlen08.dat",
-                         {draw(2025, 4, 2, {1, 2, 3, 4, 5, 6}, 1), draw(2025, 4, 5, {3, 11, 17, 28, 36, 44}, 7),
-                          draw(2025, 4, 9, {7, 8, 9, 10, 11, 12}, 2)},
+                         {drawOn(2025, 4, 2, {1, 2, 3, 4, 5, 6}, 1), drawOn(2025, 4, 5, {3, 11, 17, 28, 36, 44}, 7),
+                          drawOn(2025, 4, 9, {7, 8, 9, 10, 11, 12}, 2)},
                          nullptr));
     auto app = startApplication(home, dir.filePath("settings.ini"), std::make_unique<SessionSecretStore>());
     MainWindow* f = app->mainWindow;
@@ -190,7 +202,7 @@ void MainWindowTest::currentDrawAndStepping() {
     QVERIFY(!outOfDate->isHidden());
     const CivilDate now = civilFromDay(static_cast<long>(today()));
     QVERIFY(writeHistory(home + "Zahlen08.dat",
-                         {draw(2025, 4, 2, {1, 2, 3, 4, 5, 6}, 1), draw(now.year, now.month, now.day, {1, 2, 3, 4, 5, 7}, 2)},
+                         {drawOn(2025, 4, 2, {1, 2, 3, 4, 5, 6}, 1), drawOn(now.year, now.month, now.day, {1, 2, 3, 4, 5, 7}, 2)},
                          nullptr));
     f->runActivationSequence();
     QCOMPARE(outOfDate->text(), QString());
@@ -263,18 +275,9 @@ void MainWindowTest::otherWindowsAreBuiltOnFirstUse() {
 // follows the evaluations after it.
 void MainWindowTest::evaluationWindowBuiltLateShowsTheLastEvaluation() {
     QTemporaryDir dir;
-    std::string home = dir.path().toStdString() + "/";
-    QVERIFY(writeHistory(home + "Zahlen08.dat",
-                         {draw(2025, 4, 2, {1, 2, 3, 4, 5, 6}, 1), draw(2025, 4, 5, {3, 11, 17, 28, 36, 44}, 7)},
-                         nullptr));
-    QFile tips(dir.filePath("tipps.txt"));
-    QVERIFY(tips.open(QIODevice::WriteOnly));
-    tips.write("03,11,17,28,40,41:Normal\r\n01,02,03,36,44,45:Normal:S7\r\n");
-    tips.close();
-    auto app = startApplication(home, dir.filePath("settings.ini"), std::make_unique<SessionSecretStore>());
+    auto app = startOnTheDrawOf05April2025(dir, "03,11,17,28,40,41:Normal\r\n01,02,03,36,44,45:Normal:S7\r\n");
+    QVERIFY(app);
     MainWindow* f = app->mainWindow;
-    f->findChild<DatePicker*>("DateTimePicker1")->setDay(dayFromCivil(2025, 4, 5));
-    f->runActivationSequence();
     QVERIFY(!app->built("Form8"));
     EvaluationWindow* w = app->evaluationWindow();
     auto count = [w](const char* name) { return w->findChild<QLineEdit*>(name)->text(); };
@@ -297,7 +300,7 @@ void MainWindowTest::keyringIsAskedOnlyWhenAPasswordIsNeeded() {
     secrets->write("Passwort", "proxy-geheim");
     secrets->write(kMailPasswordKey, "mail-geheim");
     const std::string home = dir.path().toStdString() + "/";
-    QVERIFY(writeHistory(home + "Zahlen08.dat", {draw(2025, 4, 5, {3, 11, 17, 28, 36, 44}, 7)}, nullptr));
+    QVERIFY(writeHistory(home + "Zahlen08.dat", {drawOn(2025, 4, 5, {3, 11, 17, 28, 36, 44}, 7)}, nullptr));
     auto app = startApplication(home, dir.filePath("settings.ini"), std::move(secrets));
     MainWindow* f = app->mainWindow;
     f->runActivationSequence();
@@ -359,18 +362,10 @@ void MainWindowTest::syndicateTabIsBuiltWhenFirstShown() {
 
 void MainWindowTest::tipListIsEvaluatedAgainstTheShownDraw() {
     QTemporaryDir dir;
-    std::string home = dir.path().toStdString() + "/";
-    QVERIFY(writeHistory(home + "Zahlen08.dat",
-                         {draw(2025, 4, 2, {1, 2, 3, 4, 5, 6}, 1), draw(2025, 4, 5, {3, 11, 17, 28, 36, 44}, 7)},
-                         nullptr));
-    QFile tips(dir.filePath("tipps.txt"));
-    QVERIFY(tips.open(QIODevice::WriteOnly));
-    tips.write("03,11,17,28,40,41:Normal\r\n\r\n07,08,09,10,12,13:Normal\r\n01,02,03,36,44,45:Normal:S7\r\n");
-    tips.close();
-    auto app = startApplication(home, dir.filePath("settings.ini"), std::make_unique<SessionSecretStore>());
+    auto app = startOnTheDrawOf05April2025(
+        dir, "03,11,17,28,40,41:Normal\r\n\r\n07,08,09,10,12,13:Normal\r\n01,02,03,36,44,45:Normal:S7\r\n");
+    QVERIFY(app);
     MainWindow* f = app->mainWindow;
-    f->findChild<DatePicker*>("DateTimePicker1")->setDay(dayFromCivil(2025, 4, 5));
-    f->runActivationSequence();
     auto* lb1 = f->findChild<QListView*>("ListBox1");
     auto* lb2 = f->findChild<QListView*>("ListBox2");
     QCOMPARE(test::shownRows(lb1), 3);  // the empty line is cleaned away
@@ -411,9 +406,9 @@ void MainWindowTest::tipListIsEvaluatedAgainstTheShownDraw() {
     QCOMPARE(combo->currentText(), QString("Normal"));
     QCOMPARE(QString::fromStdString(f->workspace().systemText), combo->currentText());
     // and every change of the list is in "tipps.txt" at once, not only at close
+    QFile tips(dir.filePath("tipps.txt"));
     QVERIFY(tips.open(QIODevice::ReadOnly));
     QVERIFY(tips.readAll().endsWith("01,02,03,04,05,06,07,08,09,10:610\r\n"));
-    tips.close();
 }
 
 // The window keeps no copy: what changes in the workspace model is announced once and shown by
@@ -421,8 +416,8 @@ void MainWindowTest::tipListIsEvaluatedAgainstTheShownDraw() {
 void MainWindowTest::changesThroughTheWorkspaceReachTheScreen() {
     QTemporaryDir dir;
     std::string home = dir.path().toStdString() + "/";
-    const DrawRecord saturday = draw(2025, 4, 5, {3, 11, 17, 28, 36, 44}, 7);
-    QVERIFY(writeHistory(home + "Zahlen08.dat", {draw(2025, 4, 2, {1, 2, 3, 4, 5, 6}, 1), saturday}, nullptr));
+    const DrawRecord saturday = drawOn(2025, 4, 5, {3, 11, 17, 28, 36, 44}, 7);
+    QVERIFY(writeHistory(home + "Zahlen08.dat", {drawOn(2025, 4, 2, {1, 2, 3, 4, 5, 6}, 1), saturday}, nullptr));
     auto app = startApplication(home, dir.filePath("settings.ini"), std::make_unique<SessionSecretStore>());
     MainWindow* f = app->mainWindow;
     WorkspaceModel& state = f->state();
@@ -487,7 +482,7 @@ void MainWindowTest::brokenDatabaseIsShownInAMessageBox() {
     for (int i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919 + 13) % 251);
     db.write(noise);
     db.close();
-    QVERIFY(writeHistory(dir.filePath("Zahlen08.dat").toStdString(), {draw(2025, 4, 5, {3, 11, 17, 28, 36, 44}, 7)},
+    QVERIFY(writeHistory(dir.filePath("Zahlen08.dat").toStdString(), {drawOn(2025, 4, 5, {3, 11, 17, 28, 36, 44}, 7)},
                          nullptr));
     auto app = startApplication(dir.path().toStdString() + "/", dir.filePath("settings.ini"),
                                 std::make_unique<SessionSecretStore>());

@@ -10,6 +10,7 @@
 
 #include "app/secret_store.h"
 #include "draws/history_file.h"
+#include "support/draw_fixtures.h"
 #include "ui/app_start.h"
 #include "ui/chart_view.h"
 #include "ui/main_window.h"
@@ -41,19 +42,13 @@ QStringList loaded(const QStringList& prefixes) {
     return out;
 }
 
-DrawRecord draw(int y, int m, int d, std::array<int, 6> n, int superzahl) {
-    DrawRecord r;
-    r.date = dayFromCivil(y, m, d);
-    for (size_t i = 0; i < 6; ++i) r.numbers[i] = static_cast<std::uint8_t>(n[i]);
-    r.superzahl = static_cast<std::uint8_t>(superzahl);
-    return r;
-}
+using test::drawOn;
 
 // A program folder whose tip wins a 4er on 02.04.2025 and nothing on the last draw, 05.04.2025.
 bool writeHome(const QTemporaryDir& dir) {
     const std::string home = dir.path().toStdString() + "/";
     if (!writeHistory(home + "Zahlen08.dat",
-                      {draw(2025, 4, 2, {3, 11, 17, 28, 36, 44}, 7), draw(2025, 4, 5, {1, 2, 3, 4, 5, 6}, 1)}, nullptr))
+                      {drawOn(2025, 4, 2, {3, 11, 17, 28, 36, 44}, 7), drawOn(2025, 4, 5, {1, 2, 3, 4, 5, 6}, 1)}, nullptr))
         return false;
     QFile tips(dir.filePath("tipps.txt"));
     if (!tips.open(QIODevice::WriteOnly)) return false;
