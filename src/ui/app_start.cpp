@@ -79,9 +79,31 @@ void Application::adopt(QWidget* window) {
     mainWindow->addProgramWindow(window);
 }
 
+namespace {
+
+// The windows built on first use, by their object names, each with the getter that builds it.
+struct SecondaryWindow {
+    const char* objectName;
+    QWidget* (*build)(Application&);
+};
+const SecondaryWindow kSecondaryWindows[] = {
+    {"Form8", [](Application& a) -> QWidget* { return a.evaluationWindow(); }},
+    {"Form5", [](Application& a) -> QWidget* { return a.submissionDialog(); }},
+    {"Form6", [](Application& a) -> QWidget* { return a.numberChoiceWindow(); }},
+    {"Form9", [](Application& a) -> QWidget* { return a.amountDialog(); }},
+    {"TMailerForm", [](Application& a) -> QWidget* { return a.mailWindow(); }},
+    {"VKSForm", [](Application& a) -> QWidget* { return a.scriptDialog(); }},
+    {"Scheineintragen", [](Application& a) -> QWidget* { return a.slipDialog(); }},
+};
+
+}  // namespace
+
 const std::vector<QString>& Application::secondaryWindowNames() {
-    static const std::vector<QString> names{"Form8", "Form5", "Form6", "Form9", "TMailerForm", "VKSForm",
-                                            "Scheineintragen"};
+    static const std::vector<QString> names = [] {
+        std::vector<QString> out;
+        for (const SecondaryWindow& w : kSecondaryWindows) out.push_back(QString::fromLatin1(w.objectName));
+        return out;
+    }();
     return names;
 }
 
@@ -94,13 +116,8 @@ bool Application::built(const QString& objectName) const {
 QWidget* Application::window(const QString& objectName) {
     for (QWidget* w : windows)
         if (w->objectName() == objectName) return w;
-    if (objectName == "Form8") return evaluationWindow();
-    if (objectName == "Form5") return submissionDialog();
-    if (objectName == "Form6") return numberChoiceWindow();
-    if (objectName == "Form9") return amountDialog();
-    if (objectName == "TMailerForm") return mailWindow();
-    if (objectName == "VKSForm") return scriptDialog();
-    if (objectName == "Scheineintragen") return slipDialog();
+    for (const SecondaryWindow& w : kSecondaryWindows)
+        if (objectName == QLatin1String(w.objectName)) return w.build(*this);
     return nullptr;
 }
 

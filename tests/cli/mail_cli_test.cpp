@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "draws/history_file.h"
+#include "support/draw_fixtures.h"
 #include "support/local_smtp.h"
 #include "support/test_support.h"
 #include "syndicate/database.h"
@@ -21,12 +22,10 @@ struct MailHome {
     test::TempDir home, config;
 
     MailHome() {
-        DrawRecord r;
-        r.date = dayFromCivil(2025, 4, 5);
-        r.numbers = {3, 11, 17, 28, 36, 44};
-        r.superzahl = 7;
         std::string error;
-        EXPECT_TRUE(writeHistory(home.file("Zahlen08.dat"), {r}, &error)) << error;
+        EXPECT_TRUE(writeHistory(home.file("Zahlen08.dat"), {test::drawOn(2025, 4, 5, {3, 11, 17, 28, 36, 44}, 7)},
+                                 &error))
+            << error;
         test::writeFile(home.file("tipps.txt"),
                         "01,02,03,04,05,06:Normal\r\n07,08,09,10,11,12:Normal\r\n13,14,15,16,17,18:Normal\r\n");
         Database db;

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "draws/history_file.h"
+#include "support/draw_fixtures.h"
 #include "support/test_support.h"
 #include "syndicate/database.h"
 
@@ -41,12 +42,10 @@ struct Home {
     test::TempDir home, config;
 
     Home() {
-        DrawRecord r;
-        r.date = dayFromCivil(2025, 4, 5);
-        r.numbers = {3, 11, 17, 28, 36, 44};
-        r.superzahl = 7;
         std::string error;
-        EXPECT_TRUE(writeHistory(home.file("Zahlen08.dat"), {r}, &error)) << error;
+        EXPECT_TRUE(writeHistory(home.file("Zahlen08.dat"), {test::drawOn(2025, 4, 5, {3, 11, 17, 28, 36, 44}, 7)},
+                                 &error))
+            << error;
         test::writeFile(home.file("tipps.txt"), "01,02,03,04,05,06:Normal\r\n");
         Database db;
         db.open(databasePath(home.path()));
